@@ -1,0 +1,13 @@
+# telvanta_add_test(NAME SOURCES a.cpp b.cpp LIBRARIES lib1 lib2)
+# Builds one GoogleTest program and registers each of its tests with CTest.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(telvanta_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main
+                                          GTest::gmock)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "TELVANTA_HEADLESS=1;TELVANTA_AUDIO_DEVICE=null")
+endfunction()

@@ -1,0 +1,110 @@
+// Reading and appending the system's text files.
+#include "text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "case_insensitive_path.h"
+#include "file_attributes.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            out += '\r';
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+}  // namespace
+
+int openForReading(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0 || errno != ENOENT) {
+        return descriptor;
+    }
+    const std::optional<std::string> resolved = resolveExistingPath(path);
+    return resolved ? open(resolved->c_str(), O_RDONLY | O_CLOEXEC) : -1;
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+    const int descriptor = openForReading(path);
+    if (descriptor < 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    struct stat info {};
+    if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            close(descriptor);
+            if (count < 0) {
+                return std::nullopt;
+            }
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+bool appendTextRecord(const std::string& path, std::string_view text) {
+    const std::string target = pathForCreation(path);
+    const int descriptor =
+        open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool written = writeAll(descriptor, withCrLf(text));
+    const bool closed = close(descriptor) == 0;
+    return written && closed && setArchiveAttribute(target);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        end = end == std::string_view::npos ? text.size() : end;
+        if (end > start && text[end - 1] == '\r') {
+            --end;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Telvanta needs to build, test and run its demo,
+# but only those that are missing, so a second run costs nothing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config clang-format
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils
+    espeak-ng sox xdg-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
