@@ -1,0 +1,202 @@
+// Every settings file, section and key of the system, with its default and value syntax.
+//
+// Programs name a setting only through these constants, so no program spells a key or a
+// default of its own. Names compare without regard to case, so one constant serves a key
+// however a writer spelled it ("Pin"/"PIN", "COMMON"/"Common").
+//
+// Some keys have a different default in the configuration program than in the voice
+// server; `configDefault` holds the configuration program's where it differs.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+enum class ValueSyntax {
+    Text,            // any text
+    Decimal,         // a decimal number
+    Flag,            // "1" or "0"
+    Digits,          // a telephone number or PIN, digits only
+    DirectoryPath,   // a directory, used with a trailing '/'
+    FilePath,        // a file
+    Rectangle,       // "left,top,right,bottom" in screen pixels
+    Choice,          // one of the words in `choices`, separated by '|'
+    SemicolonList,   // items separated by ';'
+    CommaNumbers,    // decimal numbers separated by ','
+    BitMask,         // a decimal bit mask
+};
+
+struct Key {
+    std::string_view section;
+    std::string_view name;
+    std::string_view defaultValue;
+    ValueSyntax syntax = ValueSyntax::Text;
+    std::string_view choices = {};
+    const char* configDefault = nullptr;
+
+    // The default the configuration program shows for this key.
+    std::string_view configProgramDefault() const {
+        return configDefault != nullptr ? std::string_view(configDefault) : defaultValue;
+    }
+};
+
+// ---- Files -------------------------------------------------------------------------------
+
+inline constexpr std::string_view kSettingsFileName = "telvanta.ini";
+inline constexpr std::string_view kLinkFileName = "link.ini";
+inline constexpr std::string_view kHolidayFileName = "feiertag.ini";
+inline constexpr std::string_view kLcrFileName = "LCR.INI";
+inline constexpr std::string_view kSmsFileName = "sms.ini";
+inline constexpr std::string_view kSmscFileName = "smsc.ini";
+inline constexpr std::string_view kMenuWorkingCopyName = "mnu.tmp";
+inline constexpr std::string_view kHelpFileName = "TELVANTA.HTM";
+
+// A time profile file: directory + base name + ".ini".
+std::string timeProfileFile(std::string_view directory, std::string_view baseName);
+// An information menu file: directory + base name + ".mnu".
+std::string menuFile(std::string_view directory, std::string_view baseName);
+
+// ---- win.ini, section "Telvanta" ---------------------------------------------------------
+
+inline constexpr std::string_view kWinIniSection = "Telvanta";
+
+namespace winini {
+inline constexpr Key kWorkDir{kWinIniSection, "WorkDir", "", ValueSyntax::DirectoryPath};
+inline constexpr Key kHelp{kWinIniSection, "Help", "", ValueSyntax::DirectoryPath};
+inline constexpr Key kPcmPath{kWinIniSection, "PCMPath", "", ValueSyntax::DirectoryPath};
+inline constexpr Key kConfigWindowPosition{kWinIniSection, "TV_Config_pos", "",
+                                           ValueSyntax::Rectangle};
+inline constexpr Key kServerWindowPosition{kWinIniSection, "TV_Serv_Pos", "",
+                                           ValueSyntax::Rectangle};
+inline constexpr Key kServerWindowState{kWinIniSection, "TV_Serv_State", "1", ValueSyntax::Decimal};
+inline constexpr Key kLogWindowPosition{kWinIniSection, "TV_Log_pos", "", ValueSyntax::Rectangle};
+inline constexpr Key kLogWindowState{kWinIniSection, "TV_Log_State", "", ValueSyntax::Decimal};
+inline constexpr Key kPhoneWindowPosition{kWinIniSection, "TV_Phone_pos", "",
+                                          ValueSyntax::Rectangle};
+inline constexpr Key kPhoneWindowState{kWinIniSection, "TV_Phone_State", "", ValueSyntax::Decimal};
+inline constexpr Key kSmsEditAutostart{kWinIniSection, "SMSEDITAUTOSTART", "0", ValueSyntax::Flag};
+inline constexpr Key kMessageFooter{kWinIniSection, "MessageFooter", ""};
+inline constexpr Key kPopupLanAdapter{kWinIniSection, "PopupLanAdapter", "0", ValueSyntax::Decimal};
+inline constexpr Key kNetBios{kWinIniSection, "NetBios", ""};  // up to 29 characters
+inline constexpr Key kWatchCom{kWinIniSection, "WatchCom", ""};  // "COMn"
+inline constexpr Key kLruNumber{kWinIniSection, "LRUNumber", "", ValueSyntax::Digits};
+inline constexpr Key kCallAction{kWinIniSection, "AnrufAktion", ""};
+inline constexpr Key kCallActionAutomatic{kWinIniSection, "AnrufAktionAuto", "0", ValueSyntax::Flag};
+inline constexpr Key kPickupId{kWinIniSection, "PickupID", "", ValueSyntax::SemicolonList};
+inline constexpr Key kShowMsn{kWinIniSection, "ShowMSN", "", ValueSyntax::SemicolonList};
+inline constexpr Key kVoiceMailId{kWinIniSection, "VoiceMailID", "", ValueSyntax::SemicolonList};
+}  // namespace winini
+
+// ---- telvanta.ini ------------------------------------------------------------------------
+
+inline constexpr std::string_view kCommonSection = "Common";
+inline constexpr std::string_view kCapiSection = "CAPI";
+inline constexpr std::string_view kCapiServicesSection = "CAPI-Services";
+inline constexpr std::string_view kCallProfilesSection = "Call-Profiles";
+inline constexpr std::string_view kTimeProfilesSection = "Time-Profiles";
+inline constexpr std::string_view kBoardsSection = "Bretter";
+inline constexpr std::string_view kFaxBlockSection = "Fax-Sperre";
+inline constexpr std::string_view kWaveInSection = "WaveIn";
+
+namespace common {
+inline constexpr Key kModus{kCommonSection, "Modus", "0", ValueSyntax::Choice, "0|1|2|3"};
+inline constexpr Key kMsnAllProfile{kCommonSection,    "MSNAllProf", "", ValueSyntax::Text, {},
+                                    "Standard"};
+inline constexpr Key kMsn1{kCommonSection, "MSN1", "", ValueSyntax::Digits};
+inline constexpr Key kMsn1Profile{kCommonSection, "MSN1Prof", "", ValueSyntax::Text, {}, "Standard"};
+inline constexpr Key kStartAnnouncement{kCommonSection, "StartAnsage", "Zeit", ValueSyntax::Choice,
+                                        "Zeit|MSN"};
+inline constexpr Key kMsnVoiceMail{kCommonSection, "MSNVoiceMail", "0", ValueSyntax::Flag};
+inline constexpr Key kIdentification{kCommonSection, "Identifizierung", "Manuell",
+                                     ValueSyntax::Choice, "Automatisch|Manuell"};
+inline constexpr Key kIdentificationNotification{kCommonSection, "Identifizierung_Benachrichtigung",
+                                                 "1", ValueSyntax::Flag};
+inline constexpr Key kWakeUp{kCommonSection, "Wecker", "1", ValueSyntax::Flag};
+inline constexpr Key kPin{kCommonSection, "Pin", "", ValueSyntax::Digits};  // four digits or empty
+inline constexpr Key kVoiceMailNumberLength{kCommonSection, "VoiceMailNumberLength", "5",
+                                            ValueSyntax::Choice, "1|2|3|4|5"};
+inline constexpr Key kVoiceMailAutoDelete{kCommonSection, "VoiceMailAutoDel", "60",
+                                          ValueSyntax::Decimal};  // days
+inline constexpr Key kVoiceMailOrder{kCommonSection,     "VoiceMailOrder", "minus",
+                                     ValueSyntax::Choice, "plus|minus",    "plus"};
+inline constexpr Key kDtmfUseController{kCommonSection, "DTMFUseController", "0", ValueSyntax::Flag};
+inline constexpr Key kClir{kCommonSection, "CLIR", "0", ValueSyntax::Flag};
+inline constexpr Key kVoiceCallWait{kCommonSection, "VoiceCallWait", "40",
+                                    ValueSyntax::Decimal};  // seconds
+inline constexpr Key kVoiceCallTries{kCommonSection, "VoiceCallTrys", "3", ValueSyntax::Decimal};
+inline constexpr Key kVoiceCallPause{kCommonSection, "VoiceCallPause", "40", ValueSyntax::Decimal,
+                                     {},             "60"};  // minutes
+inline constexpr Key kMessage{kCommonSection, "Message", "NO", ValueSyntax::Choice, "No|SMS|Voice"};
+inline constexpr Key kMessageNumber{kCommonSection, "MessageNummer", "", ValueSyntax::Digits};
+inline constexpr Key kAfterLink{kCommonSection,     "AfterLink", "PCM",
+                                ValueSyntax::Choice, "Rec|PCM|Mail|Hangup", "Rec"};
+inline constexpr Key kLcr{kCommonSection, "LCR", "0", ValueSyntax::Flag};
+inline constexpr Key kUserList{kCommonSection, "Benutzerliste", "1", ValueSyntax::Flag};
+inline constexpr Key kPopupEnable{kCommonSection, "PopupEnable", "1", ValueSyntax::Flag};
+inline constexpr Key kHearEnable{kCommonSection, "HearEnable", "0", ValueSyntax::Flag};
+inline constexpr Key kServerGetFocus{kCommonSection, "ServerGetFocus", "1", ValueSyntax::Flag};
+inline constexpr Key kUpdateDelay{kCommonSection, "UpdateDelay", "600",
+                                  ValueSyntax::Decimal};  // seconds
+inline constexpr Key kStartLog{kCommonSection, "StartLog", "", ValueSyntax::FilePath};
+inline constexpr Key kAutoBoot{kCommonSection, "AutoBoot", "69000",
+                               ValueSyntax::Decimal};  // minutes of uptime
+inline constexpr Key kAutoDelete{kCommonSection, "AutoDel", "0"};  // '0' first enables
+inline constexpr Key kPriority{kCommonSection, "Priority", "TimeCritical", ValueSyntax::Choice,
+                               "Normal|AboveNormal|Highest|TimeCritical"};
+inline constexpr Key kWatchdog{kCommonSection, "Watchdog", "1"};  // '0' first disables
+}  // namespace common
+
+namespace capi {
+inline constexpr Key kOwnNumber{kCapiSection, "EigeneMSN", "", ValueSyntax::Digits};
+inline constexpr Key kRegistration{kCapiSection, "CAPI", "7,1,1,0,2048,2",
+                                   ValueSyntax::CommaNumbers};
+inline constexpr Key kCallTransferTechnique{kCapiSection, "CallTransferTechnik", "3PTYONLINE",
+                                            ValueSyntax::Choice,
+                                            "3PTYONLINE|3PTYDISCONNECT|ECT|ECTI|ICT|SUSPEND"};
+inline constexpr Key kCallLimit{kCapiSection, "CallLimit", "0", ValueSyntax::Flag};
+}  // namespace capi
+
+// The own number n (1 … 3) and its time profile in section "Common": "MSN%d", "MSN%dProf".
+std::string msnKey(int n);
+std::string msnProfileKey(int n);
+
+// "CAPI-Services": per controller n the supplementary services bit mask (key "n") and
+// the DTMF capability ("DTMF-Cn", "1" / "0").
+std::string capiServicesKey(int controller);
+std::string dtmfControllerKey(int controller);
+inline constexpr std::string_view kCapiServicesDefault = "0";
+inline constexpr int kServiceHoldRetrieve = 1 << 0;
+inline constexpr int kServiceExplicitCallTransfer = 1 << 2;
+inline constexpr int kServiceThreePartyConference = 1 << 3;
+
+// "CallProfile %s": the section of one call profile; "Call-Profiles" lists them with "1".
+std::string callProfileSection(std::string_view profileName);
+inline constexpr std::string_view kCallProfileListed = "1";
+
+// "Time-Profiles": name → file base name; the notification profiles are
+// "Benachrichtigung" and "Benachrichtigung:%c" with a voice code character.
+inline constexpr std::string_view kNotificationTimeProfile = "Benachrichtigung";
+std::string notificationTimeProfile(char voiceCode);
+
+// "Controller %d" (n = 1 … 4): own number → time profile name.
+std::string controllerSection(int controller);
+
+// "Bretter": per board four flag characters, and "%s_name" its name.
+inline constexpr std::string_view kBoardFlagsDefault = "omdt";
+std::string boardNameKey(std::string_view board);
+
+// "WaveIn": caption of a room-monitoring menu entry.
+inline constexpr std::string_view kWaveInCaptionDefault = "?";
+
+// ---- link.ini ----------------------------------------------------------------------------
+
+inline constexpr std::string_view kLinkShortcutSection = "shortcut";
+inline constexpr std::string_view kLinkForbiddenSection = "verboten";
+inline constexpr std::string_view kLinkAllowedSection = "erlaubt";
+
+// All fixed keys above, for tools and checks that go over the whole vocabulary.
+std::span<const Key> allKeys();
+
+}  // namespace settings
