@@ -15,17 +15,17 @@
 namespace settings {
 
 enum class ValueSyntax {
-    Text,            // any text
-    Decimal,         // a decimal number
-    Flag,            // "1" or "0"
-    Digits,          // a telephone number or PIN, digits only
-    DirectoryPath,   // a directory, used with a trailing '/'
-    FilePath,        // a file
-    Rectangle,       // "left,top,right,bottom" in screen pixels
-    Choice,          // one of the words in `choices`, separated by '|'
-    SemicolonList,   // items separated by ';'
-    CommaNumbers,    // decimal numbers separated by ','
-    BitMask,         // a decimal bit mask
+    Text,           // any text
+    Decimal,        // a decimal number
+    Flag,           // "1" or "0"
+    Digits,         // a telephone number or PIN, digits only
+    DirectoryPath,  // a directory, used with a trailing '/'
+    FilePath,       // a file
+    Rectangle,      // "left,top,right,bottom" in screen pixels
+    Choice,         // one of the words in `choices`, separated by '|'
+    SemicolonList,  // items separated by ';'
+    CommaNumbers,   // decimal numbers separated by ','
+    BitMask,        // a decimal bit mask
 };
 
 struct Key {
@@ -79,11 +79,12 @@ inline constexpr Key kPhoneWindowState{kWinIniSection, "TV_Phone_State", "", Val
 inline constexpr Key kSmsEditAutostart{kWinIniSection, "SMSEDITAUTOSTART", "0", ValueSyntax::Flag};
 inline constexpr Key kMessageFooter{kWinIniSection, "MessageFooter", ""};
 inline constexpr Key kPopupLanAdapter{kWinIniSection, "PopupLanAdapter", "0", ValueSyntax::Decimal};
-inline constexpr Key kNetBios{kWinIniSection, "NetBios", ""};  // up to 29 characters
+inline constexpr Key kNetBios{kWinIniSection, "NetBios", ""};    // up to 29 characters
 inline constexpr Key kWatchCom{kWinIniSection, "WatchCom", ""};  // "COMn"
 inline constexpr Key kLruNumber{kWinIniSection, "LRUNumber", "", ValueSyntax::Digits};
 inline constexpr Key kCallAction{kWinIniSection, "AnrufAktion", ""};
-inline constexpr Key kCallActionAutomatic{kWinIniSection, "AnrufAktionAuto", "0", ValueSyntax::Flag};
+inline constexpr Key kCallActionAutomatic{kWinIniSection, "AnrufAktionAuto", "0",
+                                          ValueSyntax::Flag};
 inline constexpr Key kPickupId{kWinIniSection, "PickupID", "", ValueSyntax::SemicolonList};
 inline constexpr Key kShowMsn{kWinIniSection, "ShowMSN", "", ValueSyntax::SemicolonList};
 inline constexpr Key kVoiceMailId{kWinIniSection, "VoiceMailID", "", ValueSyntax::SemicolonList};
@@ -102,10 +103,11 @@ inline constexpr std::string_view kWaveInSection = "WaveIn";
 
 namespace common {
 inline constexpr Key kModus{kCommonSection, "Modus", "0", ValueSyntax::Choice, "0|1|2|3"};
-inline constexpr Key kMsnAllProfile{kCommonSection,    "MSNAllProf", "", ValueSyntax::Text, {},
-                                    "Standard"};
+inline constexpr Key kMsnAllProfile{kCommonSection,    "MSNAllProf", "",
+                                    ValueSyntax::Text, {},           "Standard"};
 inline constexpr Key kMsn1{kCommonSection, "MSN1", "", ValueSyntax::Digits};
-inline constexpr Key kMsn1Profile{kCommonSection, "MSN1Prof", "", ValueSyntax::Text, {}, "Standard"};
+inline constexpr Key kMsn1Profile{kCommonSection,    "MSN1Prof", "",
+                                  ValueSyntax::Text, {},         "Standard"};
 inline constexpr Key kStartAnnouncement{kCommonSection, "StartAnsage", "Zeit", ValueSyntax::Choice,
                                         "Zeit|MSN"};
 inline constexpr Key kMsnVoiceMail{kCommonSection, "MSNVoiceMail", "0", ValueSyntax::Flag};
@@ -119,18 +121,19 @@ inline constexpr Key kVoiceMailNumberLength{kCommonSection, "VoiceMailNumberLeng
                                             ValueSyntax::Choice, "1|2|3|4|5"};
 inline constexpr Key kVoiceMailAutoDelete{kCommonSection, "VoiceMailAutoDel", "60",
                                           ValueSyntax::Decimal};  // days
-inline constexpr Key kVoiceMailOrder{kCommonSection,     "VoiceMailOrder", "minus",
-                                     ValueSyntax::Choice, "plus|minus",    "plus"};
-inline constexpr Key kDtmfUseController{kCommonSection, "DTMFUseController", "0", ValueSyntax::Flag};
+inline constexpr Key kVoiceMailOrder{kCommonSection,      "VoiceMailOrder", "minus",
+                                     ValueSyntax::Choice, "plus|minus",     "plus"};
+inline constexpr Key kDtmfUseController{kCommonSection, "DTMFUseController", "0",
+                                        ValueSyntax::Flag};
 inline constexpr Key kClir{kCommonSection, "CLIR", "0", ValueSyntax::Flag};
 inline constexpr Key kVoiceCallWait{kCommonSection, "VoiceCallWait", "40",
                                     ValueSyntax::Decimal};  // seconds
 inline constexpr Key kVoiceCallTries{kCommonSection, "VoiceCallTrys", "3", ValueSyntax::Decimal};
-inline constexpr Key kVoiceCallPause{kCommonSection, "VoiceCallPause", "40", ValueSyntax::Decimal,
-                                     {},             "60"};  // minutes
+inline constexpr Key kVoiceCallPause{
+    kCommonSection, "VoiceCallPause", "40", ValueSyntax::Decimal, {}, "60"};  // minutes
 inline constexpr Key kMessage{kCommonSection, "Message", "NO", ValueSyntax::Choice, "No|SMS|Voice"};
 inline constexpr Key kMessageNumber{kCommonSection, "MessageNummer", "", ValueSyntax::Digits};
-inline constexpr Key kAfterLink{kCommonSection,     "AfterLink", "PCM",
+inline constexpr Key kAfterLink{kCommonSection,      "AfterLink",           "PCM",
                                 ValueSyntax::Choice, "Rec|PCM|Mail|Hangup", "Rec"};
 inline constexpr Key kLcr{kCommonSection, "LCR", "0", ValueSyntax::Flag};
 inline constexpr Key kUserList{kCommonSection, "Benutzerliste", "1", ValueSyntax::Flag};
@@ -141,7 +144,7 @@ inline constexpr Key kUpdateDelay{kCommonSection, "UpdateDelay", "600",
                                   ValueSyntax::Decimal};  // seconds
 inline constexpr Key kStartLog{kCommonSection, "StartLog", "", ValueSyntax::FilePath};
 inline constexpr Key kAutoBoot{kCommonSection, "AutoBoot", "69000",
-                               ValueSyntax::Decimal};  // minutes of uptime
+                               ValueSyntax::Decimal};              // minutes of uptime
 inline constexpr Key kAutoDelete{kCommonSection, "AutoDel", "0"};  // '0' first enables
 inline constexpr Key kPriority{kCommonSection, "Priority", "TimeCritical", ValueSyntax::Choice,
                                "Normal|AboveNormal|Highest|TimeCritical"};

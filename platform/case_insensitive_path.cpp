@@ -55,7 +55,8 @@ std::vector<std::string> directoryEntries(const std::string& directory) {
 }
 
 // The spelling of `component` inside `directory`, exact spelling first.
-std::optional<std::string> findComponent(const std::string& directory, const std::string& component) {
+std::optional<std::string> findComponent(const std::string& directory,
+                                         const std::string& component) {
     if (component == "." || component == ".." || exists(directory + component)) {
         return component;
     }

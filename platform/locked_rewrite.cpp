@@ -1,4 +1,4 @@
-// flock + temporary file + rename, with the re-check that makes the lock hold across renames.
+// Directory flock + temporary file + rename.
 #include "locked_rewrite.h"
 
 #include <fcntl.h>
@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "case_insensitive_path.h"
@@ -14,8 +15,7 @@
 namespace platform {
 namespace {
 
-constexpr int kMaximumAttempts = 1000;
-constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
 
 // A descriptor that closes itself.
 class Descriptor {
@@ -52,9 +52,8 @@ bool writeAll(int descriptor, std::string_view bytes) {
 std::optional<std::string> readAll(int descriptor) {
     std::string content;
     char buffer[16384];
-    off_t offset = 0;
     for (;;) {
-        const ssize_t count = pread(descriptor, buffer, sizeof buffer, offset);
+        const ssize_t count = read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -65,7 +64,6 @@ std::optional<std::string> readAll(int descriptor) {
             return content;
         }
         content.append(buffer, static_cast<std::size_t>(count));
-        offset += count;
     }
 }
 
@@ -78,107 +76,77 @@ bool lockExclusively(int descriptor) {
     return true;
 }
 
-// Still the file that the path names, or has another writer renamed a new one over it?
-bool stillNamedBy(int descriptor, const std::string& path) {
-    struct stat opened {};
-    struct stat named {};
-    return fstat(descriptor, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-void syncDirectory(const std::string& directory) {
-    const Descriptor handle(open(directory.empty() ? "." : directory.c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (handle.valid()) {
-        fsync(handle.get());
-    }
-}
-
-// Writes content into a new file beside target and renames it over target.
-bool replaceContent(const std::string& target, int original, std::string_view content) {
-    struct stat info {};
-    if (fstat(original, &info) != 0) {
-        return false;
-    }
+// A name for the replacement beside the target that no other writer uses.
+std::string temporaryNameFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
     const std::string directory = directoryOf(target);
-    std::string temporary = directory + "." + target.substr(directory.size()) + ".XXXXXX";
-    const Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+    return directory + "." + target.substr(directory.size()) + "." + std::to_string(getpid()) +
+           "." + std::to_string(counter++) + ".tmp";
+}
+
+// Writes content into a new file beside target and renames it over target. `original`
+// holds target's status when it exists, so the replacement keeps mode and owner.
+bool replaceContent(const std::string& target, const struct stat* original,
+                    std::string_view content) {
+    const std::string temporary = temporaryNameFor(target);
+    const Descriptor file(
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
     if (!file.valid()) {
         return false;
     }
-    const bool ok = fchmod(file.get(), info.st_mode & 07777) == 0 &&
-                    writeAll(file.get(), content) && fsync(file.get()) == 0;
-    if (ok) {
+    bool ok = true;
+    if (original != nullptr) {
+        ok = fchmod(file.get(), original->st_mode & 07777) == 0;
         // Keeping the owner only works for root; a user's file is the user's already.
-        [[maybe_unused]] const int ignored = fchown(file.get(), info.st_uid, info.st_gid);
+        [[maybe_unused]] const int ignored = fchown(file.get(), original->st_uid, original->st_gid);
     }
+    ok = ok && writeAll(file.get(), content) && fsync(file.get()) == 0;
     if (!ok || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directory);
     return true;
-}
-
-enum class Outcome { Done, Failed, Retry };
-
-// Locks the open file, checks that it is still the one the path names, and applies the edit.
-Outcome rewriteOpenFile(const std::string& target, int descriptor, const ContentEdit& edit) {
-    if (!lockExclusively(descriptor)) {
-        return Outcome::Failed;
-    }
-    if (!stillNamedBy(descriptor, target)) {
-        return Outcome::Retry;
-    }
-    const std::optional<std::string> current = readAll(descriptor);
-    if (!current) {
-        return Outcome::Failed;
-    }
-    const std::optional<std::string> replacement = edit(*current);
-    if (!replacement) {
-        return Outcome::Done;
-    }
-    return replaceContent(target, descriptor, *replacement) ? Outcome::Done : Outcome::Failed;
-}
-
-Outcome attemptRewrite(const std::string& target, WhenMissing whenMissing, const ContentEdit& edit) {
-    int descriptor = open(target.c_str(), O_RDWR | O_CLOEXEC);
-    bool created = false;
-    if (descriptor < 0 && errno == ENOENT) {
-        if (whenMissing == WhenMissing::LeaveAlone) {
-            return Outcome::Done;
-        }
-        descriptor = open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (descriptor < 0) {
-            return errno == EEXIST ? Outcome::Retry : Outcome::Failed;
-        }
-        created = true;
-    }
-    if (descriptor < 0) {
-        return Outcome::Failed;
-    }
-    const Descriptor file(descriptor);
-    const Outcome outcome = rewriteOpenFile(target, file.get(), edit);
-    if (outcome == Outcome::Failed && created) {
-        unlink(target.c_str());
-    }
-    return outcome;
 }
 
 }  // namespace
 
 bool rewriteLocked(const std::string& path, WhenMissing whenMissing, const ContentEdit& edit) {
-    for (int attempt = 0; attempt < kMaximumAttempts; ++attempt) {
-        switch (attemptRewrite(pathForCreation(path), whenMissing, edit)) {
-            case Outcome::Done:
-                return true;
-            case Outcome::Failed:
-                return false;
-            case Outcome::Retry:
-                break;
-        }
+    const std::string target = pathForCreation(path);
+    const std::string directoryName = directoryOf(target);
+    const Descriptor directory(open(directoryName.empty() ? "." : directoryName.c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || !lockExclusively(directory.get())) {
+        return false;
     }
-    return false;
+
+    const Descriptor file(open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat original {};
+    std::optional<std::string> current;
+    if (file.valid()) {
+        if (fstat(file.get(), &original) != 0 || !S_ISREG(original.st_mode) ||
+            access(target.c_str(), W_OK) != 0) {
+            return false;
+        }
+        current = readAll(file.get());
+    } else if (errno == ENOENT) {
+        if (whenMissing == WhenMissing::LeaveAlone) {
+            return true;
+        }
+        current = std::string();
+    }
+    if (!current) {
+        return false;
+    }
+
+    const std::optional<std::string> replacement = edit(*current);
+    if (!replacement) {
+        return true;
+    }
+    if (!replaceContent(target, file.valid() ? &original : nullptr, *replacement)) {
+        return false;
+    }
+    fsync(directory.get());
+    return true;
 }
 
 }  // namespace platform

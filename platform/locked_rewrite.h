@@ -13,12 +13,17 @@ using ContentEdit = std::function<std::optional<std::string>(std::string_view cu
 
 enum class WhenMissing { Create, LeaveAlone };
 
-// Takes an exclusive flock on the file, reads it, and when the edit returns new content
-// writes it to a temporary file in the same directory, fsyncs it and renames it over the
-// original, keeping the file's permissions and owner. A writer that waited for the lock
-// while the file was replaced starts again on the new file, so concurrent edits of one
-// file all take effect. The path is taken without regard to case. On failure the file is
-// left as it was and false is returned; an unchanged file counts as success.
+// Reads the file, and when the edit returns new content writes it to a temporary file in
+// the same directory, fsyncs it and renames it over the original, keeping the file's
+// permissions and owner: a reader never sees half a file.
+//
+// Writers serialise on an exclusive flock of the file's directory. The lock cannot sit on
+// the file itself: every replacement gives the name a new inode, so a writer waiting on
+// the old one would have to start again and could starve behind a busy writer.
+//
+// The path is taken without regard to case. A file without write permission is not
+// replaced. On failure the file is left as it was and false is returned; an unchanged file
+// counts as success.
 [[nodiscard]] bool rewriteLocked(const std::string& path, WhenMissing whenMissing,
                                  const ContentEdit& edit);
 

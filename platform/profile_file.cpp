@@ -5,8 +5,8 @@
 #include <charconv>
 #include <climits>
 
-#include "case_insensitive_path.h"
 #include "case_fold.h"
+#include "case_insensitive_path.h"
 #include "directories.h"
 #include "locked_rewrite.h"
 #include "profile_edit.h"
@@ -29,7 +29,11 @@ void forEachEntry(std::string_view text, std::string_view section, Visitor visit
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const ProfileLine line = classifyProfileLine(text.substr(start, end - start));
+        std::string_view raw = text.substr(start, end - start);
+        if (raw.ends_with('\r')) {
+            raw.remove_suffix(1);
+        }
+        const ProfileLine line = classifyProfileLine(raw);
         start = end + 1;
         if (line.kind == ProfileLine::Kind::Section) {
             inSection = profileNameEquals(line.name, section);
@@ -40,7 +44,8 @@ void forEachEntry(std::string_view text, std::string_view section, Visitor visit
 }
 
 bool isWritableName(std::string_view name) {
-    return !name.empty() && name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+    return !name.empty() &&
+           name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 bool isWritableSection(std::string_view section) {
@@ -87,7 +92,8 @@ ProfileFile ProfileFile::winIni() {
     return ProfileFile(winIniPath(), true);
 }
 
-std::optional<std::string> ProfileFile::lookup(std::string_view section, std::string_view key) const {
+std::optional<std::string> ProfileFile::lookup(std::string_view section,
+                                               std::string_view key) const {
     const std::optional<std::string> text = readFileBytes(path_);
     if (!text) {
         return std::nullopt;

@@ -25,8 +25,8 @@ constexpr std::string_view kSocketSuffix = ".sock";
 constexpr int kRequestReadTimeoutMs = 200;
 
 bool isPlainCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
 }
 
 std::string encodeTitle(std::string_view title) {
