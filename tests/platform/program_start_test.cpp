@@ -1,0 +1,51 @@
+// Starting programs from the program directory with an argument vector and no shell.
+#include "platform/program_start.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+using platform::StartResult;
+using testing_support::TemporaryDirectory;
+
+// Waits up to two seconds for a file to appear.
+std::string waitForFile(const TemporaryDirectory& directory, const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string content = directory.read(name);
+        if (!content.empty()) {
+            return content;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+TEST(ProgramStart, ArgumentsArriveUnchangedWithoutShell) {
+    TemporaryDirectory directory;
+    // The program writes its arguments, one per line, next to itself.
+    directory.write("tv_log",
+                    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.tmp\"\n"
+                    "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args\"\n");
+    ASSERT_EQ(chmod(directory.file("tv_log").c_str(), 0755), 0);
+    setenv("TELVANTA_PROGDIR", directory.path().c_str(), 1);
+    const StartResult result =
+        platform::startProgram("TV_LOG", {"nosplash", "$(id); rm -rf x", "a b"});
+    unsetenv("TELVANTA_PROGDIR");
+    ASSERT_EQ(result, StartResult::Started);
+    EXPECT_EQ(waitForFile(directory, "args"), "nosplash\n$(id); rm -rf x\na b\n");
+}
+
+TEST(ProgramStart, MissingProgramIsReported) {
+    TemporaryDirectory directory;
+    EXPECT_EQ(platform::startExecutable(directory.file("smsedit"), {}), StartResult::NotFound);
+}
+
+}  // namespace
