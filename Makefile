@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all setup build test demo format clean
+.PHONY: all setup build test demo bench format clean
 
 all: build
 
@@ -19,6 +19,10 @@ test: build
 
 demo: build
 	scripts/demo.sh $(BUILD_DIR) $(ARGS)
+
+bench: build
+	@for program in $$(find $(BUILD_DIR)/bench -type f -name '*_bench' -perm -u+x | sort); do \
+		echo "== $$program"; $$program || exit 1; done
 
 format:
 	cmake --build $(BUILD_DIR) --target format

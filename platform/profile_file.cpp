@@ -33,8 +33,13 @@ void forEachEntry(std::string_view text, std::string_view section, Visitor visit
         if (raw.ends_with('\r')) {
             raw.remove_suffix(1);
         }
-        const ProfileLine line = classifyProfileLine(raw);
         start = end + 1;
+        // Outside the wanted section only section headers matter.
+        const std::size_t first = raw.find_first_not_of(" \t");
+        if (!inSection && (first == std::string_view::npos || raw[first] != '[')) {
+            continue;
+        }
+        const ProfileLine line = classifyProfileLine(raw);
         if (line.kind == ProfileLine::Kind::Section) {
             inSection = profileNameEquals(line.name, section);
         } else if (inSection && line.kind == ProfileLine::Kind::Entry && !visit(line)) {
