@@ -85,9 +85,11 @@ std::vector<std::string_view> characters(std::string_view text) {
     return result;
 }
 
-bool matchCharacters(const std::vector<std::string_view>& name, std::size_t n,
-                     const std::vector<std::string_view>& pattern, std::size_t p) {
-    // Greedy matching with backtracking to the last '*'.
+// Greedy matching with backtracking to the last '*'.
+bool matchCharacters(const std::vector<std::string_view>& name,
+                     const std::vector<std::string_view>& pattern) {
+    std::size_t n = 0;
+    std::size_t p = 0;
     std::size_t starPattern = std::string_view::npos;
     std::size_t starName = 0;
     while (n < name.size()) {
@@ -175,7 +177,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") {
         return true;
     }
-    return matchCharacters(characters(name), 0, characters(pattern), 0);
+    return matchCharacters(characters(name), characters(pattern));
 }
 
 std::vector<std::string> listMatching(std::string_view pathPattern) {

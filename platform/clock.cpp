@@ -47,9 +47,8 @@ LocalTime fromMilliseconds(std::int64_t total) {
 }  // namespace
 
 int dayOfWeek(int year, int month, int day) {
-    const std::chrono::weekday weekday{std::chrono::sys_days{std::chrono::year_month_day{
-        std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-        std::chrono::day{static_cast<unsigned>(day)}}}};
+    const std::chrono::weekday weekday{
+        std::chrono::sys_days{std::chrono::days{daysFromCivil(year, month, day)}}};
     return static_cast<int>(weekday.c_encoding());
 }
 

@@ -9,8 +9,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // The text as lines, remembering a byte-order mark so that it is written back.
 struct ProfileText {
     explicit ProfileText(std::string_view text)

@@ -18,6 +18,8 @@ ProfileLine classifyProfileLine(std::string_view line);
 // without regard to case.
 bool profileNameEquals(std::string_view storedName, std::string_view wantedName);
 
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // A file's text without a leading UTF-8 byte-order mark.
 std::string_view withoutByteOrderMark(std::string_view text);
 

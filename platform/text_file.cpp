@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "case_insensitive_path.h"
+#include "descriptor_io.h"
 #include "file_attributes.h"
 
 namespace platform {
@@ -27,20 +28,6 @@ std::string withCrLf(std::string_view text) {
     return out;
 }
 
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 int openForReading(const std::string& path) {
@@ -53,42 +40,19 @@ int openForReading(const std::string& path) {
 }
 
 std::optional<std::string> readFileBytes(const std::string& path) {
-    const int descriptor = openForReading(path);
-    if (descriptor < 0) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    struct stat info {};
-    if (fstat(descriptor, &info) == 0 && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = read(descriptor, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            close(descriptor);
-            if (count < 0) {
-                return std::nullopt;
-            }
-            return bytes;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+    const Descriptor file(openForReading(path));
+    return file.valid() ? readAll(file.get()) : std::nullopt;
 }
 
 bool appendTextRecord(const std::string& path, std::string_view text) {
     const std::string target = pathForCreation(path);
-    const int descriptor =
-        open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
-    if (descriptor < 0) {
-        return false;
+    bool written = false;
+    {
+        const Descriptor file(
+            open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+        written = file.valid() && writeAll(file.get(), withCrLf(text));
     }
-    const bool written = writeAll(descriptor, withCrLf(text));
-    const bool closed = close(descriptor) == 0;
-    return written && closed && setArchiveAttribute(target);
+    return written && setArchiveAttribute(target);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
