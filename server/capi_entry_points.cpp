@@ -1,0 +1,140 @@
+// dlopen/dlsym binding of the CAPI library's nine operations.
+#include "capi_entry_points.h"
+
+#include <dlfcn.h>
+#include <sys/time.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace server {
+
+struct CapiEntryPoints::Operations {
+    unsigned (*isInstalled)();
+    unsigned (*registerApplication)(unsigned, unsigned, unsigned, unsigned*);
+    unsigned (*release)(unsigned);
+    unsigned (*putMessage)(unsigned, unsigned char*);
+    unsigned (*getMessage)(unsigned, unsigned char**);
+    unsigned (*waitForMessage)(unsigned, timeval*);
+    unsigned char* (*getManufacturer)(unsigned, unsigned char*);
+    unsigned char* (*getVersion)(unsigned, unsigned char*);
+    unsigned (*getProfile)(unsigned, unsigned char*);
+};
+
+namespace {
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::uint32_t littleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) |
+           (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+}  // namespace
+
+CapiProfile CapiProfile::fromBytes(const std::array<std::uint8_t, 64>& bytes) {
+    CapiProfile profile;
+    profile.controllerCount = static_cast<unsigned>(bytes[0] | (bytes[1] << 8));
+    profile.bChannelCount = static_cast<unsigned>(bytes[2] | (bytes[3] << 8));
+    profile.globalOptions = littleEndian32(&bytes[4]);
+    return profile;
+}
+
+std::string capiLibraryName() {
+    const char* overridden = std::getenv("TELVANTA_CAPI_LIBRARY");
+    return overridden != nullptr && *overridden != '\0' ? overridden : "libcapi20.so.3";
+}
+
+std::unique_ptr<CapiEntryPoints> CapiEntryPoints::load(const std::string& libraryName,
+                                                       LoadError& error) {
+    void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        error = LoadError::LibraryMissing;
+        return nullptr;
+    }
+    auto operations = std::make_unique<Operations>();
+    const bool bound = bind(library, "capi20_isinstalled", operations->isInstalled) &&
+                       bind(library, "capi20_register", operations->registerApplication) &&
+                       bind(library, "capi20_release", operations->release) &&
+                       bind(library, "capi20_put_message", operations->putMessage) &&
+                       bind(library, "capi20_get_message", operations->getMessage) &&
+                       bind(library, "capi20_waitformessage", operations->waitForMessage) &&
+                       bind(library, "capi20_get_manufacturer", operations->getManufacturer) &&
+                       bind(library, "capi20_get_version", operations->getVersion) &&
+                       bind(library, "capi20_get_profile", operations->getProfile);
+    if (!bound) {
+        dlclose(library);
+        error = LoadError::EntryPointMissing;
+        return nullptr;
+    }
+    return std::unique_ptr<CapiEntryPoints>(new CapiEntryPoints(library, std::move(operations)));
+}
+
+CapiEntryPoints::CapiEntryPoints(void* library, std::unique_ptr<Operations> operations)
+    : library_(library), operations_(std::move(operations)) {}
+
+CapiEntryPoints::~CapiEntryPoints() {
+    dlclose(library_);
+}
+
+unsigned CapiEntryPoints::isInstalled() const {
+    return operations_->isInstalled();
+}
+
+unsigned CapiEntryPoints::registerApplication(unsigned maxLogicalConnection,
+                                              unsigned maxBDataBlocks, unsigned maxBDataLen,
+                                              unsigned& applicationId) const {
+    return operations_->registerApplication(maxLogicalConnection, maxBDataBlocks, maxBDataLen,
+                                            &applicationId);
+}
+
+unsigned CapiEntryPoints::release(unsigned applicationId) const {
+    return operations_->release(applicationId);
+}
+
+unsigned CapiEntryPoints::putMessage(unsigned applicationId, std::uint8_t* message) const {
+    return operations_->putMessage(applicationId, message);
+}
+
+unsigned CapiEntryPoints::getMessage(unsigned applicationId, std::uint8_t*& message) const {
+    return operations_->getMessage(applicationId, &message);
+}
+
+unsigned CapiEntryPoints::waitForSignal(unsigned applicationId) const {
+    return operations_->waitForMessage(applicationId, nullptr);
+}
+
+std::string CapiEntryPoints::manufacturer() const {
+    // The library copies at most 64 bytes; the buffer leaves room to spare.
+    unsigned char buffer[100] = {};
+    if (operations_->getManufacturer(0, buffer) == nullptr) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(buffer),
+                       strnlen(reinterpret_cast<const char*>(buffer), sizeof buffer - 1));
+}
+
+std::optional<CapiVersion> CapiEntryPoints::version() const {
+    std::uint8_t buffer[16] = {};
+    if (operations_->getVersion(0, buffer) == nullptr) {
+        return std::nullopt;
+    }
+    return CapiVersion{littleEndian32(buffer), littleEndian32(buffer + 4),
+                       littleEndian32(buffer + 8), littleEndian32(buffer + 12)};
+}
+
+unsigned CapiEntryPoints::profile(unsigned controller, CapiProfile& profile) const {
+    std::array<std::uint8_t, 64> buffer{};
+    const unsigned info = operations_->getProfile(controller, buffer.data());
+    if (info == 0) {
+        profile = CapiProfile::fromBytes(buffer);
+    }
+    return info;
+}
+
+}  // namespace server
