@@ -202,4 +202,25 @@ inline constexpr std::string_view kLinkAllowedSection = "erlaubt";
 // All fixed keys above, for tools and checks that go over the whole vocabulary.
 std::span<const Key> allKeys();
 
+// ---- Names library (libtvnames): its own keys in telvanta.ini ---------------------------
+// Kept apart from the system's vocabulary above: only the names library reads them, and
+// they are not part of allKeys().
+
+inline constexpr std::string_view kNamesLibrarySection = "Names";
+inline constexpr std::string_view kNamesJobsSection = "Jobs";
+inline constexpr std::string_view kProviderFileName = "provider.ini";
+
+namespace namesLibrary {
+// The digits dialled for an outside line; empty when the line needs none.
+inline constexpr Key kOutsideLinePrefix{kNamesLibrarySection, "Amtskennziffer", "",
+                                        ValueSyntax::Digits};
+// Command lines that send SMS, fax and mail jobs; the job's fields follow as arguments.
+inline constexpr Key kSmsCommand{kNamesJobsSection, "SMSCommand", ""};
+inline constexpr Key kFaxCommand{kNamesJobsSection, "FaxCommand", ""};
+inline constexpr Key kMailCommand{kNamesJobsSection, "MailCommand", ""};
+// Seconds a sending command may run before it is stopped and the attempt counts as failed.
+inline constexpr Key kCommandTimeout{kNamesJobsSection, "CommandTimeout", "120",
+                                     ValueSyntax::Decimal};
+}  // namespace namesLibrary
+
 }  // namespace settings

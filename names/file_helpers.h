@@ -1,0 +1,44 @@
+// File helpers the programs share: existence with wildcards, copies, new unused names,
+// directories, name parts and the code page of LAN messages.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace names {
+
+// Does a file exist? The last component may hold '*' and '?'; names match without regard
+// to case.
+bool existFile(std::string_view pathPattern);
+
+enum class CopyMode { Overwrite, KeepExisting };
+
+// Copies a file through a temporary file beside the target, so the target is never seen
+// half-written; the copy gets the archive attribute. False when the source is missing, the
+// target exists and must be kept, or the copy fails.
+[[nodiscard]] bool copyFile(const std::string& target, const std::string& source, CopyMode mode);
+
+// A name in `directory` that no file has yet (compared without regard to case): prefix +
+// a number from 1 on, with leading zeros to make the name at least eight characters long
+// where the prefix leaves room, + "." + extension. Nothing when no number is free.
+std::optional<std::string> findNewName(const std::string& directory, std::string_view prefix,
+                                       std::string_view extension);
+
+// A new message file for a user: the first `numberLength` characters of the user number,
+// the channel as one character ('1' + channel), a two-digit number from 00 on, ".pcm"
+// ("12345100.pcm"); when all hundred are taken, the number grows beyond two digits.
+std::optional<std::string> findNewVoiceMailFile(int channel, const std::string& directory,
+                                                std::string_view userNumber, int numberLength);
+
+enum class DirectoryCreation { Create, TestOnly };
+
+// Does the directory exist (after creating it with its parents when asked)?
+bool directoryTest(std::string_view path, DirectoryCreation creation);
+
+// The file-name part of a path ("/a/b/x.pcm" → "x.pcm").
+std::string fileName(std::string_view path);
+// The file name without its extension ("/a/b/x.pcm" → "x").
+std::string fileNameBody(std::string_view path);
+
+}  // namespace names
