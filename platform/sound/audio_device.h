@@ -56,6 +56,9 @@ private:
     // One write attempt: frames written, 0 when the device is full, negative on failure.
     long writeSome(const std::uint8_t* bytes, std::size_t frames);
     void waitForRoom();
+    static void pauseBriefly();
+    // A sound shorter than the device buffer has not started by itself.
+    void startIfWaiting();
     // Frames still queued; negative when the device is not running.
     long queuedFrames();
 
@@ -87,8 +90,9 @@ bool AudioDevice::writeAll(const std::uint8_t* bytes, std::size_t size,
 
 template <typename StopPredicate>
 void AudioDevice::drain(StopPredicate stopRequested) {
+    startIfWaiting();
     while (!stopRequested() && queuedFrames() > 0) {
-        waitForRoom();
+        pauseBriefly();
     }
 }
 

@@ -37,8 +37,8 @@ bool parseFormat(std::FILE* file, std::uint64_t offset, std::uint32_t size, WavF
         return false;
     }
     std::array<unsigned char, kExtensibleFormatBytes> bytes{};
-    const std::size_t wanted = size >= kExtensibleFormatBytes ? kExtensibleFormatBytes
-                                                              : kMinimumFormatBytes;
+    const std::size_t wanted =
+        size >= kExtensibleFormatBytes ? kExtensibleFormatBytes : kMinimumFormatBytes;
     if (!readAt(file, offset, bytes.data(), wanted)) {
         return false;
     }
@@ -119,7 +119,7 @@ WavReadError readWavLayout(std::FILE* file, WavLayout& layout) {
 
 WavReadError readWavLayout(const std::string& path, WavLayout& layout) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                              &std::fclose);
+                                                               &std::fclose);
     if (!file) {
         return WavReadError::CannotOpen;
     }

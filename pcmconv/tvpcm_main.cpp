@@ -1,0 +1,173 @@
+// tvpcm: converts between the system's PCM files and WAV files from the shell.
+//
+//   tvpcm pcm2wav IN.pcm OUT.wav   PCM file → 8-bit mono 8000 Hz WAV file
+//   tvpcm wav2pcm IN.wav OUT.pcm   WAV import, with the same rules and messages as the
+//                                  import dialog, without a window
+//   tvpcm info FILE                sender and length of a PCM file, format and length of
+//                                  a WAV file
+//
+// Exit status 0 on success; 1 with a German message on standard error otherwise. A failed
+// conversion leaves no output file behind.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "pcmconv/pcm_to_wav.h"
+#include "pcmconv/wav_header.h"
+#include "pcmconv/wav_import.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/directories.h"
+#include "platform/sound/wav_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: tvpcm pcm2wav EINGABE.pcm AUSGABE.wav\n"
+    "        tvpcm wav2pcm EINGABE.wav AUSGABE.pcm\n"
+    "        tvpcm info DATEI\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "tvpcm: %s\n", message.c_str());
+    return EXIT_FAILURE;
+}
+
+// The existing regular file that `path` names, found without regard to case.
+std::optional<std::string> existingFile(const std::string& path) {
+    const std::optional<std::string> existing = platform::resolveExistingPath(path);
+    struct stat status {};
+    if (!existing || stat(existing->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return existing;
+}
+
+std::string notFound(const std::string& path) {
+    return "Datei nicht gefunden: " + path;
+}
+
+int pcmToWav(const std::string& pcmPath, const std::string& wavPath) {
+    if (!existingFile(pcmPath)) {
+        return fail(notFound(pcmPath));
+    }
+    switch (pcmconv::convertPcmToWav(wavPath, pcmPath)) {
+        case pcmconv::PcmToWavResult::Converted:
+            return EXIT_SUCCESS;
+        case pcmconv::PcmToWavResult::CannotCreateWav:
+            return fail("Die Datei kann nicht angelegt werden: " + wavPath);
+        case pcmconv::PcmToWavResult::PcmMissing:
+            std::remove(wavPath.c_str());
+            return fail(notFound(pcmPath));
+        case pcmconv::PcmToWavResult::CannotOpenPcm:
+            std::remove(wavPath.c_str());
+            return fail("Die Datei kann nicht geöffnet werden: " + pcmPath);
+        case pcmconv::PcmToWavResult::WriteFailed:
+            std::remove(wavPath.c_str());
+            return fail("Die Datei kann nicht geschrieben werden: " + wavPath);
+    }
+    return EXIT_FAILURE;
+}
+
+int wavToPcm(const std::string& wavPath, const std::string& pcmPath) {
+    if (!existingFile(wavPath)) {
+        return fail(notFound(wavPath));
+    }
+    std::string intermediate = platform::temporaryDirectory() + "tvpcm-XXXXXX.wav";
+    const int descriptor = mkstemps(intermediate.data(), 4);
+    if (descriptor < 0) {
+        return fail("Die Datei kann nicht angelegt werden: " + intermediate);
+    }
+    close(descriptor);
+    std::string failedPath;
+    const pcmconv::ImportError error =
+        pcmconv::importWav(wavPath, pcmPath, intermediate, failedPath);
+    std::remove(intermediate.c_str());
+    switch (error) {
+        case pcmconv::ImportError::None:
+            return EXIT_SUCCESS;
+        case pcmconv::ImportError::CannotOpenWav:
+        case pcmconv::ImportError::ReadFailed:
+            return fail("Die Datei kann nicht gelesen werden: " + failedPath);
+        case pcmconv::ImportError::CannotCreateIntermediate:
+        case pcmconv::ImportError::CannotCreatePcm:
+            return fail("Die Datei kann nicht angelegt werden: " + failedPath);
+        case pcmconv::ImportError::WriteFailed:
+            std::remove(pcmPath.c_str());
+            return fail("Die Datei kann nicht geschrieben werden: " + failedPath);
+        default:
+            return fail(pcmconv::importErrorText(error, failedPath));
+    }
+}
+
+int info(const std::string& path) {
+    const std::optional<std::string> existing = existingFile(path);
+    if (!existing) {
+        return fail(notFound(path));
+    }
+    platform::WavLayout layout;
+    const platform::WavReadError wavError = platform::readWavLayout(*existing, layout);
+    if (wavError == platform::WavReadError::None) {
+        pcmconv::WavImport import;
+        if (import.open(*existing) != pcmconv::ImportError::None) {
+            return fail(pcmconv::importErrorText(pcmconv::ImportError::Damaged, path));
+        }
+        const platform::WavFormat& format = import.format();
+        const std::uint64_t frameBytes =
+            static_cast<std::uint64_t>(format.channels) * ((format.bitsPerSample + 7) / 8);
+        const std::uint64_t seconds = (frameBytes == 0 || format.sampleRate == 0)
+                                          ? 0
+                                          : layout.dataSize / frameBytes / format.sampleRate;
+        std::printf("WAV-Datei: %s, %s, %s\nLänge: %llu Sekunden\n", import.channelText().c_str(),
+                    import.depthText().c_str(), import.rateText().c_str(),
+                    static_cast<unsigned long long>(seconds));
+        return EXIT_SUCCESS;
+    }
+    if (wavError == platform::WavReadError::Damaged) {
+        return fail(pcmconv::importErrorText(pcmconv::ImportError::Damaged, path));
+    }
+
+    std::FILE* file = std::fopen(existing->c_str(), "rb");
+    if (file == nullptr) {
+        return fail("Die Datei kann nicht gelesen werden: " + path);
+    }
+    char header[pcmconv::kPcmHeaderBytes] = {};
+    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    struct stat status {};
+    stat(existing->c_str(), &status);
+    // Files recorded by the server begin with "PCMa" and the sender's 5-character user
+    // number; files made by the WAV import have no header.
+    std::string sender = "unbekannt";
+    if (got == sizeof header && std::memcmp(header, "PCMa", 4) == 0) {
+        sender.assign(header + 4, 5);
+    }
+    // The length in whole seconds as the player shows it: file size / 8000.
+    std::printf("PCM-Datei\nAbsender: %s\nLänge: %lld Sekunden\n", sender.c_str(),
+                static_cast<long long>(status.st_size / pcmconv::kLineRate));
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return EXIT_SUCCESS;
+    }
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "pcm2wav" && argc == 4) {
+        return pcmToWav(argv[2], argv[3]);
+    }
+    if (command == "wav2pcm" && argc == 4) {
+        return wavToPcm(argv[2], argv[3]);
+    }
+    if (command == "info" && argc == 3) {
+        return info(argv[2]);
+    }
+    std::fputs(kUsage, stderr);
+    return EXIT_FAILURE;
+}
