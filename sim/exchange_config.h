@@ -1,0 +1,54 @@
+// What the simulated exchange presents to CAPI applications: controllers, options,
+// version texts, registration limits and audio pacing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+enum class AudioPacing { AsFastAsTaken, RealTime };
+
+struct ExchangeConfig {
+    int controllers = 1;
+    int bChannels = 2;                          // per controller
+    std::uint32_t globalOptions = 0x08 | 0x10;  // DTMF and supplementary services
+    std::uint32_t supportedServices = 0x0F;     // hold/retrieve, suspend, ECT, 3PTY
+    // Facility errors: the reason a supplementary service reports, 0 for success.
+    std::uint16_t holdReason = 0;
+    std::uint16_t retrieveReason = 0;
+    std::uint16_t suspendReason = 0;
+    std::uint16_t transferReason = 0;    // ECT
+    std::uint16_t conferenceReason = 0;  // 3PTY begin
+    std::uint32_t capiMajor = 2;
+    std::uint32_t capiMinor = 0;
+    std::uint32_t manufacturerMajor = 0x31;
+    std::uint32_t manufacturerMinor = 0x02;
+    std::string manufacturer = "Telvanta isdnsim";
+    std::string serialNumber = "0000001";  // at most 7 characters reach the client
+    // REGISTER is refused when the application asks for larger blocks.
+    int maxBlockSize = 2048;
+    AudioPacing pacing = AudioPacing::AsFastAsTaken;
+    // Size of the blocks the network delivers to the application, capped at its
+    // registered maximum.
+    int deliveryBlockSize = 2048;
+    // When not empty: every message both ways is written to this file.
+    std::string traceFile;
+    // When not empty: the audio each call received from the application is written to
+    // <audioDirectory>/call<N>.pcm.
+    std::string audioDirectory;
+};
+
+struct ConfigResult {
+    bool ok = true;
+    std::string error;  // German, with the line number, when not ok
+};
+
+// Reads "key = value" lines ('#' starts a comment) into config; unknown keys and bad
+// values are errors. Keys: controllers, bchannels, dtmf, supplementary, services,
+// version, manufacturer, serial, maxblocksize, pacing (realtime|fast), blocksize,
+// trace, audiodir, holdreason, retrievereason, suspendreason, ectreason, 3ptyreason.
+[[nodiscard]] ConfigResult parseExchangeConfig(std::string_view text, ExchangeConfig& config);
+
+}  // namespace sim

@@ -1,0 +1,268 @@
+// FACILITY requests of the simulated controller: DTMF recognition (selector 1) and the
+// supplementary services hold, retrieve, suspend, ECT and three-party conference
+// (selector 3), acting on the calls as the network would.
+//
+// Supplementary-service parameters: request = function (word) + structure; confirmation
+// = function + structure{info word, ...}; indication = function + structure{reason word}.
+#include <optional>
+
+#include "sim/capi_codes.h"
+#include "sim/exchange.h"
+
+namespace sim {
+
+namespace {
+
+using namespace command;
+using namespace subcommand;
+
+std::string wordBytes(std::uint16_t value) {
+    std::string bytes;
+    appendWord(bytes, value);
+    return bytes;
+}
+
+// function + structure{content}
+std::string serviceParameter(std::uint16_t function, const std::string& content) {
+    return wordBytes(function) + encodeStructure(content);
+}
+
+// The service bit of the supported-services mask that a function needs.
+std::uint32_t serviceBit(std::uint16_t function) {
+    switch (function) {
+        case facility::kHold:
+        case facility::kRetrieve:
+            return 0x01;
+        case facility::kSuspend:
+            return 0x02;
+        case facility::kExplicitCallTransfer:
+            return 0x04;
+        case facility::kThreePartyBegin:
+            return 0x08;
+        default:
+            return 0;
+    }
+}
+
+// The PLCI in the inner structure of ECT and 3PTY.
+std::optional<std::uint32_t> partnerPlci(const std::string& inner) {
+    if (inner.size() < 4) {
+        return std::nullopt;
+    }
+    return readDword(inner, 0) & 0xFFFF;
+}
+
+}  // namespace
+
+void Exchange::onFacilityRequest(Application& application, const CapiMessage& message) {
+    switch (message.word(1)) {
+        case facility::kDtmf:
+            onDtmfFacility(application, message);
+            return;
+        case facility::kSupplementaryServices:
+            onSupplementaryService(application, message);
+            return;
+        default:
+            confirmFacility(application, message, info::kFacilityNotSupported, {});
+            return;
+    }
+}
+
+void Exchange::confirmFacility(Application& application, const CapiMessage& request,
+                               std::uint16_t infoCode, const std::string& parameter) {
+    NetworkCall* call = callByPlci(application, request.address() & 0xFFFF);
+    if (call != nullptr) {
+        call->messages.push_back("<- FACILITY_REQ");
+    }
+    send(application,
+         MessageBuilder(application.applId, kFacility, kConfirmation, request.number)
+             .dword(request.address())
+             .word(infoCode)
+             .word(static_cast<std::uint16_t>(request.word(1)))
+             .structure(parameter)
+             .finish(),
+         call);
+}
+
+void Exchange::onDtmfFacility(Application& application, const CapiMessage& message) {
+    constexpr std::uint16_t kDtmfSuccess = 0;
+    constexpr std::uint16_t kUnknownDtmfRequest = 2;
+    if ((config_.globalOptions & options::kDtmf) == 0) {
+        confirmFacility(application, message, info::kFacilityNotSupported, {});
+        return;
+    }
+    NetworkCall* call = callByPlci(application, message.address() & 0xFFFF);
+    const std::string& parameter = message.structure(2);
+    if (call == nullptr || parameter.size() < 2) {
+        const std::uint16_t infoCode =
+            call == nullptr ? info::kIllegalIdentifier : info::kIllegalParameterCoding;
+        violation(application.connection, message, infoCode,
+                  call == nullptr ? "DTMF für unbekannte PLCI" : "DTMF-Parameter zu kurz");
+        confirmFacility(application, message, infoCode, {});
+        return;
+    }
+    std::uint16_t dtmfInfo = kDtmfSuccess;
+    switch (readWord(parameter, 0)) {
+        case facility::kDtmfStartListen:
+            call->dtmfListening = true;
+            break;
+        case facility::kDtmfStopListen:
+            call->dtmfListening = false;
+            break;
+        case 3: {  // send DTMF digits: function, tone, gap, digits structure
+            std::size_t offset = 6;
+            const std::optional<std::string> digits =
+                parameter.size() > offset ? readStructure(parameter, offset) : std::nullopt;
+            if (digits) {
+                call->sentDtmf += *digits;
+            } else {
+                dtmfInfo = kUnknownDtmfRequest;
+            }
+            break;
+        }
+        default:
+            dtmfInfo = kUnknownDtmfRequest;
+            break;
+    }
+    confirmFacility(application, message, info::kSuccess, wordBytes(dtmfInfo));
+}
+
+void Exchange::onSupplementaryService(Application& application, const CapiMessage& message) {
+    if ((config_.globalOptions & options::kSupplementaryServices) == 0) {
+        confirmFacility(application, message, info::kFacilityNotSupported, {});
+        return;
+    }
+    const std::string& parameter = message.structure(2);
+    std::size_t offset = 2;
+    const std::optional<std::string> inner =
+        parameter.size() >= 3 ? readStructure(parameter, offset) : std::nullopt;
+    if (!inner) {
+        violation(application.connection, message, info::kIllegalParameterCoding,
+                  "Parameter der Zusatzdienste falsch kodiert");
+        confirmFacility(application, message, info::kIllegalParameterCoding, {});
+        return;
+    }
+    const std::uint16_t function = readWord(parameter, 0);
+    if (function == facility::kGetSupportedServices) {
+        std::string answer = wordBytes(info::kSuccess);
+        appendDword(answer, config_.supportedServices);
+        confirmFacility(application, message, info::kSuccess, serviceParameter(function, answer));
+        return;
+    }
+    if ((config_.supportedServices & serviceBit(function)) == 0) {
+        confirmFacility(application, message, info::kSuccess,
+                        serviceParameter(function, wordBytes(info::kServiceNotSupported)));
+        return;
+    }
+    NetworkCall* call = callByPlci(application, message.address() & 0xFFFF);
+    NetworkCall* partner = nullptr;
+    std::uint16_t refusal = info::kSuccess;
+    std::string problem;
+    const bool needsPartner =
+        function == facility::kExplicitCallTransfer || function == facility::kThreePartyBegin;
+    if (call == nullptr) {
+        refusal = info::kIllegalIdentifier;
+        problem = "Zusatzdienst für unbekannte PLCI";
+    } else if (needsPartner) {
+        const std::optional<std::uint32_t> plci = partnerPlci(*inner);
+        partner = plci ? callByPlci(application, *plci) : nullptr;
+        if (partner == nullptr || partner == call) {
+            refusal = plci ? info::kIllegalIdentifier : info::kIllegalParameterCoding;
+            problem = "zweiter Anruf fehlt oder ist unbekannt";
+        } else if ((call->state != CallState::Held) == (partner->state != CallState::Held) ||
+                   (call->state != CallState::Active && partner->state != CallState::Active)) {
+            refusal = info::kNotInThisState;
+            problem = "ein Anruf muss gehalten, der andere aktiv sein";
+        }
+    } else {
+        const CallState needed =
+            function == facility::kRetrieve ? CallState::Held : CallState::Active;
+        if (call->state != needed) {
+            refusal = info::kNotInThisState;
+            problem = std::string("Zusatzdienst im Zustand ") + callStateName(call->state);
+        }
+    }
+    if (refusal != info::kSuccess) {
+        violation(application.connection, message, refusal, problem);
+        confirmFacility(application, message, refusal, {});
+        return;
+    }
+    confirmFacility(application, message, info::kSuccess,
+                    serviceParameter(function, wordBytes(info::kSuccess)));
+    switch (function) {
+        case facility::kHold:
+            holdCall(*call);
+            break;
+        case facility::kRetrieve:
+            retrieveCall(*call);
+            break;
+        case facility::kSuspend: {
+            std::size_t identityOffset = 0;
+            suspendCall(*call, readStructure(*inner, identityOffset).value_or(std::string()));
+            break;
+        }
+        default:
+            joinCalls(*call, *partner, function);
+            break;
+    }
+}
+
+void Exchange::indicateService(NetworkCall& call, std::uint16_t function,
+                               std::uint16_t reasonCode) {
+    Application* application = applicationOf(call.connection);
+    if (application == nullptr) {
+        return;
+    }
+    send(*application,
+         MessageBuilder(application->applId, kFacility, kIndication, nextNumber(*application))
+             .dword(call.plci)
+             .word(facility::kSupplementaryServices)
+             .structure(serviceParameter(function, wordBytes(reasonCode)))
+             .finish(),
+         &call);
+}
+
+void Exchange::holdCall(NetworkCall& call) {
+    indicateService(call, facility::kHold, config_.holdReason);
+    if (config_.holdReason == 0) {
+        // Holding frees the B channel, and the B3 connection goes with it.
+        indicateDisconnectB3(call);
+        call.state = CallState::Held;
+    }
+}
+
+void Exchange::retrieveCall(NetworkCall& call) {
+    const std::uint16_t reasonCode = config_.retrieveReason != 0
+                                         ? config_.retrieveReason
+                                         : (channelFree(call.controller) ? 0 : reason::kNoChannel);
+    if (reasonCode == 0) {
+        call.state = CallState::Active;
+    }
+    indicateService(call, facility::kRetrieve, reasonCode);
+}
+
+void Exchange::suspendCall(NetworkCall& call, std::string identity) {
+    indicateService(call, facility::kSuspend, config_.suspendReason);
+    if (config_.suspendReason == 0) {
+        call.parkedAs = std::move(identity);
+        indicateDisconnect(call, reason::kNormalClearing);
+    }
+}
+
+void Exchange::joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function) {
+    const bool transfer = function == facility::kExplicitCallTransfer;
+    const std::uint16_t reasonCode = transfer ? config_.transferReason : config_.conferenceReason;
+    indicateService(first, function, reasonCode);
+    if (reasonCode != 0) {
+        return;
+    }
+    first.joinedWith = second.number;
+    second.joinedWith = first.number;
+    if (transfer) {
+        // The two parties now talk to each other; the application is out of both calls.
+        indicateDisconnect(first, reason::kNormalClearing);
+        indicateDisconnect(second, reason::kNormalClearing);
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,215 @@
+// isdnsim: the simulated ISDN exchange for people and demos.
+//
+//   isdnsim [--port N] [--realtime] [--config FILE] [--trace FILE] [--audio-dir DIR]
+//       runs the exchange on 127.0.0.1:N (default 2662) until interrupted;
+//   isdnsim ctl [--port N] COMMAND...
+//       sends one control command (see control_commands.h) and prints the answer;
+//   isdnsim run [--port N] SCRIPT
+//       sends the commands of a scenario file in order; "wait SECONDS" pauses, '#'
+//       starts a comment, and "$call" stands for the number the last "call" returned.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/control_client.h"
+#include "sim/control_commands.h"
+#include "sim/exchange_server.h"
+
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 2662;
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+int usage() {
+    std::cerr << "Aufruf: isdnsim [--port N] [--realtime] [--config DATEI] [--trace DATEI] "
+                 "[--audio-dir VERZEICHNIS]\n"
+                 "        isdnsim ctl [--port N] BEFEHL...\n"
+                 "        isdnsim run [--port N] SKRIPT\n";
+    return 2;
+}
+
+bool parsePort(const std::string& text, std::uint16_t& port) {
+    try {
+        std::size_t used = 0;
+        const unsigned long value = std::stoul(text, &used);
+        if (used != text.size() || value == 0 || value > 65534) {
+            return false;
+        }
+        port = static_cast<std::uint16_t>(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Takes "--port N" out of the arguments.
+bool takePort(std::vector<std::string>& args, std::uint16_t& port) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--port") {
+            if (i + 1 >= args.size() || !parsePort(args[i + 1], port)) {
+                std::cerr << "Fehler: ungültiger Port\n";
+                return false;
+            }
+            args.erase(args.begin() + static_cast<long>(i),
+                       args.begin() + static_cast<long>(i) + 2);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool isError(const std::string& answer) {
+    return answer.starts_with(sim::kErrorPrefix);
+}
+
+int control(std::vector<std::string> args) {
+    std::uint16_t port = kDefaultPort;
+    if (!takePort(args, port) || args.empty()) {
+        return usage();
+    }
+    std::string line;
+    for (const std::string& word : args) {
+        line += (line.empty() ? "" : " ") + word;
+    }
+    std::string answer;
+    if (!sim::sendControlCommand(port, line, answer)) {
+        std::cerr << "Fehler: " << answer << "\n";
+        return 1;
+    }
+    std::cout << answer;
+    return isError(answer) ? 1 : 0;
+}
+
+int runScript(std::vector<std::string> args) {
+    std::uint16_t port = kDefaultPort;
+    if (!takePort(args, port) || args.size() != 1) {
+        return usage();
+    }
+    std::ifstream script(args[0]);
+    if (!script) {
+        std::cerr << "Fehler: Skript \"" << args[0] << "\" kann nicht gelesen werden\n";
+        return 1;
+    }
+    std::string lastCall;
+    int lineNumber = 0;
+    for (std::string line; std::getline(script, line);) {
+        ++lineNumber;
+        line = line.substr(0, line.find('#'));
+        for (std::size_t at; (at = line.find("$call")) != std::string::npos;) {
+            line.replace(at, 5, lastCall);
+        }
+        std::istringstream words(line);
+        std::string first;
+        if (!(words >> first)) {
+            continue;
+        }
+        if (first == "wait") {
+            double seconds = -1;
+            if (!(words >> seconds) || seconds < 0) {
+                std::cerr << "Fehler: Zeile " << lineNumber << ": wait braucht Sekunden\n";
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            continue;
+        }
+        std::string answer;
+        if (!sim::sendControlCommand(port, line, answer)) {
+            std::cerr << "Fehler: " << answer << "\n";
+            return 1;
+        }
+        std::cout << "> " << line << "\n" << answer;
+        if (isError(answer)) {
+            std::cerr << "Fehler in Zeile " << lineNumber << "\n";
+            return 1;
+        }
+        if (first == "call") {
+            lastCall = answer.substr(0, answer.find('\n'));
+        }
+    }
+    return 0;
+}
+
+int serve(std::vector<std::string> args) {
+    sim::ExchangeConfig config;
+    std::uint16_t port = kDefaultPort;
+    if (!takePort(args, port)) {
+        return usage();
+    }
+    std::string traceFile;
+    std::string audioDirectory;
+    bool realTime = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--realtime") {
+            realTime = true;
+        } else if (args[i] == "--config" && hasValue) {
+            std::ifstream file(args[++i]);
+            if (!file) {
+                std::cerr << "Fehler: Konfiguration \"" << args[i]
+                          << "\" kann nicht gelesen werden\n";
+                return 1;
+            }
+            const std::string text((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+            const sim::ConfigResult result = sim::parseExchangeConfig(text, config);
+            if (!result.ok) {
+                std::cerr << "Fehler in \"" << args[i] << "\": " << result.error << "\n";
+                return 1;
+            }
+        } else if (args[i] == "--trace" && hasValue) {
+            traceFile = args[++i];
+        } else if (args[i] == "--audio-dir" && hasValue) {
+            audioDirectory = args[++i];
+        } else {
+            return usage();
+        }
+    }
+    if (realTime) {
+        config.pacing = sim::AudioPacing::RealTime;
+    }
+    if (!traceFile.empty()) {
+        config.traceFile = traceFile;
+    }
+    if (!audioDirectory.empty()) {
+        config.audioDirectory = audioDirectory;
+    }
+    std::string error;
+    std::unique_ptr<sim::ExchangeServer> server = sim::ExchangeServer::start(config, port, error);
+    if (!server) {
+        std::cerr << "Fehler: " << error << "\n";
+        return 1;
+    }
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+    std::cout << "isdnsim auf 127.0.0.1:" << server->port() << " ("
+              << (config.pacing == sim::AudioPacing::RealTime ? "Echtzeit"
+                                                              : "so schnell wie möglich")
+              << ")" << std::endl;
+    while (stopRequested == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    server->stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "ctl") {
+        return control({args.begin() + 1, args.end()});
+    }
+    if (!args.empty() && args[0] == "run") {
+        return runScript({args.begin() + 1, args.end()});
+    }
+    return serve(args);
+}
