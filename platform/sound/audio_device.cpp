@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -12,6 +13,15 @@ namespace {
 
 constexpr unsigned kLatencyMicroseconds = 250000;  // device buffer of a quarter second
 constexpr int kPollMilliseconds = 20;
+
+// ALSA writes its own complaints to standard error; a missing or busy device is reported
+// to the caller instead, which decides whether anybody needs to hear about it.
+void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
+
+void installQuietErrorHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&quietAlsaErrors); });
+}
 
 }  // namespace
 
@@ -21,6 +31,7 @@ std::string audioDeviceName() {
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::open(const AudioFormat& format, std::string& error) {
+    installQuietErrorHandler();
     const std::string name = audioDeviceName();
     snd_pcm_t* pcm = nullptr;
     // Non-blocking open: a device that another program holds is reported as busy at once
