@@ -1,0 +1,246 @@
+// Whole calls between the simulated network and a libcapi20 application.
+#include "exchange_fixture.h"
+#include "sim/capi_codes.h"
+
+namespace sim_test {
+namespace {
+
+constexpr std::uint8_t kRequest = 0x80;
+constexpr std::uint8_t kConfirmation = 0x81;
+constexpr std::uint8_t kIndication = 0x82;
+constexpr std::uint8_t kResponse = 0x83;
+constexpr std::uint32_t kController = 1;
+
+class CallFlowTest : public ExchangeFixture {
+protected:
+    void SetUp() override {
+        sim::ExchangeConfig config;
+        config.traceFile = home_.file("trace.txt");
+        startExchange(config);
+        ASSERT_EQ(client_.registerApplication(), 0u);
+    }
+
+    void listen(std::uint32_t infoMask = sim::kInfoMaskDateTime) {
+        _cmsg request = client_.message(CAPI_LISTEN, kRequest, 0, kController);
+        request.InfoMask = infoMask;
+        request.CIPmask = 0x1FFF03FF;
+        ASSERT_EQ(client_.put(request), 0u);
+        auto confirmation = client_.expect(CAPI_LISTEN, kConfirmation);
+        ASSERT_NE(confirmation, nullptr);
+        EXPECT_EQ(confirmation->cmsg.Info, 0);
+    }
+
+    int placeCall(const std::string& from, const std::string& to) {
+        sim::IncomingCall incoming;
+        incoming.from = from;
+        incoming.to = to;
+        return server().run([&](sim::Exchange& exchange) {
+            std::string error;
+            return exchange.placeCall(incoming, error);
+        });
+    }
+
+    // Accepts an offered call and brings its B3 connection up; returns the NCCI.
+    std::uint32_t acceptAndConnect(const Received& offer) {
+        _cmsg accept =
+            client_.message(CAPI_CONNECT, kResponse, offer.number(), offer.cmsg.adr.adrPLCI);
+        accept.B1protocol = 1;
+        accept.B2protocol = 1;
+        accept.B3protocol = 0;
+        EXPECT_EQ(client_.put(accept), 0u);
+        auto dateTime = client_.expect(CAPI_INFO, kIndication);
+        EXPECT_NE(dateTime, nullptr);
+        if (dateTime != nullptr) {
+            EXPECT_EQ(dateTime->cmsg.InfoNumber, sim::kInfoNumberDateTime);
+            EXPECT_EQ(Received::content(dateTime->cmsg.InfoElement).size(), 5u);
+            client_.respond(*dateTime);
+        }
+        auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication);
+        EXPECT_NE(active, nullptr);
+        if (active == nullptr) {
+            return 0;
+        }
+        client_.respond(*active);
+        auto b3 = client_.expect(CAPI_CONNECT_B3, kIndication);
+        EXPECT_NE(b3, nullptr);
+        if (b3 == nullptr) {
+            return 0;
+        }
+        EXPECT_EQ(b3->cmsg.adr.adrNCCI & 0xFFFF, offer.cmsg.adr.adrPLCI);
+        _cmsg b3Accept =
+            client_.message(CAPI_CONNECT_B3, kResponse, b3->number(), b3->cmsg.adr.adrNCCI);
+        EXPECT_EQ(client_.put(b3Accept), 0u);
+        auto b3Active = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
+        EXPECT_NE(b3Active, nullptr);
+        if (b3Active != nullptr) {
+            client_.respond(*b3Active);
+        }
+        return b3->cmsg.adr.adrNCCI;
+    }
+
+    sim::NetworkCall callCopy(int number) {
+        return server().run([number](sim::Exchange& exchange) { return *exchange.call(number); });
+    }
+
+    std::size_t violationCount() {
+        return server().run([](sim::Exchange& exchange) { return exchange.violations().size(); });
+    }
+
+    CapiClient client_;
+};
+
+TEST_F(CallFlowTest, IncomingCallExchangesAudioAndDtmfAndIsClearedByTheApplication) {
+    listen();
+    const int call = placeCall("0301234567", "4711");
+    ASSERT_GT(call, 0);
+
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->cmsg.CIPValue, 1);
+    EXPECT_EQ(Received::content(offer->cmsg.CalledPartyNumber), std::string("\x80"
+                                                                            "4711"));
+    EXPECT_EQ(Received::content(offer->cmsg.CallingPartyNumber), std::string("\x21\x80"
+                                                                             "301234567"));
+    const std::uint32_t plci = offer->cmsg.adr.adrPLCI;
+    EXPECT_EQ(plci & 0xFF, kController);
+
+    _cmsg alert = client_.message(CAPI_ALERT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(alert), 0u);
+    auto alerted = client_.expect(CAPI_ALERT, kConfirmation);
+    ASSERT_NE(alerted, nullptr);
+    EXPECT_EQ(alerted->cmsg.Info, 0);
+
+    const std::uint32_t ncci = acceptAndConnect(*offer);
+    ASSERT_NE(ncci, 0u);
+    EXPECT_TRUE(eventually([call](const sim::Exchange& exchange) {
+        return exchange.call(call)->b3 == sim::B3State::Active;
+    }));
+
+    // Application to network: a full 2048-byte block, confirmed with its handle.
+    const std::string prompt(2048, '\x55');
+    ASSERT_EQ(client_.putData(ncci, prompt, 3), 0u);
+    auto confirmed = client_.expect(CAPI_DATA_B3, kConfirmation);
+    ASSERT_NE(confirmed, nullptr);
+    EXPECT_EQ(confirmed->cmsg.DataHandle, 3);
+    EXPECT_EQ(confirmed->cmsg.Info, 0);
+
+    // Network to application: the caller's audio in blocks.
+    std::string voice(3000, '\0');
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        voice[i] = static_cast<char>(i * 7);
+    }
+    ASSERT_TRUE(
+        server().run([&](sim::Exchange& exchange) { return exchange.playAudio(call, voice).ok; }));
+    std::string heard;
+    while (heard.size() < voice.size()) {
+        auto block = client_.expect(CAPI_DATA_B3, kIndication);
+        ASSERT_NE(block, nullptr);
+        heard += block->data;
+        ASSERT_EQ(client_.respond(*block), 0u);
+    }
+    EXPECT_EQ(heard, voice);
+
+    // DTMF through the controller once the application has switched recognition on.
+    _cmsg dtmf = client_.message(CAPI_FACILITY, kRequest, 0, plci);
+    dtmf.FacilitySelector = 1;
+    const std::string parameter = capiStructure(std::string("\x01\x00\x3C\x00\x3C\x00\x00", 7));
+    dtmf.FacilityRequestParameter =
+        reinterpret_cast<unsigned char*>(const_cast<char*>(parameter.data()));
+    ASSERT_EQ(client_.put(dtmf), 0u);
+    auto dtmfConfirmed = client_.expect(CAPI_FACILITY, kConfirmation);
+    ASSERT_NE(dtmfConfirmed, nullptr);
+    EXPECT_EQ(dtmfConfirmed->cmsg.Info, 0);
+    ASSERT_TRUE(server().run([&](sim::Exchange& exchange) {
+        return exchange.sendDtmf(call, "5#", sim::DtmfPath::Automatic).ok;
+    }));
+    std::string digits;
+    for (int i = 0; i < 2; ++i) {
+        auto digit = client_.expect(CAPI_FACILITY, kIndication);
+        ASSERT_NE(digit, nullptr);
+        EXPECT_EQ(digit->cmsg.FacilitySelector, 1);
+        digits += Received::content(digit->cmsg.FacilityIndicationParameter);
+        client_.respond(*digit);
+    }
+    EXPECT_EQ(digits, "5#");
+
+    // The application clears: B3 first, then the call.
+    _cmsg clearB3 = client_.message(CAPI_DISCONNECT_B3, kRequest, 0, ncci);
+    ASSERT_EQ(client_.put(clearB3), 0u);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT_B3, kConfirmation), nullptr);
+    auto b3Cleared = client_.expect(CAPI_DISCONNECT_B3, kIndication);
+    ASSERT_NE(b3Cleared, nullptr);
+    client_.respond(*b3Cleared);
+    _cmsg clear = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(clear), 0u);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT, kConfirmation), nullptr);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+
+    EXPECT_TRUE(eventually([call](const sim::Exchange& exchange) {
+        return exchange.call(call)->state == sim::CallState::Cleared;
+    }));
+    const sim::NetworkCall record = callCopy(call);
+    EXPECT_EQ(record.receivedAudio, prompt);
+    EXPECT_EQ(record.messages.front(), "-> CONNECT_IND");
+    EXPECT_EQ(record.messages.back(), "<- DISCONNECT_RESP");
+    EXPECT_EQ(violationCount(), 0u);
+    EXPECT_NE(home_.read("trace.txt").find("DATA_B3_REQ"), std::string::npos);
+}
+
+TEST_F(CallFlowTest, CallerHangingUpClearsB3AndCallWithTheCause) {
+    listen();
+    const int call = placeCall("004930123", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(Received::content(offer->cmsg.CallingPartyNumber), std::string("\x11\x80"
+                                                                             "4930123"));
+    ASSERT_NE(acceptAndConnect(*offer), 0u);
+
+    ASSERT_TRUE(
+        server().run([&](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
+    auto b3Cleared = client_.expect(CAPI_DISCONNECT_B3, kIndication);
+    ASSERT_NE(b3Cleared, nullptr);
+    client_.respond(*b3Cleared);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared->cmsg.Reason, 0x3490);
+    client_.respond(*cleared);
+    EXPECT_TRUE(eventually([call](const sim::Exchange& exchange) {
+        return exchange.call(call)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_EQ(violationCount(), 0u);
+}
+
+TEST_F(CallFlowTest, DeliveryWaitsForResponsesBeyondTheRegisteredWindow) {
+    listen();
+    const int call = placeCall("0301234567", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(acceptAndConnect(*offer), 0u);
+    ASSERT_TRUE(server().run([&](sim::Exchange& exchange) {
+        return exchange.playAudio(call, std::string(10 * 2048, '\x2A')).ok;
+    }));
+    std::vector<std::unique_ptr<Received>> unanswered;
+    while (auto block = client_.next(std::chrono::milliseconds(300))) {
+        ASSERT_EQ(block->command(), CAPI_DATA_B3);
+        unanswered.push_back(std::move(block));
+    }
+    EXPECT_EQ(unanswered.size(), 7u);  // registered with 7 blocks
+    client_.respond(*unanswered.front());
+    auto more = client_.expect(CAPI_DATA_B3, kIndication);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(client_.next(std::chrono::milliseconds(200)), nullptr);
+}
+
+TEST_F(CallFlowTest, CallWithoutListeningApplicationIsNotOffered) {
+    const int call = placeCall("0301234567", "4711");
+    ASSERT_GT(call, 0);
+    EXPECT_EQ(client_.next(std::chrono::milliseconds(200)), nullptr);
+    const sim::NetworkCall record = callCopy(call);
+    EXPECT_EQ(record.state, sim::CallState::Cleared);
+    EXPECT_EQ(record.reason, sim::reason::kIncompatibleDestination);
+}
+
+}  // namespace
+}  // namespace sim_test
