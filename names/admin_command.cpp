@@ -1,0 +1,267 @@
+// Parsing, checking and carrying out the tvnames commands.
+#include "admin_command.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "names/names_context.h"
+#include "names/number_filter.h"
+#include "names/phone_book.h"
+#include "names/providers.h"
+#include "names/telbook_file.h"
+#include "names/voice_mail_users.h"
+#include "platform/text_encoding.h"
+
+namespace names {
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+
+// A German message for the user; the command ends with exit code 1.
+struct InputError {
+    std::string message;
+};
+
+const char* const kUsage =
+    "Aufruf: tvnames user add|set|del|list ... oder tvnames book add|del|list|search ...";
+
+using Options = std::map<std::string, std::string>;
+
+Options parseOptions(const std::vector<std::string>& arguments, std::size_t first) {
+    static const std::vector<std::string> known{
+        "--name",   "--pin", "--telefon",          "--telefon2",
+        "--nummer", "--art", "--benachrichtigung", "--zeitprofil"};
+    Options options;
+    for (std::size_t i = first; i < arguments.size(); i += 2) {
+        const std::string& option = arguments[i];
+        if (std::find(known.begin(), known.end(), option) == known.end()) {
+            throw InputError{"Unbekannte Angabe: " + option};
+        }
+        if (i + 1 >= arguments.size()) {
+            throw InputError{"Zu " + option + " fehlt der Wert."};
+        }
+        options[option] = arguments[i + 1];
+    }
+    return options;
+}
+
+std::string checkedName(const std::string& name) {
+    const bool hasControl = std::any_of(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    if (name.empty() || hasControl || !platform::isValidUtf8(name)) {
+        throw InputError{"Der Name ist leer oder enthält ungültige Zeichen."};
+    }
+    if (name.size() > kMaximumNameBytes) {
+        throw InputError{"Der Name ist zu lang (höchstens 29 Zeichen)."};
+    }
+    return name;
+}
+
+std::string checkedNumber(const std::string& number, const char* what) {
+    if (!number.empty() && !isValidNumber(number)) {
+        throw InputError{std::string("Die ") + what + " ist keine gültige Rufnummer."};
+    }
+    return filterNumber(number);
+}
+
+std::string checkedUserNumber(const std::string& typed) {
+    const auto length = static_cast<std::size_t>(voiceMailNumberLength());
+    if (!isDigits(typed) || (typed.size() != length && typed.size() != kUserNumberLength)) {
+        throw InputError{"Die Benutzernummer muss aus " + std::to_string(length) +
+                         " Ziffern bestehen."};
+    }
+    return longUserNumber(typed);
+}
+
+void applyUserOptions(const Options& options, TelbookRecord& record) {
+    for (const auto& [option, value] : options) {
+        if (option == "--name") {
+            record.name = checkedName(value);
+        } else if (option == "--pin") {
+            if (!value.empty() && (!isDigits(value) || value.size() > kPinLength)) {
+                throw InputError{"Die PIN darf nur aus höchstens 8 Ziffern bestehen."};
+            }
+            record.pin = value;
+        } else if (option == "--telefon") {
+            record.telephone = checkedNumber(value, "Telefonnummer");
+        } else if (option == "--telefon2") {
+            record.secondTelephone = checkedNumber(value, "zweite Telefonnummer");
+        } else if (option == "--nummer") {
+            record.notificationNumber = checkedNumber(value, "Benachrichtigungsnummer");
+        } else if (option == "--art") {
+            static const std::map<std::string, NotificationKind> kinds{
+                {"sms", NotificationKind::Sms},
+                {"anruf", NotificationKind::Call},
+                {"keine", NotificationKind::None}};
+            const auto kind = kinds.find(value);
+            if (kind == kinds.end()) {
+                throw InputError{"Die Benachrichtigungsart muss sms, anruf oder keine sein."};
+            }
+            record.notificationKind = kind->second;
+        } else if (option == "--benachrichtigung") {
+            if (value != "an" && value != "aus") {
+                throw InputError{"Die Benachrichtigung ist an oder aus."};
+            }
+            record.notificationsOff = value == "aus";
+        } else if (option == "--zeitprofil") {
+            if (!value.empty() && (!isDigits(value) || value.size() != kShortcutLength)) {
+                throw InputError{"Das Zeitprofil wird mit drei Ziffern angegeben."};
+            }
+            record.timeProfileShortcut = value;
+        }
+    }
+}
+
+// Refuses a record whose telephone numbers another record already has.
+TelbookFile::Match sharesNumberWith(const TelbookRecord& record) {
+    return [record](const TelbookRecord& other) {
+        for (const std::string* number : {&record.telephone, &record.secondTelephone}) {
+            if (!number->empty() &&
+                (*number == other.telephone || *number == other.secondTelephone)) {
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+void requireDone(TelbookChange change, const std::string& notFound, const std::string& duplicate) {
+    switch (change) {
+        case TelbookChange::Done:
+            return;
+        case TelbookChange::NotFound:
+            throw InputError{notFound};
+        case TelbookChange::Duplicate:
+            throw InputError{duplicate};
+        case TelbookChange::WriteFailed:
+            throw InputError{"telbook.dat konnte nicht geschrieben werden."};
+    }
+}
+
+const char* kindText(NotificationKind kind) {
+    switch (kind) {
+        case NotificationKind::Sms:
+            return "sms";
+        case NotificationKind::Call:
+            return "anruf";
+        case NotificationKind::None:
+            break;
+    }
+    return "keine";
+}
+
+void requireCount(const std::vector<std::string>& arguments, std::size_t minimum,
+                  std::size_t maximum) {
+    if (arguments.size() < minimum || arguments.size() > maximum) {
+        throw InputError{kUsage};
+    }
+}
+
+void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
+    TelbookFile file(namesContext().telbookPath());
+    const std::string& action = arguments[1];
+    if (action == "list") {
+        requireCount(arguments, 2, 2);
+        for (const TelbookRecord& record : file.records()) {
+            if (record.isVoiceMailUser()) {
+                out << record.userNumber << '\t' << record.name << '\t' << record.telephone << '\t'
+                    << kindText(record.notificationKind) << '\t' << record.notificationNumber
+                    << '\t' << (record.notificationsOff ? "aus" : "an") << '\t'
+                    << (record.pin.empty() ? "ohne PIN" : "mit PIN") << '\n';
+            }
+        }
+        return;
+    }
+    requireCount(arguments, 3, 100);
+    const std::string number = checkedUserNumber(arguments[2]);
+    const std::string notFound = "Es gibt keinen Benutzer " + number + ".";
+    if (action == "add") {
+        requireCount(arguments, 4, 100);
+        TelbookRecord record;
+        record.userNumber = number;
+        record.name = checkedName(arguments[3]);
+        applyUserOptions(parseOptions(arguments, 4), record);
+        requireDone(file.add(record, withUserNumber(number)), notFound,
+                    "Die Benutzernummer " + number + " ist schon vergeben.");
+    } else if (action == "set") {
+        const Options options = parseOptions(arguments, 3);
+        TelbookRecord probe;
+        applyUserOptions(options, probe);  // every value is checked before anything is written
+        requireDone(file.update(withUserNumber(number),
+                                [&](TelbookRecord& record) { applyUserOptions(options, record); }),
+                    notFound, "");
+    } else if (action == "del") {
+        requireCount(arguments, 3, 3);
+        requireDone(file.remove(withUserNumber(number)), notFound, "");
+    } else {
+        throw InputError{kUsage};
+    }
+}
+
+void bookCommand(const std::vector<std::string>& arguments, std::ostream& out) {
+    TelbookFile file(namesContext().telbookPath());
+    const std::string& action = arguments[1];
+    if (action == "list") {
+        requireCount(arguments, 2, 2);
+        for (const TelbookRecord& record : file.records()) {
+            if (!record.isVoiceMailUser() && !record.name.empty()) {
+                out << record.name << '\t' << record.telephone << '\t' << record.secondTelephone
+                    << '\n';
+            }
+        }
+    } else if (action == "search") {
+        requireCount(arguments, 3, 3);
+        const SearchResult result =
+            PhoneBook(file.path())
+                .search(arguments[2], DoubtfulMatches::Accepted, outsideLinePrefix());
+        out << static_cast<int>(result.match) << '\t' << result.name << '\n';
+    } else if (action == "add") {
+        requireCount(arguments, 4, 5);
+        TelbookRecord record;
+        record.name = checkedName(arguments[2]);
+        record.telephone = checkedNumber(arguments[3], "Telefonnummer");
+        record.secondTelephone =
+            arguments.size() > 4 ? checkedNumber(arguments[4], "zweite Telefonnummer") : "";
+        if (record.telephone.empty()) {
+            throw InputError{"Die Telefonnummer fehlt."};
+        }
+        requireDone(file.add(record, sharesNumberWith(record)), "",
+                    "Die Nummer steht schon im Telefonbuch.");
+    } else if (action == "del") {
+        requireCount(arguments, 3, 3);
+        const TelbookFile::Match hasNumber = withTelephone(arguments[2]);
+        requireDone(file.remove([&](const TelbookRecord& record) {
+            return !record.isVoiceMailUser() && hasNumber(record);
+        }),
+                    "Kein Telefonbucheintrag hat die Nummer " + filterNumber(arguments[2]) + ".",
+                    "");
+    } else {
+        throw InputError{kUsage};
+    }
+}
+
+}  // namespace
+
+int runAdminCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& errors) {
+    try {
+        if (arguments.size() >= 2 && arguments[0] == "user") {
+            userCommand(arguments, out);
+        } else if (arguments.size() >= 2 && arguments[0] == "book") {
+            bookCommand(arguments, out);
+        } else {
+            throw InputError{kUsage};
+        }
+        return kSuccess;
+    } catch (const InputError& error) {
+        errors << error.message << '\n';
+        return kFailure;
+    } catch (...) {
+        errors << "Unerwarteter Fehler." << '\n';
+        return kFailure;
+    }
+}
+
+}  // namespace names

@@ -1,0 +1,13 @@
+// tvnames: the command-line administration of the names library.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "names/admin_command.h"
+#include "names/names_context.h"
+
+int main(int argc, char** argv) {
+    names::initializeNames("", "", "", "");
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    return names::runAdminCommand(arguments, std::cout, std::cerr);
+}
