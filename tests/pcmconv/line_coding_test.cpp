@@ -69,7 +69,7 @@ const EncodeCase kEncodeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LineCoding, EncodeExamples, testing::ValuesIn(kEncodeCases),
-                         testfiles::CaseName());
+                         testing_support::caseName<EncodeCase>);
 
 TEST(LineCoding, SilenceOfAnEightBitSampleIsAAh) {
     EXPECT_EQ(encodeUnsigned8(0x80), 0xAA);
@@ -101,7 +101,7 @@ const DecodeCase kDecodeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(LineCoding, DecodeRows, testing::ValuesIn(kDecodeCases),
-                         testfiles::CaseName());
+                         testing_support::caseName<DecodeCase>);
 
 TEST(LineCoding, EveryCodeDecodesByTheFormulaOrItsException) {
     int exceptionsSeen = 0;

@@ -117,7 +117,7 @@ TEST_P(ResamplerRows, DoNotDependOnHowTheInputIsSplit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Resampler, ResamplerRows, testing::ValuesIn(resampleCases()),
-                         testfiles::CaseName());
+                         testing_support::caseName<ResampleCase>);
 
 TEST(Resampler, FullEightBitStereo44100BlockIsKept) {
     Resampler resampler(2, 44100, SampleDepth::Unsigned8);

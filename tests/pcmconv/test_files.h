@@ -1,27 +1,18 @@
-// Building the files the conversion tests read: WAV files chunk by chunk, PCM files, and
-// a private temporary directory per test.
+// Building the files the conversion tests read: WAV files chunk by chunk and PCM files.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-namespace testfiles {
+#include "tests/support/case_name.h"
+#include "tests/support/temporary_directory.h"
 
-// Names the rows of a table test after their `name` member.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& row) const {
-        return row.param.name;
-    }
-};
+namespace testfiles {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -118,28 +109,7 @@ inline std::uint16_t read16(const Bytes& bytes, std::size_t offset) {
     return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-// A fresh directory under the system's temporary directory, removed at the end.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tvpcm-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    // The directory with a trailing '/'.
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
-};
+using testing_support::TemporaryDirectory;
 
 // Is a program on the PATH?
 inline bool haveProgram(const char* name) {

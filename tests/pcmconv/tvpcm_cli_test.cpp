@@ -129,7 +129,7 @@ TEST_P(TvpcmRejections, FailWithTheImportMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TvpcmCli, TvpcmRejections, testing::ValuesIn(rejectionCases()),
-                         CaseName());
+                         testing_support::caseName<RejectionCase>);
 
 TEST_F(TvpcmCli, InfoShowsSenderAndWholeSeconds) {
     Bytes pcm{'P', 'C', 'M', 'a', '1', '2', '3', '4', '5'};

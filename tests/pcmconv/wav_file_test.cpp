@@ -94,7 +94,8 @@ TEST_P(WavLayouts, AreFoundChunkByChunk) {
     EXPECT_EQ(layout.format.formatTag, GetParam().formatTag);
 }
 
-INSTANTIATE_TEST_SUITE_P(WavFile, WavLayouts, testing::ValuesIn(layoutCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(WavFile, WavLayouts, testing::ValuesIn(layoutCases()),
+                         testing_support::caseName<LayoutCase>);
 
 TEST(WavFile, FormatFieldsAreRead) {
     TemporaryDirectory directory;
@@ -161,7 +162,8 @@ TEST_P(BadWavFiles, AreRefused) {
     EXPECT_EQ(layout.dataSize, 4711U) << "nothing is written on failure";
 }
 
-INSTANTIATE_TEST_SUITE_P(WavFile, BadWavFiles, testing::ValuesIn(badCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(WavFile, BadWavFiles, testing::ValuesIn(badCases()),
+                         testing_support::caseName<BadCase>);
 
 TEST(WavFile, MissingFileCannotBeOpened) {
     platform::WavLayout layout;

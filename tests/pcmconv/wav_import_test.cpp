@@ -203,7 +203,8 @@ const TextCase kTextCases[] = {
     {"Stereo8Bit44k", 2, 44100, 8, "Stereo", "8 Bit", "44 kHz"},
 };
 
-INSTANTIATE_TEST_SUITE_P(WavImport, FormatTexts, testing::ValuesIn(kTextCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(WavImport, FormatTexts, testing::ValuesIn(kTextCases),
+                         testing_support::caseName<TextCase>);
 
 struct RejectionCase {
     std::string name;
@@ -262,7 +263,8 @@ TEST_P(Rejections, GiveTheirGermanTextAndConvertNothing) {
     EXPECT_FALSE(exists(intermediatePath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(WavImport, Rejections, testing::ValuesIn(rejectionCases()), CaseName());
+INSTANTIATE_TEST_SUITE_P(WavImport, Rejections, testing::ValuesIn(rejectionCases()),
+                         testing_support::caseName<RejectionCase>);
 
 TEST_F(WavImportTest, MissingWavFileIsShownByItsPath) {
     std::string failedPath;

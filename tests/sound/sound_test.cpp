@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -13,27 +12,13 @@
 
 #include "platform/sound/listen_in_output.h"
 #include "platform/sound/sound_player.h"
+#include "tests/support/temporary_directory.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tvsound-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string file(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
-};
+using testing_support::TemporaryDirectory;
 
 void put32(std::string& bytes, std::uint32_t value) {
     for (int n = 0; n < 4; ++n) {
