@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "capi_structure.h"
+
 namespace server {
 namespace {
 
@@ -10,7 +12,6 @@ constexpr std::uint8_t kUnknownTypeIsdnPlan = 0x80;
 constexpr std::uint8_t kCallingTypeOctet = 0x00;
 constexpr std::uint8_t kPresentationAllowed = 0x80;
 constexpr std::uint8_t kPresentationRestricted = 0xA0;
-constexpr std::uint8_t kEscapedLength = 0xFF;  // a 16-bit length follows
 constexpr std::uint8_t kTelephonyPlan = 0x01;
 constexpr std::uint8_t kInternationalType = 0x11;  // type/plan octet without its top bit
 constexpr std::uint8_t kNationalType = 0x21;
@@ -50,21 +51,9 @@ std::vector<std::uint8_t> buildCallingNumber(std::string_view digits, Presentati
 }
 
 PartyNumber PartyNumber::fromStructure(const std::uint8_t* structure, std::size_t available) {
+    const std::span<const std::uint8_t> content = structureContent(structure, available);
     PartyNumber number;
-    if (structure == nullptr || available == 0) {
-        return number;
-    }
-    std::size_t length = structure[0];
-    std::size_t offset = 1;
-    if (length == kEscapedLength) {
-        if (available < 3) {
-            return number;
-        }
-        length = static_cast<std::size_t>(structure[1] | (structure[2] << 8));
-        offset = 3;
-    }
-    length = std::min(length, available - std::min(available, offset));
-    number.content_.assign(structure + offset, structure + offset + length);
+    number.content_.assign(content.begin(), content.end());
     return number;
 }
 

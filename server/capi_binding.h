@@ -1,0 +1,91 @@
+// startCapi and stopCapi: the CAPI library, the application's registration, the receive
+// thread and the listen requests on every controller.
+//
+//   unloaded ─load─▶ loaded ─register─▶ registered (thread running, listening)
+//      ▲                                     │ stopCapi: hang up, stop flag, listen 0,
+//      └──────── release, unload ◀───────────┘ wait for the thread
+//
+// A failed start leaves the library unloaded. The controllers' capabilities are written to
+// the settings file ("CAPI-Services") for the other programs.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "platform/profile_file.h"
+#include "server/capi_dispatcher.h"
+#include "server/capi_entry_points.h"
+#include "server/capi_event_handler.h"
+#include "server/capi_message_sender.h"
+#include "server/capi_settings.h"
+#include "server/main_thread_loop.h"
+#include "server/my_capi_thread.h"
+#include "server/server_notices.h"
+
+namespace server {
+
+class CapiBinding final : private CapiMessagePort, private CapiMessageSource {
+public:
+    CapiBinding(platform::ProfileFile settingsFile, ServerNotices& notices, MainThreadLoop& loop,
+                CapiEventHandler& handler);
+    CapiBinding(const CapiBinding&) = delete;
+    CapiBinding& operator=(const CapiBinding&) = delete;
+    ~CapiBinding() override;
+
+    // True when CAPI runs; on failure the reason was shown in a box and the server ends.
+    [[nodiscard]] bool startCapi();
+    // Idempotent; safe after a failed start.
+    void stopCapi();
+
+    bool isStarted() const { return capi_ != nullptr; }
+    CapiMessageSender& sender() { return sender_; }
+    // The registration parameters in force (after a fall-back registration, 6 × 1024).
+    const CapiSettings& settings() const { return settings_; }
+    const std::string& ownNumber() const { return ownNumber_; }
+    unsigned applicationId() const { return applicationId_; }
+    int controllerCount() const { return controllerCount_; }
+    int channelCount() const { return channelCount_; }
+    // The card's DTMF recognition is used: asked for by "DTMFUseController" and offered
+    // by every controller.
+    bool controllerDtmf() const { return controllerDtmf_; }
+
+    // The channel table holds one channel.
+    static constexpr int kChannelTableSize = 1;
+
+private:
+    unsigned put(std::uint8_t* message) override;
+    unsigned get(std::uint8_t*& message) override;
+
+    bool loadLibrary();
+    bool checkVersion();
+    void readProfiles();
+    bool registerApplication();
+    void listenOnEveryController(std::uint32_t cipMask);
+    void onSupplementaryServicesAnswer(const _cmsg& confirmation);
+    void unload();
+
+    platform::ProfileFile settingsFile_;
+    ServerNotices& notices_;
+    MainThreadLoop& loop_;
+    CapiEventHandler& handler_;
+
+    std::unique_ptr<CapiEntryPoints> capi_;
+    CapiSettings settings_;
+    std::string ownNumber_;
+    unsigned applicationId_ = 0;
+    int controllerCount_ = 0;
+    int channelCount_ = 0;
+    bool controllerDtmf_ = false;
+    bool firstListen_ = true;
+    bool stopping_ = false;
+    std::vector<CapiProfile> profiles_;  // index 0: controller 1
+
+    std::atomic<bool> stopFlag_{false};
+    std::atomic<bool> running_{false};
+    CapiMessageSender sender_;
+    CapiDispatcher dispatcher_;
+    std::unique_ptr<MyCapiThread> thread_;
+};
+
+}  // namespace server

@@ -1,0 +1,19 @@
+// How the engine speaks to the person at the server: message boxes and the status bar.
+//
+// The window implements it; headless, boxes go to standard error and the system log.
+#pragma once
+
+#include <string_view>
+
+namespace server {
+
+class ServerNotices {
+public:
+    virtual ~ServerNotices() = default;
+
+    // A message box with the error icon, e.g. title "Fehler" or "Kritischer Fehler".
+    virtual void showErrorBox(std::string_view title, std::string_view text) = 0;
+    virtual void showStatusText(std::string_view text) = 0;
+};
+
+}  // namespace server
