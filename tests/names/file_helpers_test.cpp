@@ -1,0 +1,71 @@
+// File helpers: wildcard existence, copies, new unused names and directories.
+#include "names/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "names/names_library.h"
+#include "platform/file_attributes.h"
+#include "tests/names/names_fixture.h"
+
+namespace {
+
+class FileHelpersTest : public names_testing::NamesTest {};
+
+TEST_F(FileHelpersTest, ExistFileTakesWildcardsAndIgnoresCase) {
+    directory.write("MAIL/00042100.PCM", "x");
+    EXPECT_TRUE(names::existFile(directory.file("mail/00042*.pcm")));
+    EXPECT_TRUE(names::existFile(directory.file("mail/0004?100.pcm")));
+    EXPECT_TRUE(names::existFile(directory.file("Mail/00042100.pcm")));
+    EXPECT_FALSE(names::existFile(directory.file("mail/00043*.pcm")));
+    EXPECT_FALSE(names::existFile(directory.file("nodir/*.pcm")));
+}
+
+TEST_F(FileHelpersTest, FindNewNameSkipsTakenNamesInAnyCase) {
+    directory.write("mail/REC00001.PCM", "x");
+    directory.write("mail/rec00002.pcm", "x");
+    EXPECT_EQ(names::findNewName(directory.file("mail"), "rec", "pcm"),
+              directory.file("mail/rec00003.pcm"));
+    EXPECT_EQ(names::findNewName(directory.path(), "time", "ini"), directory.file("time0001.ini"));
+    EXPECT_FALSE(names::findNewName(directory.path(), "../x", "ini"));
+}
+
+TEST_F(FileHelpersTest, NewVoiceMailFileStartsWithUserAndChannel) {
+    directory.write("mail/00042100.pcm", "x");
+    EXPECT_EQ(names::findNewVoiceMailFile(0, directory.file("mail/"), "00042", 5),
+              directory.file("mail/00042101.pcm"));
+    EXPECT_EQ(names::findNewVoiceMailFile(2, directory.file("mail/"), "00042", 5),
+              directory.file("mail/00042300.pcm"));
+    EXPECT_FALSE(names::findNewVoiceMailFile(0, directory.file("mail/"), "../../x", 5));
+    EXPECT_FALSE(names::findNewVoiceMailFile(-1, directory.file("mail/"), "00042", 5));
+}
+
+TEST_F(FileHelpersTest, CopyGivesTheArchiveAttributeAndCanKeepTheTarget) {
+    directory.write("a.pcm", "audio");
+    directory.write("b.pcm", "old");
+    EXPECT_FALSE(names::copyFile(directory.file("b.pcm"), directory.file("a.pcm"),
+                                 names::CopyMode::KeepExisting));
+    EXPECT_EQ(directory.read("b.pcm"), "old");
+    ASSERT_TRUE(names::copyFile(directory.file("B.PCM"), directory.file("A.PCM"),
+                                names::CopyMode::Overwrite));
+    EXPECT_EQ(directory.read("b.pcm"), "audio");
+    EXPECT_TRUE(platform::hasArchiveAttribute(directory.file("b.pcm")));
+    EXPECT_FALSE(names::copyFile(directory.file("c.pcm"), directory.file("missing.pcm"),
+                                 names::CopyMode::Overwrite));
+    EXPECT_FALSE(names::existFile(directory.file("c.pcm")));
+}
+
+TEST_F(FileHelpersTest, DirectoryTestCreatesOnlyWhenAsked) {
+    EXPECT_EQ(DirectoryTest(directory.file("HALLO").c_str(), 0), 0);
+    EXPECT_EQ(DirectoryTest(directory.file("HALLO").c_str(), 1), 1);
+    EXPECT_EQ(DirectoryTest(directory.file("hallo").c_str(), 0), 1);
+    directory.write("plain", "x");
+    EXPECT_EQ(DirectoryTest(directory.file("plain").c_str(), 0), 0);
+}
+
+TEST_F(FileHelpersTest, CBuffersTooSmallForANameGiveNothing) {
+    char path[8];
+    EXPECT_EQ(FindNewName(path, sizeof path, directory.path().c_str(), "rec", "pcm"), 0);
+    EXPECT_STREQ(path, "");
+}
+
+}  // namespace
