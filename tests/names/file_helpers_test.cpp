@@ -68,4 +68,12 @@ TEST_F(FileHelpersTest, CBuffersTooSmallForANameGiveNothing) {
     EXPECT_STREQ(path, "");
 }
 
+TEST_F(FileHelpersTest, HelpWithoutItsFileShowsTheFileMessage) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(HTMLHelp(directory.path().c_str(), "TELVANTA.HTM", "conf",
+                       "Kein HTML-Browser gefunden.", "Hilfedatei wurde nicht gefunden."),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Hilfedatei wurde nicht gefunden.\n");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // Call jobs, wake-up calls, and the SMS, fax and mail jobs with their sending command.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -73,20 +75,42 @@ TEST_F(JobsTest, AppendingKeepsLinesTheServerRewroteAndAddsALineEndFirst) {
               "0,07:30,0171555,Wecker00042\r\n3,00.00.0000 00:00,0301234,MAIL\\rec*.pcm\r\n");
 }
 
+TEST_F(JobsTest, TwoProgramsAddingAndRewritingAtOnceLoseNoLine) {
+    constexpr int kJobsPerProgram = 40;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < kJobsPerProgram; ++i) {
+            if (!names::createCallJob("0301", "rec", programDirectory(), "00.00.0000 00:00")) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    for (int i = 0; i < kJobsPerProgram; ++i) {
+        EXPECT_TRUE(names::setWakeUp("00042", "0730", programDirectory()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(names::JobFile(directory.file("call.job")).lines().size(),
+              static_cast<std::size_t>(2 * kJobsPerProgram));
+}
+
 TEST_F(JobsTest, WakeUpReplacesTheEarlierOneInPlaceAndDeleteEndsIt) {
-    directory.write("call.job", "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\n");
+    directory.write("call.job", "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\ngarbage\r\n");
     const auto first = names::setWakeUp("00042", "0730", programDirectory());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->hour, 7);
     EXPECT_EQ(first->minute, 30);
     ASSERT_TRUE(names::setWakeUp("42", "2359", programDirectory()));
     EXPECT_EQ(directory.read("call.job"),
-              "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\n"
+              "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\ngarbage\r\n"
               "0,07:30,0171555,Wecker00042\r\n"
               "3,23:59,0171555,Wecker00042\r\n");
     ASSERT_TRUE(names::deleteWakeUp("00042", programDirectory()));
     EXPECT_EQ(directory.read("call.job"),
-              "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\n"
+              "2,00.00.0000 00:00,0301,MAIL\\00007*.pcm\r\ngarbage\r\n"
               "0,07:30,0171555,Wecker00042\r\n"
               "0,23:59,0171555,Wecker00042\r\n");
 }
