@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
 #include "platform/file_attributes.h"
@@ -40,10 +42,13 @@ std::string numbered(int number, std::size_t width) {
 }  // namespace
 
 bool existFile(std::string_view pathPattern) {
-    if (!hasWildcard(fileName(pathPattern))) {
-        return isTaken(std::string(pathPattern));
+    // Paths stored in the system's files (call.job) are written with '\'.
+    std::string path(pathPattern);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!hasWildcard(fileName(path))) {
+        return isTaken(path);
     }
-    return !platform::listMatching(pathPattern).empty();
+    return !platform::listMatching(path).empty();
 }
 
 bool copyFile(const std::string& target, const std::string& source, CopyMode mode) {

@@ -9,7 +9,7 @@
 namespace names {
 
 // Does a file exist? The last component may hold '*' and '?'; names match without regard
-// to case.
+// to case. A '\' counts as '/', as in the paths that job lines hold ("MAIL\00042*.pcm").
 bool existFile(std::string_view pathPattern);
 
 enum class CopyMode { Overwrite, KeepExisting };

@@ -16,6 +16,7 @@ TEST_F(FileHelpersTest, ExistFileTakesWildcardsAndIgnoresCase) {
     EXPECT_TRUE(names::existFile(directory.file("mail/00042*.pcm")));
     EXPECT_TRUE(names::existFile(directory.file("mail/0004?100.pcm")));
     EXPECT_TRUE(names::existFile(directory.file("Mail/00042100.pcm")));
+    EXPECT_TRUE(names::existFile(directory.file("MAIL\\00042*.pcm")));
     EXPECT_FALSE(names::existFile(directory.file("mail/00043*.pcm")));
     EXPECT_FALSE(names::existFile(directory.file("nodir/*.pcm")));
 }

@@ -1,5 +1,7 @@
 // Shortcut codes, personal time profiles and DOS file times.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "names/names_library.h"
 #include "names/time_profile_shortcut.h"
@@ -64,6 +66,20 @@ TEST(DosFileTimeTest, PacksAndUnpacksTheLocalTime) {
     char text[15];
     EXPECT_STREQ(ffblkTime2String(packed.date, packed.time, " ", text, sizeof text),
                  "12.05.26 17:45");
+}
+
+TEST_F(TimeProfileTest, FileTimeOfAMessage) {
+    directory.write("mail/00042100.pcm", "PCMa00042");
+    const timespec times[2] = {{0, UTIME_OMIT}, {1778600731, 0}};  // 12.05.2026 15:45:31 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, directory.file("mail/00042100.pcm").c_str(), times, 0), 0);
+    const auto dosTime = names::dosFileTimeOf(directory.file("MAIL/00042100.PCM"));
+    ASSERT_TRUE(dosTime);
+    const time_t seconds = 1778600731;
+    tm local{};
+    localtime_r(&seconds, &local);
+    EXPECT_EQ(names::unpackDosFileTime(*dosTime).hour, local.tm_hour);
+    EXPECT_EQ(names::unpackDosFileTime(*dosTime).second, 30);
+    EXPECT_FALSE(names::dosFileTimeOf(directory.file("mail/none.pcm")));
 }
 
 }  // namespace
