@@ -1,0 +1,123 @@
+// tv_play: plays one PCM file of the voice server; started with the file as its only
+// argument (the desktop associates *.pcm with it).
+//
+// Start-up: every other running player is asked to close; a wrong command line shows the
+// hint and ends; then the conversion library is initialised with the program directory
+// and the window opens. Each player listens under its own title socket whose name begins
+// with the window title, so the next player finds and closes it. At the end the
+// temporary WAV files are released with one more nextwave().
+//
+// Without a display the file is converted and played to its end without a window.
+#include <QApplication>
+#include <QSocketNotifier>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "pcmconv/message_box.h"
+#include "pcmconv/tvpcm32.h"
+#include "platform/directories.h"
+#include "platform/sound/sound_player.h"
+#include "platform/window_presence.h"
+#include "player_startup.h"
+#include "tmain.h"
+
+namespace {
+
+bool environmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Can a window be shown? Decided before QApplication exists, which needs a display.
+bool displayAvailable() {
+    const char* headless = std::getenv("TELVANTA_HEADLESS");
+    if (headless != nullptr && std::string(headless) == "1") {
+        return false;
+    }
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && (std::string(platform).starts_with("offscreen") ||
+                                std::string(platform).starts_with("minimal"))) {
+        return true;
+    }
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
+}
+
+int playWithoutWindow(const std::string& pcmPath) {
+    const std::string wav = nextwave();
+    if (Pcm2Wav(wav.c_str(), pcmPath.c_str()) == 1 &&
+        platform::playSoundAsync(wav, platform::MissingSound::Silence) ==
+            platform::PlayResult::Started) {
+        while (platform::isSoundPlaying()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    nextwave();
+    return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Close every other running player first.
+    platform::sendWindowRequest(player::kWindowTitle.toStdString(), platform::WindowRequest::Close);
+
+    QStringList arguments;
+    for (int n = 1; n < argc; ++n) {
+        arguments.push_back(QString::fromLocal8Bit(argv[n]));
+    }
+    const bool windows = displayAvailable();
+    std::unique_ptr<QApplication> application;
+    if (windows) {
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+
+    switch (player::decideStartup(arguments)) {
+        case player::Startup::ShowHint:
+            pcmconv::showMessageBox(nullptr, player::kHintText.toStdString(),
+                                    player::kHintTitle.toStdString(),
+                                    pcmconv::MessageIcon::Information);
+            return EXIT_SUCCESS;
+        case player::Startup::QuitSilently:
+            return EXIT_SUCCESS;
+        case player::Startup::Play:
+            break;
+    }
+
+    Init_PcmDll(platform::programDirectory().c_str());
+    const QString pcmPath = arguments.front();
+    if (!windows) {
+        return playWithoutWindow(pcmPath.toStdString());
+    }
+
+    // This player's own title socket: the window title and the process id.
+    const std::unique_ptr<platform::WindowTitleSocket> socket =
+        platform::WindowTitleSocket::listen(player::kWindowTitle.toStdString() + " #" +
+                                            std::to_string(QCoreApplication::applicationPid()));
+
+    int status = EXIT_SUCCESS;
+    {
+        player::TMain window(pcmPath);
+        std::unique_ptr<QSocketNotifier> notifier;
+        if (socket) {
+            notifier =
+                std::make_unique<QSocketNotifier>(socket->descriptor(), QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&] {
+                for (const platform::WindowRequest request : socket->takeRequests()) {
+                    if (request == platform::WindowRequest::Close) {
+                        window.closeForApplication();
+                    } else {
+                        window.raise();
+                        window.activateWindow();
+                    }
+                }
+            });
+        }
+        window.show();
+        status = application->exec();
+    }
+    // Release the temporary WAV files.
+    nextwave();
+    return status;
+}
