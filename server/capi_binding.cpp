@@ -1,6 +1,8 @@
 // Start and stop of the CAPI layer.
 #include "capi_binding.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +70,9 @@ bool CapiBinding::startCapi() {
     if (capi_) {
         return true;
     }
+    // A CAPI server that goes away must not end the server: writes to its closed socket
+    // then fail instead of raising SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     if (!loadLibrary()) {
         return false;
     }
