@@ -245,13 +245,22 @@ void Exchange::sendToConnection(int connection, const std::string& body) {
 
 void Exchange::confirm(Application& application, const CapiMessage& request, std::uint32_t address,
                        std::uint16_t infoCode) {
-    NetworkCall* call = callByPlci(application, plciOf(address));
-    send(application,
-         MessageBuilder(application.applId, request.command, kConfirmation, request.number)
-             .dword(address)
-             .word(infoCode)
-             .finish(),
-         call);
+    // Every confirmation carries the address and the info; DATA_B3_CONF and FACILITY_CONF
+    // also echo the data handle or the selector (zero when the request lacked it).
+    const auto parameter = [&](std::size_t index) {
+        return static_cast<std::uint16_t>(index < request.parameters.size() ? request.word(index)
+                                                                            : 0);
+    };
+    MessageBuilder confirmation(application.applId, request.command, kConfirmation, request.number);
+    confirmation.dword(address);
+    if (request.command == kDataB3) {
+        confirmation.word(parameter(3)).word(infoCode);
+    } else if (request.command == kFacility) {
+        confirmation.word(infoCode).word(parameter(1)).structure({});
+    } else {
+        confirmation.word(infoCode);
+    }
+    send(application, confirmation.finish(), callByPlci(application, plciOf(address)));
 }
 
 void Exchange::violation(int connection, const CapiMessage& message, std::uint16_t infoCode,
@@ -261,6 +270,18 @@ void Exchange::violation(int connection, const CapiMessage& message, std::uint16
     trace_.note(connection, "Protokollverletzung: " + entry.message + ": " + entry.description +
                                 (infoCode != 0 ? " (Info " + hexText(infoCode) + ")" : ""));
     violations_.push_back(std::move(entry));
+}
+
+void Exchange::stateViolation(const NetworkCall& call, const CapiMessage& message,
+                              std::uint16_t infoCode, std::string description) {
+    // A message the application sent before it saw the network's clearing has crossed it;
+    // that is no fault of the application.
+    if (call.state == CallState::Disconnecting || call.b3 == B3State::Disconnecting) {
+        trace_.note(call.connection, messageName(message.command, message.subcommand) +
+                                         " hat den Abbau gekreuzt: " + description);
+        return;
+    }
+    violation(call.connection, message, infoCode, std::move(description));
 }
 
 std::uint16_t Exchange::nextNumber(Application& application) {
@@ -346,8 +367,8 @@ void Exchange::onAlertRequest(Application& application, const CapiMessage& messa
     }
     call->messages.push_back("<- ALERT_REQ");
     if (call->state != CallState::Offered) {
-        violation(application.connection, message, info::kNotInThisState,
-                  std::string("ALERT im Zustand ") + callStateName(call->state));
+        stateViolation(*call, message, info::kNotInThisState,
+                       std::string("ALERT im Zustand ") + callStateName(call->state));
         confirm(application, message, call->plci, info::kNotInThisState);
         return;
     }
@@ -363,8 +384,8 @@ void Exchange::onConnectResponse(Application& application, const CapiMessage& me
     }
     call->messages.push_back("<- CONNECT_RESP");
     if (call->state != CallState::Offered && call->state != CallState::Alerting) {
-        violation(application.connection, message, 0,
-                  std::string("CONNECT_RESP im Zustand ") + callStateName(call->state));
+        stateViolation(*call, message, 0,
+                       std::string("CONNECT_RESP im Zustand ") + callStateName(call->state));
         return;
     }
     const std::uint16_t reject = static_cast<std::uint16_t>(message.word(1));
@@ -391,8 +412,8 @@ void Exchange::onConnectActiveResponse(Application& application, const CapiMessa
     }
     call->messages.push_back("<- CONNECT_ACTIVE_RESP");
     if (call->state != CallState::Connecting) {
-        violation(application.connection, message, 0,
-                  std::string("CONNECT_ACTIVE_RESP im Zustand ") + callStateName(call->state));
+        stateViolation(*call, message, 0,
+                       std::string("CONNECT_ACTIVE_RESP im Zustand ") + callStateName(call->state));
         return;
     }
     call->state = CallState::Active;
@@ -410,9 +431,9 @@ void Exchange::onConnectB3Request(Application& application, const CapiMessage& m
     }
     call->messages.push_back("<- CONNECT_B3_REQ");
     if (call->state != CallState::Active || call->b3 != B3State::None) {
-        violation(application.connection, message, info::kNotInThisState,
-                  std::string("CONNECT_B3_REQ im Zustand ") + callStateName(call->state) + "/" +
-                      b3StateName(call->b3));
+        stateViolation(*call, message, info::kNotInThisState,
+                       std::string("CONNECT_B3_REQ im Zustand ") + callStateName(call->state) +
+                           "/" + b3StateName(call->b3));
         confirm(application, message, call->plci, info::kNotInThisState);
         return;
     }
@@ -435,8 +456,8 @@ void Exchange::onConnectB3Response(Application& application, const CapiMessage& 
     }
     call->messages.push_back("<- CONNECT_B3_RESP");
     if (call->b3 != B3State::Indicated) {
-        violation(application.connection, message, 0,
-                  std::string("CONNECT_B3_RESP im B3-Zustand ") + b3StateName(call->b3));
+        stateViolation(*call, message, 0,
+                       std::string("CONNECT_B3_RESP im B3-Zustand ") + b3StateName(call->b3));
         return;
     }
     if (message.word(1) != 0) {
@@ -460,8 +481,9 @@ void Exchange::onConnectB3ActiveResponse(Application& application, const CapiMes
     }
     call->messages.push_back("<- CONNECT_B3_ACTIVE_RESP");
     if (call->b3 != B3State::Connecting) {
-        violation(application.connection, message, 0,
-                  std::string("CONNECT_B3_ACTIVE_RESP im B3-Zustand ") + b3StateName(call->b3));
+        stateViolation(
+            *call, message, 0,
+            std::string("CONNECT_B3_ACTIVE_RESP im B3-Zustand ") + b3StateName(call->b3));
         return;
     }
     call->b3 = B3State::Active;
@@ -490,8 +512,9 @@ void Exchange::onDataB3Request(Application& application, const CapiMessage& mess
         return;
     }
     if (call->b3 != B3State::Active && call->b3 != B3State::Connecting) {
-        refuse(info::kNotInThisState,
-               std::string("DATA_B3_REQ im B3-Zustand ") + b3StateName(call->b3));
+        stateViolation(*call, message, info::kNotInThisState,
+                       std::string("DATA_B3_REQ im B3-Zustand ") + b3StateName(call->b3));
+        answer(info::kNotInThisState);
         return;
     }
     if (message.data.size() > application.maxBDataLen) {
@@ -557,8 +580,8 @@ void Exchange::onDisconnectB3Request(Application& application, const CapiMessage
     }
     call->messages.push_back("<- DISCONNECT_B3_REQ");
     if (call->b3 == B3State::None || call->b3 == B3State::Disconnecting) {
-        violation(application.connection, message, info::kNotInThisState,
-                  std::string("DISCONNECT_B3_REQ im B3-Zustand ") + b3StateName(call->b3));
+        stateViolation(*call, message, info::kNotInThisState,
+                       std::string("DISCONNECT_B3_REQ im B3-Zustand ") + b3StateName(call->b3));
         confirm(application, message, message.address(), info::kNotInThisState);
         return;
     }
@@ -588,8 +611,7 @@ void Exchange::onDisconnectRequest(Application& application, const CapiMessage& 
     }
     call->messages.push_back("<- DISCONNECT_REQ");
     if (call->state == CallState::Disconnecting) {
-        violation(application.connection, message, info::kNotInThisState,
-                  "DISCONNECT_REQ nach DISCONNECT_IND");
+        stateViolation(*call, message, info::kNotInThisState, "DISCONNECT_REQ nach DISCONNECT_IND");
         confirm(application, message, call->plci, info::kNotInThisState);
         return;
     }

@@ -120,6 +120,8 @@ private:
                  std::uint16_t info);
     void violation(int connection, const CapiMessage& message, std::uint16_t info,
                    std::string description);
+    void stateViolation(const NetworkCall& call, const CapiMessage& message, std::uint16_t info,
+                        std::string description);
     std::uint16_t nextNumber(Application& application);
 
     // Requests and responses.
