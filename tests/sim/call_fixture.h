@@ -20,7 +20,7 @@ protected:
         config.traceFile = home_.file("trace.txt");
         configure(config);
         startExchange(config);
-        ASSERT_EQ(client_.registerApplication(), 0u);
+        ASSERT_EQ(client_.registerApplication(connections_), 0u);
     }
 
     // Lets a test change the exchange's configuration before it starts.
@@ -98,6 +98,7 @@ protected:
         return client_.expect(message.Command, 0x81);
     }
 
+    unsigned connections_ = 1;  // logical connections registered
     CapiClient client_;
 };
 
