@@ -99,7 +99,7 @@ void ConvertWavDialog::runStage1() {
     status_->repaint();
     ImportError error = import_.open(wavPath_);
     if (error != ImportError::None) {
-        refuse(error, wavPath_);
+        refuse(error, import_.failedPath());
         return;
     }
     channels_->setText(QString::fromStdString(import_.channelText()));
@@ -123,9 +123,9 @@ void ConvertWavDialog::runStage1() {
 void ConvertWavDialog::runStage2() {
     status_->setText(QStringLiteral("Umcodierung ins PCM-Format"));
     status_->repaint();
-    const ImportError error = encodeIntermediate(intermediatePath_, pcmPath_);
+    const ImportError error = import_.encode(pcmPath_);
     if (error != ImportError::None) {
-        refuse(error, error == ImportError::ReadFailed ? intermediatePath_ : pcmPath_);
+        refuse(error, import_.failedPath());
         return;
     }
     converted_ = true;

@@ -92,6 +92,8 @@ std::string importErrorText(ImportError error, const std::string& path) {
 }
 
 ImportError WavImport::open(const std::string& wavPath) {
+    wavPath_ = wavPath;
+    failedPath_ = wavPath;
     const std::string existing = platform::resolveExistingPath(wavPath).value_or(wavPath);
     file_ = openFile(existing, "rb");
     if (!file_) {
@@ -177,19 +179,29 @@ WavImport::Reading WavImport::reading() const {
 }
 
 ImportError WavImport::resample(const std::string& intermediatePath) {
-    File out = openFile(platform::pathForCreation(intermediatePath), "wb");
-    if (!out) {
-        return ImportError::CannotCreateIntermediate;
-    }
+    intermediatePath_ = intermediatePath;
+    failedPath_ = wavPath_;
     if (!file_ || check() != ImportError::None) {
         return ImportError::ReadFailed;
     }
     const Reading how = reading();
-    const SampleDepth depth = (how == Reading::Unsigned8 || how == Reading::ALawCodes)
-                                  ? SampleDepth::Unsigned8
-                                  : SampleDepth::Signed16;
-    const std::uint16_t outputTag =
-        how == Reading::ALawCodes ? platform::kWavFormatALaw : platform::kWavFormatPcm;
+    // Input that is already 8000 Hz mono needs no intermediate file: stage 2 codes the
+    // WAV file's own samples, which saves writing and reading the whole message once.
+    direct_ = layout_.format.channels == 1 && layout_.format.sampleRate == 8000 &&
+              (how == Reading::Unsigned8 || how == Reading::Signed16 || how == Reading::ALawCodes);
+    if (direct_) {
+        return ImportError::None;
+    }
+    File out = openFile(platform::pathForCreation(intermediatePath), "wb");
+    if (!out) {
+        failedPath_ = intermediatePath;
+        return ImportError::CannotCreateIntermediate;
+    }
+    // A-law codes reach this point only when they are decoded (ALawToLinear): averaging
+    // codes would not average the sound.
+    const SampleDepth depth =
+        how == Reading::Unsigned8 ? SampleDepth::Unsigned8 : SampleDepth::Signed16;
+    const std::uint16_t outputTag = platform::kWavFormatPcm;
     const std::uint16_t outputBits = depth == SampleDepth::Unsigned8 ? 8 : 16;
 
     // The header is written again at the end, when the data length is known.
@@ -201,9 +213,6 @@ ImportError WavImport::resample(const std::string& intermediatePath) {
     }
 
     const unsigned channels = layout_.format.channels;
-    const bool copy =
-        channels == 1 && layout_.format.sampleRate == 8000 &&
-        (how == Reading::Unsigned8 || how == Reading::Signed16 || how == Reading::ALawCodes);
     Resampler resampler(channels, layout_.format.sampleRate, depth);
     const std::size_t sampleBytes = layout_.format.bitsPerSample / 8;
     const std::size_t frameBytes = sampleBytes * channels;
@@ -223,31 +232,27 @@ ImportError WavImport::resample(const std::string& intermediatePath) {
             break;
         }
         remaining -= got;
-        if (copy) {
-            writer.writeBytes(bytes.data(), whole);
-        } else {
-            values.clear();
-            for (std::size_t n = 0; n < whole; n += sampleBytes) {
-                switch (how) {
-                    case Reading::Unsigned8:
-                    case Reading::ALawCodes:
-                        values.push_back(bytes[n]);
-                        break;
-                    case Reading::Signed16:
-                        values.push_back(static_cast<std::int16_t>(bytes[n] | (bytes[n + 1] << 8)));
-                        break;
-                    case Reading::ALawToLinear:
-                        values.push_back(aLawToLinear(bytes[n]));
-                        break;
-                    case Reading::MuLawToLinear:
-                        values.push_back(muLawToLinear(bytes[n]));
-                        break;
-                }
+        values.clear();
+        for (std::size_t n = 0; n < whole; n += sampleBytes) {
+            switch (how) {
+                case Reading::Unsigned8:
+                case Reading::ALawCodes:
+                    values.push_back(bytes[n]);
+                    break;
+                case Reading::Signed16:
+                    values.push_back(static_cast<std::int16_t>(bytes[n] | (bytes[n + 1] << 8)));
+                    break;
+                case Reading::ALawToLinear:
+                    values.push_back(aLawToLinear(bytes[n]));
+                    break;
+                case Reading::MuLawToLinear:
+                    values.push_back(muLawToLinear(bytes[n]));
+                    break;
             }
-            outputs.clear();
-            resampler.push(values, outputs);
-            writer.write(outputs);
         }
+        outputs.clear();
+        resampler.push(values, outputs);
+        writer.write(outputs);
         if (got != wanted) {
             break;
         }
@@ -264,32 +269,32 @@ ImportError WavImport::resample(const std::string& intermediatePath) {
     if (!writer.ok() || std::fseek(out.get(), 0, SEEK_SET) != 0 ||
         std::fwrite(header.data(), 1, header.size(), out.get()) != header.size() ||
         std::fflush(out.get()) != 0) {
+        failedPath_ = intermediatePath;
         return ImportError::WriteFailed;
     }
     return ImportError::None;
 }
 
-ImportError encodeIntermediate(const std::string& intermediatePath, const std::string& pcmPath) {
-    File in = openFile(intermediatePath, "rb");
-    platform::WavLayout layout;
-    if (!in || platform::readWavLayout(in.get(), layout) != platform::WavReadError::None ||
-        fseeko(in.get(), static_cast<off_t>(layout.dataOffset), SEEK_SET) != 0) {
+namespace {
+
+// Codes `size` bytes of samples from `in` at `offset` into the PCM file.
+ImportError encodeData(std::FILE* in, std::uint64_t offset, std::uint64_t size, bool sixteen,
+                       bool aLaw, const std::string& pcmPath) {
+    if (fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) {
         return ImportError::ReadFailed;
     }
     File out = openFile(platform::pathForCreation(pcmPath), "wb");
     if (!out) {
         return ImportError::CannotCreatePcm;
     }
-    const bool sixteen = layout.format.bitsPerSample == 16;
-    const bool aLaw = layout.format.formatTag == platform::kWavFormatALaw;
     std::vector<std::uint8_t> bytes(kReadBytes);
     std::vector<std::uint8_t> codes(kReadBytes);
     std::vector<std::int16_t> samples(kReadBytes / 2);
-    std::uint64_t remaining = layout.dataSize;
+    std::uint64_t remaining = size;
     while (remaining > 0) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, remaining));
-        const std::size_t got = std::fread(bytes.data(), 1, wanted, in.get());
+        const std::size_t got = std::fread(bytes.data(), 1, wanted, in);
         if (got == 0) {
             break;
         }
@@ -316,6 +321,32 @@ ImportError encodeIntermediate(const std::string& intermediatePath, const std::s
     return ImportError::None;
 }
 
+}  // namespace
+
+ImportError WavImport::encode(const std::string& pcmPath) {
+    ImportError error = ImportError::None;
+    if (direct_) {
+        // Already 8000 Hz mono: the WAV file's own samples are coded.
+        const platform::WavFormat& format = layout_.format;
+        error = encodeData(file_.get(), layout_.dataOffset, layout_.dataSize,
+                           format.bitsPerSample == 16, format.formatTag == platform::kWavFormatALaw,
+                           pcmPath);
+        failedPath_ = error == ImportError::ReadFailed ? wavPath_ : pcmPath;
+        return error;
+    }
+    File in = openFile(intermediatePath_, "rb");
+    platform::WavLayout layout;
+    if (!in || platform::readWavLayout(in.get(), layout) != platform::WavReadError::None) {
+        error = ImportError::ReadFailed;
+    } else {
+        error = encodeData(in.get(), layout.dataOffset, layout.dataSize,
+                           layout.format.bitsPerSample == 16,
+                           layout.format.formatTag == platform::kWavFormatALaw, pcmPath);
+    }
+    failedPath_ = error == ImportError::ReadFailed ? intermediatePath_ : pcmPath;
+    return error;
+}
+
 ImportError importWav(const std::string& wavPath, const std::string& pcmPath,
                       const std::string& intermediatePath, std::string& failedPath) {
     WavImport import;
@@ -324,16 +355,14 @@ ImportError importWav(const std::string& wavPath, const std::string& pcmPath,
         error = import.check();
     }
     if (error != ImportError::None) {
-        failedPath = wavPath;
+        failedPath = import.failedPath();
         return error;
     }
     error = import.resample(intermediatePath);
     if (error == ImportError::None) {
-        error = encodeIntermediate(intermediatePath, pcmPath);
-        failedPath = error == ImportError::ReadFailed ? intermediatePath : pcmPath;
-    } else {
-        failedPath = error == ImportError::ReadFailed ? wavPath : intermediatePath;
+        error = import.encode(pcmPath);
     }
+    failedPath = import.failedPath();
     std::remove(intermediatePath.c_str());
     return error;
 }

@@ -2,9 +2,10 @@
 //
 // Stage 1 ("Frequenz- und Auflösungs-Anpassung") reads the WAV file chunk by chunk and
 // writes an intermediate WAV file of 8000 Hz mono at the input's bit depth (see
-// resampler.h). Stage 2 ("Umcodierung ins PCM-Format") codes the intermediate file into
-// the PCM file: 16-bit samples and 8-bit unsigned samples with the line coding, 8-bit
-// A-law bytes with their bit order reversed and nothing else. The PCM file gets no header.
+// resampler.h); input that is 8000 Hz mono already needs none. Stage 2 ("Umcodierung ins
+// PCM-Format") codes the intermediate file into the PCM file: 16-bit samples and 8-bit unsigned
+// samples with the line coding, 8-bit A-law bytes with their bit order reversed and nothing else.
+// The PCM file gets no header.
 //
 // Accepted: uncompressed PCM of 8 or 16 bits, and 8-bit A-law or µ-law; one or two
 // channels; 8000, 11025, 22050 or 44100 Hz. A-law at another rate or in stereo, and µ-law,
@@ -54,8 +55,15 @@ public:
     // The rejections, in the order the user meets them: encoding, rate, bits, channels.
     [[nodiscard]] ImportError check() const;
 
-    // Stage 1: writes the intermediate file. Requires a successful open() and check().
+    // Stage 1: writes the intermediate file (none for 8000 Hz mono input). Requires a
+    // successful open() and check().
     [[nodiscard]] ImportError resample(const std::string& intermediatePath);
+
+    // Stage 2: codes the resampled samples into the PCM file.
+    [[nodiscard]] ImportError encode(const std::string& pcmPath);
+
+    // The file the last error concerns (for the messages that show a path).
+    const std::string& failedPath() const { return failedPath_; }
 
 private:
     enum class Reading { Unsigned8, Signed16, ALawCodes, ALawToLinear, MuLawToLinear };
@@ -63,11 +71,11 @@ private:
 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, &std::fclose};
     platform::WavLayout layout_;
+    std::string wavPath_;
+    std::string intermediatePath_;
+    std::string failedPath_;
+    bool direct_ = false;  // stage 2 reads the WAV file itself
 };
-
-// Stage 2: codes the intermediate file written by resample() into the PCM file.
-[[nodiscard]] ImportError encodeIntermediate(const std::string& intermediatePath,
-                                             const std::string& pcmPath);
 
 // The whole import without a window; `failedPath` names the file of a file error.
 [[nodiscard]] ImportError importWav(const std::string& wavPath, const std::string& pcmPath,

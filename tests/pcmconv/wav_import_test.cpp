@@ -169,7 +169,7 @@ TEST_F(WavImportTest, StagesCanRunOneByOne) {
     EXPECT_EQ(read32(intermediate, 24), 8000U);
     EXPECT_EQ(read16(intermediate, 34), 16);
     EXPECT_EQ(read32(intermediate, 40), 8U);
-    ASSERT_EQ(pcmconv::encodeIntermediate(intermediatePath(), pcmPath()), ImportError::None);
+    ASSERT_EQ(import.encode(pcmPath()), ImportError::None);
     EXPECT_EQ(readFile(pcmPath()).size(), 4U);
 }
 
