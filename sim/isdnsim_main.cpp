@@ -1,7 +1,8 @@
 // isdnsim: the simulated ISDN exchange for people and demos.
 //
 //   isdnsim [--port N] [--realtime] [--config FILE] [--trace FILE] [--audio-dir DIR]
-//       runs the exchange on 127.0.0.1:N (default 2662) until interrupted;
+//       runs the exchange on 127.0.0.1:N (default 2662; 0 picks a free port, which the
+//       first output line names) until interrupted;
 //   isdnsim ctl [--port N] COMMAND...
 //       sends one control command (see control_commands.h) and prints the answer;
 //   isdnsim run [--port N] SCRIPT
@@ -37,11 +38,12 @@ int usage() {
     return 2;
 }
 
-bool parsePort(const std::string& text, std::uint16_t& port) {
+// A port number; 0 (pick a free port) only where allowed.
+bool parsePort(const std::string& text, std::uint16_t& port, bool zeroAllowed) {
     try {
         std::size_t used = 0;
         const unsigned long value = std::stoul(text, &used);
-        if (used != text.size() || value == 0 || value > 65534) {
+        if (used != text.size() || (value == 0 && !zeroAllowed) || value > 65534) {
             return false;
         }
         port = static_cast<std::uint16_t>(value);
@@ -52,10 +54,10 @@ bool parsePort(const std::string& text, std::uint16_t& port) {
 }
 
 // Takes "--port N" out of the arguments.
-bool takePort(std::vector<std::string>& args, std::uint16_t& port) {
+bool takePort(std::vector<std::string>& args, std::uint16_t& port, bool zeroAllowed = false) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--port") {
-            if (i + 1 >= args.size() || !parsePort(args[i + 1], port)) {
+            if (i + 1 >= args.size() || !parsePort(args[i + 1], port, zeroAllowed)) {
                 std::cerr << "Fehler: ungültiger Port\n";
                 return false;
             }
@@ -141,7 +143,7 @@ int runScript(std::vector<std::string> args) {
 int serve(std::vector<std::string> args) {
     sim::ExchangeConfig config;
     std::uint16_t port = kDefaultPort;
-    if (!takePort(args, port)) {
+    if (!takePort(args, port, true)) {
         return usage();
     }
     std::string traceFile;
