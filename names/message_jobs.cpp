@@ -7,9 +7,13 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "common/settings_store.h"
@@ -209,6 +213,35 @@ bool recordAttempt(JobKind kind, const std::string& programDirectory, const DueJ
         });
 }
 
+// The kinds whose sending command runs right now: one job of a kind at a time.
+class RunningSends {
+public:
+    bool tryStart(JobKind kind) {
+        const std::lock_guard lock(mutex_);
+        return running_.insert(kind).second;
+    }
+    void finish(JobKind kind) {
+        const std::lock_guard lock(mutex_);
+        running_.erase(kind);
+        idle_.notify_all();
+    }
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return running_.empty(); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::set<JobKind> running_;
+};
+
+// Never destroyed: a sending thread may still finish while the process ends.
+RunningSends& runningSends() {
+    static auto* sends = new RunningSends;
+    return *sends;
+}
+
 }  // namespace
 
 bool createSmsJob(std::string_view number, std::string_view callerText, std::string_view subject,
@@ -252,26 +285,36 @@ bool createMailJob(std::string_view address, std::string_view subject, std::stri
 bool doJob(JobKind kind, const std::string& programDirectory) {
     const KindDescription& description = describe(kind);
     const platform::ProfileFile settingsFile = namesContext().settings();
-    const std::string command = settings::readSetting(settingsFile, description.command);
-    if (splitArguments(command).empty()) {
+    std::vector<std::string> commandLine =
+        splitArguments(settings::readSetting(settingsFile, description.command));
+    if (commandLine.empty() || !runningSends().tryStart(kind)) {
         return false;
     }
     const std::optional<DueJob> job = firstDueJob(kind, programDirectory);
     if (!job) {
+        runningSends().finish(kind);
         return false;
     }
-    std::vector<std::string> commandLine = splitArguments(command);
     commandLine.insert(commandLine.end(), job->fields.begin() + kCommonFields, job->fields.end());
     const int timeLimit =
         settings::readIntSetting(settingsFile, settings::namesLibrary::kCommandTimeout);
-    const CommandResult result =
-        runCommand(commandLine, std::chrono::seconds(std::max(timeLimit, 1)));
-    const bool sent = result.outcome == CommandOutcome::Succeeded;
-    const bool lastAttempt = !sent && attemptsOf(job->fields[0]).value_or(0) <= 1;
-    platform::appendTextRecord(namesContext().workingDirectory + description.logFile,
-                               logLine(kind, *job, statusText(result, lastAttempt), result));
-    [[maybe_unused]] const bool recorded = recordAttempt(kind, programDirectory, *job, sent);
+    // Sending may take minutes; the caller's main loop must not wait for it.
+    std::thread([kind, programDirectory, job = *job, commandLine = std::move(commandLine),
+                 timeLimit] {
+        const CommandResult result =
+            runCommand(commandLine, std::chrono::seconds(std::max(timeLimit, 1)));
+        const bool sent = result.outcome == CommandOutcome::Succeeded;
+        const bool lastAttempt = !sent && attemptsOf(job.fields[0]).value_or(0) <= 1;
+        platform::appendTextRecord(namesContext().workingDirectory + describe(kind).logFile,
+                                   logLine(kind, job, statusText(result, lastAttempt), result));
+        [[maybe_unused]] const bool recorded = recordAttempt(kind, programDirectory, job, sent);
+        runningSends().finish(kind);
+    }).detach();
     return true;
+}
+
+void waitForSendingJobs() {
+    runningSends().waitUntilIdle();
 }
 
 }  // namespace names

@@ -10,9 +10,9 @@
 //
 // Working off a job hands its fields as separate arguments to the command named in
 // telvanta.ini "Jobs"/"SMSCommand", "FaxCommand" or "MailCommand" (no shell). Exit code 0
-// counts as sent and ends the job; anything else costs one attempt and the job is tried
-// again ten minutes later. Every attempt is logged in the working directory, in the
-// layout the log viewer reads:
+// counts as sent and ends the job; anything else (or running longer than "Jobs"/
+// "CommandTimeout" seconds) costs one attempt and the job is tried again ten minutes later. Every
+// attempt is logged in the working directory, in the layout the log viewer reads:
 //   sms.log   date,time,service,number,duration,status,reference,text
 //   fax.log   date,time,documents,number,duration,status
 //   mail.log  date,time,subject,address,duration,status
@@ -39,8 +39,13 @@ enum class JobKind { Sms, Fax, Mail };
 [[nodiscard]] bool createMailJob(std::string_view address, std::string_view subject,
                                  std::string_view text, const std::string& programDirectory);
 
-// Works off the first due job of the kind; true when a job was worked on, successfully or
-// not.
+// Starts working off the first due job of the kind and returns at once; true when a job
+// was taken. The command runs in the background, and its outcome is logged and written to
+// the job file when it ends. While a job of a kind is being sent, no second one of that
+// kind is started.
 bool doJob(JobKind kind, const std::string& programDirectory);
+
+// Waits until every job started by doJob has ended (for tests and orderly shutdown).
+void waitForSendingJobs();
 
 }  // namespace names

@@ -124,7 +124,8 @@ int CreateSMSJob(const char* number, const char* callerText, const char* subject
     NAMES_EXPORT(CreateSMSJob);
 int CreateFaxJob(const char* number, const char* documents, const char* programDirectory,
                  int reserved) NAMES_EXPORT(CreateFaxJob);
-// 1 when a job was worked on.
+// 1 when a job was taken; its sending command runs in the background, so the caller's
+// main loop never waits for it.
 int DoSMSJob(const char* programDirectory) NAMES_EXPORT(DoSMSJob);
 int DoFAXJob(const char* programDirectory) NAMES_EXPORT(DoFAXJob);
 int DoMailJob(const char* programDirectory) NAMES_EXPORT(DoMailJob);

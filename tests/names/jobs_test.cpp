@@ -151,6 +151,7 @@ TEST_F(JobsTest, SentSmsJobIsLoggedForTheViewerAndRemoved) {
     ASSERT_TRUE(names::createSmsJob("0171 555", "Bert, 0891234", "00042", "", programDirectory(),
                                     "00.00.0000 00:00"));
     ASSERT_TRUE(names::doJob(names::JobKind::Sms, programDirectory()));
+    names::waitForSendingJobs();
     EXPECT_EQ(directory.read("sent.txt"),
               "--job|0171555|00042|Neue Nachricht von Bert, 0891234|\n");
     const std::vector<std::string> log = names::JobFile(directory.file("sms.log")).lines();
@@ -171,6 +172,7 @@ TEST_F(JobsTest, FailedFaxJobLosesAnAttemptAndWaitsTenMinutes) {
     configureCommand("FaxCommand", 3);
     ASSERT_TRUE(names::createFaxJob("089 1234", "preise.tif", programDirectory()));
     ASSERT_TRUE(names::doJob(names::JobKind::Fax, programDirectory()));
+    names::waitForSendingJobs();
     const std::vector<std::string> jobs = names::JobFile(directory.file("fax.job")).lines();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_TRUE(jobs[0].starts_with("2,05.01.2026 12:10,")) << jobs[0];
@@ -188,6 +190,7 @@ TEST_F(JobsTest, LastFailedAttemptEndsTheJob) {
     directory.write("mail.job",
                     "1,00.00.0000 00:00,ref1,anna@example.org,Betreff,Text, mit Komma\r\n");
     ASSERT_TRUE(names::doJob(names::JobKind::Mail, programDirectory()));
+    names::waitForSendingJobs();
     EXPECT_EQ(directory.read("sent.txt"), "--job|anna@example.org|Betreff|Text, mit Komma|\n");
     EXPECT_TRUE(names::JobFile(directory.file("mail.job")).lines().empty());
     EXPECT_NE(directory.read("mail.log").find(",Fehler 1; Ende"), std::string::npos);
@@ -200,9 +203,29 @@ TEST_F(JobsTest, MalformedJobLinesAreSkippedAndKept) {
                     "99999999999999999999,00.00.0000 00:00,r,1,2,3\r\n"
                     "3,00.00.0000 00:00,ref,0171555,00042,Hallo\r\n");
     ASSERT_TRUE(names::doJob(names::JobKind::Sms, programDirectory()));
+    names::waitForSendingJobs();
     EXPECT_EQ(directory.read("sent.txt"), "--job|0171555|00042|Hallo|\n");
     EXPECT_EQ(names::JobFile(directory.file("sms.job")).lines().size(), 4u);
     EXPECT_FALSE(names::doJob(names::JobKind::Sms, programDirectory()));
+}
+
+TEST_F(JobsTest, SendingRunsInTheBackgroundOneJobOfAKindAtATime) {
+    directory.write("send", "#!/bin/sh\nwhile [ ! -f \"" + directory.file("go") +
+                                "\" ]; do sleep 0.02; done\n");
+    chmod(directory.file("send").c_str(), 0755);
+    ASSERT_TRUE(settingsFile().writeString("Jobs", "FaxCommand", directory.file("send")));
+    ASSERT_TRUE(names::createFaxJob("0891", "a.tif", programDirectory()));
+    ASSERT_TRUE(names::createFaxJob("0892", "b.tif", programDirectory()));
+
+    ASSERT_TRUE(names::doJob(names::JobKind::Fax, programDirectory()));
+    EXPECT_FALSE(names::doJob(names::JobKind::Fax, programDirectory()));
+    EXPECT_EQ(directory.read("fax.log"), "") << "still sending";
+    directory.write("go", "");
+    names::waitForSendingJobs();
+    EXPECT_NE(directory.read("fax.log").find(",0891,"), std::string::npos);
+    ASSERT_TRUE(names::doJob(names::JobKind::Fax, programDirectory()));
+    names::waitForSendingJobs();
+    EXPECT_TRUE(names::JobFile(directory.file("fax.job")).lines().empty());
 }
 
 TEST_F(JobsTest, JobAddedWhileACommandRunsIsKept) {
@@ -215,6 +238,7 @@ TEST_F(JobsTest, JobAddedWhileACommandRunsIsKept) {
     ASSERT_TRUE(
         names::createSmsJob("0171555", "", "rec", "", programDirectory(), "00.00.0000 00:00"));
     ASSERT_TRUE(names::doJob(names::JobKind::Sms, programDirectory()));
+    names::waitForSendingJobs();
     const std::vector<std::string> jobs = names::JobFile(directory.file("sms.job")).lines();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0], "3,00.00.0000 00:00,late,0172,00042,Neu");
