@@ -114,6 +114,13 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
     }
 }
 
+// A user who is to be notified needs a number to be notified at.
+void requireNotificationNumber(const TelbookRecord& record) {
+    if (record.notificationKind != NotificationKind::None && record.notificationNumber.empty()) {
+        throw InputError{"Für die Benachrichtigung fehlt die Nummer (--nummer)."};
+    }
+}
+
 // Refuses a record whose telephone numbers another record already has.
 TelbookFile::Match sharesNumberWith(const TelbookRecord& record) {
     return [record](const TelbookRecord& other) {
@@ -183,12 +190,18 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         record.userNumber = number;
         record.name = checkedName(arguments[3]);
         applyUserOptions(parseOptions(arguments, 4), record);
+        requireNotificationNumber(record);
         requireDone(file.add(record, withUserNumber(number)), notFound,
                     "Die Benutzernummer " + number + " ist schon vergeben.");
     } else if (action == "set") {
         const Options options = parseOptions(arguments, 3);
-        TelbookRecord probe;
-        applyUserOptions(options, probe);  // every value is checked before anything is written
+        // Every value and the changed record are checked before anything is written.
+        std::optional<TelbookRecord> changed = file.find(withUserNumber(number));
+        if (!changed) {
+            throw InputError{notFound};
+        }
+        applyUserOptions(options, *changed);
+        requireNotificationNumber(*changed);
         requireDone(file.update(withUserNumber(number),
                                 [&](TelbookRecord& record) { applyUserOptions(options, record); }),
                     notFound, "");
