@@ -59,11 +59,16 @@ std::string checkedName(const std::string& name) {
     return name;
 }
 
-std::string checkedNumber(const std::string& number, const char* what) {
+std::string checkedNumber(const std::string& number, const char* what, std::size_t capacity) {
     if (!number.empty() && !isValidNumber(number)) {
         throw InputError{std::string("Die ") + what + " ist keine gültige Rufnummer."};
     }
-    return filterNumber(number);
+    std::string filtered = filterNumber(number);
+    if (filtered.size() > capacity) {
+        throw InputError{std::string("Die ") + what + " ist zu lang (höchstens " +
+                         std::to_string(capacity) + " Zeichen)."};
+    }
+    return filtered;
 }
 
 std::string checkedUserNumber(const std::string& typed) {
@@ -85,11 +90,13 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
             }
             record.pin = value;
         } else if (option == "--telefon") {
-            record.telephone = checkedNumber(value, "Telefonnummer");
+            record.telephone = checkedNumber(value, "Telefonnummer", kTelephoneCapacity);
         } else if (option == "--telefon2") {
-            record.secondTelephone = checkedNumber(value, "zweite Telefonnummer");
+            record.secondTelephone =
+                checkedNumber(value, "zweite Telefonnummer", kSecondTelephoneCapacity);
         } else if (option == "--nummer") {
-            record.notificationNumber = checkedNumber(value, "Benachrichtigungsnummer");
+            record.notificationNumber =
+                checkedNumber(value, "Benachrichtigungsnummer", kNotificationNumberCapacity);
         } else if (option == "--art") {
             static const std::map<std::string, NotificationKind> kinds{
                 {"sms", NotificationKind::Sms},
@@ -234,9 +241,11 @@ void bookCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         requireCount(arguments, 4, 5);
         TelbookRecord record;
         record.name = checkedName(arguments[2]);
-        record.telephone = checkedNumber(arguments[3], "Telefonnummer");
+        record.telephone = checkedNumber(arguments[3], "Telefonnummer", kTelephoneCapacity);
         record.secondTelephone =
-            arguments.size() > 4 ? checkedNumber(arguments[4], "zweite Telefonnummer") : "";
+            arguments.size() > 4
+                ? checkedNumber(arguments[4], "zweite Telefonnummer", kSecondTelephoneCapacity)
+                : "";
         if (record.telephone.empty()) {
             throw InputError{"Die Telefonnummer fehlt."};
         }

@@ -15,14 +15,14 @@ struct Field {
 };
 
 constexpr Field kName{0, 30};
-constexpr Field kTelephone{30, 33};
+constexpr Field kTelephone{30, kTelephoneCapacity};
 constexpr Field kUserNumber{63, 5};
 constexpr Field kPin{68, 8};
-constexpr Field kNotificationNumber{76, 24};
+constexpr Field kNotificationNumber{76, kNotificationNumberCapacity};
 constexpr std::size_t kNotificationKindOffset = 100;
 constexpr std::size_t kNotificationsOffOffset = 101;
 constexpr Field kShortcut{102, 3};
-constexpr Field kSecondTelephone{105, 23};
+constexpr Field kSecondTelephone{105, kSecondTelephoneCapacity};
 
 void put(std::string& record, Field field, std::string_view value) {
     record.replace(field.offset, std::min(value.size(), field.size), value.substr(0, field.size));

@@ -32,6 +32,10 @@ inline constexpr std::size_t kUserNumberLength = 5;
 inline constexpr std::size_t kPinLength = 8;
 inline constexpr std::size_t kShortcutLength = 3;
 inline constexpr std::size_t kMaximumNameBytes = 29;
+// Characters the number fields hold; a longer number would be cut.
+inline constexpr std::size_t kTelephoneCapacity = 33;
+inline constexpr std::size_t kNotificationNumberCapacity = 24;
+inline constexpr std::size_t kSecondTelephoneCapacity = 23;
 
 enum class NotificationKind { None = 0, Sms = 1, Call = 2 };
 

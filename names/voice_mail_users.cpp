@@ -82,7 +82,7 @@ bool setNotificationsOff(std::string_view userNumber, bool off) {
 bool setNotificationNumber(std::string_view userNumber, std::string_view notificationNumber) {
     const std::string number = longUserNumber(userNumber);
     const std::string filtered = filterNumber(notificationNumber);
-    return !number.empty() && !filtered.empty() &&
+    return !number.empty() && !filtered.empty() && filtered.size() <= kNotificationNumberCapacity &&
            telbook().update(withUserNumber(number), [&](TelbookRecord& record) {
                record.notificationNumber = filtered;
            }) == TelbookChange::Done;

@@ -30,7 +30,8 @@ bool existsVoiceMailUser();
 // file cannot be written.
 [[nodiscard]] bool setNotificationsOff(std::string_view userNumber, bool off);
 
-// Sets the number the user is notified at (filtered); an empty number is refused.
+// Sets the number the user is notified at (filtered); an empty number, or one longer than
+// the record holds, is refused.
 [[nodiscard]] bool setNotificationNumber(std::string_view userNumber, std::string_view number);
 
 // Who left a recorded message: the user number of the file's "PCMa" header, with
