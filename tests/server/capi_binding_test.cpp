@@ -8,28 +8,19 @@
 #include "sim/exchange_server.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_event_handler.h"
+#include "tests/server/recording_notices.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
 using testing_support::ManualLoop;
 using testing_support::RecordingEventHandler;
+using testing_support::RecordingNotices;
 using testing_support::TemporaryDirectory;
 
 constexpr const char* kNoLibrary =
     "Es wurde keine CAPI2032.DLL im System gefunden!\n"
     "Installieren Sie bitte die entsprechenden Treiber des Kartenherstellers!";
-
-class RecordingNotices : public server::ServerNotices {
-public:
-    void showErrorBox(std::string_view title, std::string_view text) override {
-        boxes.push_back(std::string(title) + ": " + std::string(text));
-    }
-    void showStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
-
-    std::vector<std::string> boxes;
-    std::vector<std::string> statusTexts;
-};
 
 class CapiBindingTest : public testing::Test {
 protected:

@@ -1,0 +1,30 @@
+// The events of the caller dialogue: what the connection control and the voice streaming
+// report for a channel.
+#pragma once
+
+#include "server/capi_event_handler.h"
+
+namespace server {
+
+enum class DialogueEventKind {
+    Timer,
+    Digit,
+    Connection,
+    PlaybackEnded,
+    EnterState,
+    FacilityResult
+};
+
+struct DialogueEvent {
+    DialogueEventKind kind = DialogueEventKind::Timer;
+    int argument = 0;   // Digit: the key; Connection: the new phase; FacilityResult: its code
+    unsigned info = 0;  // FacilityResult: the reason
+};
+
+class DialogueEventSink {
+public:
+    virtual ~DialogueEventSink() = default;
+    virtual void dispatchDialogueEvent(ChannelIndex channel, const DialogueEvent& event) = 0;
+};
+
+}  // namespace server

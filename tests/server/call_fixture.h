@@ -1,0 +1,142 @@
+// A voice server engine on the simulated exchange: the CAPI layer, the channel table and
+// the connection control, with a dialogue stand-in that records its events and lets a
+// test react to them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/clock.h"
+#include "server/capi_binding.h"
+#include "server/connection_control.h"
+#include "sim/exchange_server.h"
+#include "tests/server/manual_loop.h"
+#include "tests/server/recording_notices.h"
+#include "tests/support/temporary_directory.h"
+
+namespace testing_support {
+
+class RecordingDialogue : public server::DialogueEventSink {
+public:
+    using Reaction = std::function<void(server::ChannelIndex, const server::DialogueEvent&)>;
+
+    void dispatchDialogueEvent(server::ChannelIndex channel,
+                               const server::DialogueEvent& event) override {
+        events.push_back(event);
+        if (reaction) {
+            reaction(channel, event);
+        }
+    }
+
+    // The phases of the Connection events so far.
+    std::vector<int> phases() const {
+        std::vector<int> result;
+        for (const server::DialogueEvent& event : events) {
+            if (event.kind == server::DialogueEventKind::Connection) {
+                result.push_back(event.argument);
+            }
+        }
+        return result;
+    }
+
+    int count(server::DialogueEventKind kind) const {
+        int n = 0;
+        for (const server::DialogueEvent& event : events) {
+            n += event.kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::string digits() const {
+        std::string result;
+        for (const server::DialogueEvent& event : events) {
+            if (event.kind == server::DialogueEventKind::Digit) {
+                result += static_cast<char>(event.argument);
+            }
+        }
+        return result;
+    }
+
+    std::vector<server::DialogueEvent> events;
+    Reaction reaction;
+};
+
+class RecordingDialLog : public server::DialLogWriter {
+public:
+    void logDialResult(server::ChannelIndex channel) override { logged.push_back(channel); }
+    std::vector<server::ChannelIndex> logged;
+};
+
+class CallFixture : public testing::Test {
+protected:
+    void SetUp() override { setenv("HOME", home_.path().c_str(), 1); }
+
+    void TearDown() override {
+        binding_.stopCapi();
+        if (exchange_) {
+            EXPECT_TRUE(exchange_->run([](sim::Exchange& exchange) {
+                return exchange.violations().empty();
+            })) << "the exchange recorded protocol violations";
+        }
+    }
+
+    // Starts the exchange and the CAPI layer and waits until it listens.
+    void start(const sim::ExchangeConfig& config = {}) {
+        std::string error;
+        exchange_ = sim::ExchangeServer::start(config, 0, error);
+        ASSERT_NE(exchange_, nullptr) << error;
+        ASSERT_TRUE(exchange_->writeCapiConfiguration(home_.path()));
+        ASSERT_TRUE(binding_.startCapi());
+        ASSERT_TRUE(exchange_->waitUntil(
+            [](const sim::Exchange& exchange) { return exchange.isListening(1); },
+            std::chrono::milliseconds(3000)));
+    }
+
+    int placeIncomingCall(const std::string& from = "0301234567", const std::string& to = "4711") {
+        sim::IncomingCall call;
+        call.from = from;
+        call.to = to;
+        std::string error;
+        const int number = exchange_->run(
+            [&](sim::Exchange& exchange) { return exchange.placeCall(call, error); });
+        EXPECT_GT(number, 0) << error;
+        return number;
+    }
+
+    // Runs the main loop until the condition holds.
+    bool eventually(const std::function<bool()>& condition) { return loop_.runUntil(condition); }
+
+    bool phasesReach(int phase) {
+        return eventually([&] {
+            const std::vector<int> phases = dialogue_.phases();
+            return !phases.empty() && phases.back() == phase;
+        });
+    }
+
+    sim::NetworkCall networkCall(int number) {
+        return exchange_->run([number](sim::Exchange& exchange) { return *exchange.call(number); });
+    }
+
+    server::ChannelRecord& channel() { return channels_[0]; }
+
+    TemporaryDirectory home_;
+    TemporaryDirectory installation_;
+    platform::ProfileFile settingsFile_{installation_.file("telvanta.ini")};
+    RecordingNotices notices_;
+    ManualLoop loop_;
+    RecordingDialogue dialogue_;
+    RecordingDialLog dialLog_;
+    platform::FakeClock clock_;
+    server::ChannelTable channels_;
+    server::ListenIn listenIn_{notices_};
+    std::unique_ptr<sim::ExchangeServer> exchange_;
+    // The binding reports to the connection control, which sends through the binding.
+    server::CapiBinding binding_{settingsFile_, notices_, loop_, control_};
+    server::ConnectionControl control_{channels_, binding_,      dialogue_,
+                                       listenIn_, notices_,      dialLog_,
+                                       clock_,    settingsFile_, installation_.path()};
+};
+
+}  // namespace testing_support

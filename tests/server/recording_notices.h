@@ -1,0 +1,24 @@
+// Server notices kept for inspection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "server/server_notices.h"
+
+namespace testing_support {
+
+class RecordingNotices : public server::ServerNotices {
+public:
+    void showErrorBox(std::string_view title, std::string_view text) override {
+        boxes.push_back(std::string(title) + ": " + std::string(text));
+    }
+    void showStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
+    void refreshChannelRow(server::ChannelIndex) override { ++rowRefreshes; }
+
+    std::vector<std::string> boxes;
+    std::vector<std::string> statusTexts;
+    int rowRefreshes = 0;
+};
+
+}  // namespace testing_support
