@@ -1,6 +1,6 @@
-// Audio a simulated party plays: the system's PCM files (line coding, the first 9 bytes
-// are a header every reader skips) and RIFF WAV files at 8000 samples per second
-// (16- or 8-bit linear, A-law or µ-law; mono, or stereo of which the left channel is used).
+// Audio a simulated party plays, in the line coding of the B channel: the system's PCM
+// files (the first 9 bytes are a header every reader skips) and WAV files, which the
+// conversion library imports the way the system imports every WAV file.
 #pragma once
 
 #include <string>
@@ -15,7 +15,5 @@ struct AudioFileResult {
 
 // Reads a file by its extension: ".wav" (any case) as WAV, everything else as PCM.
 AudioFileResult readAudioFile(const std::string& path);
-// Converts the bytes of a WAV file.
-AudioFileResult decodeWave(const std::string& bytes);
 
 }  // namespace sim

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "sim/capi_codes.h"
-#include "sim/line_coding.h"
 #include "sim/module_requests.h"
 
 namespace sim {
@@ -535,7 +534,7 @@ void Exchange::onDataB3Request(Application& application, const CapiMessage& mess
     const SteadyTime now = std::chrono::steady_clock::now();
     call->lineBusyUntil =
         std::max(call->lineBusyUntil, now) +
-        std::chrono::microseconds(message.data.size() * 1'000'000 / kLineSamplesPerSecond);
+        std::chrono::microseconds(message.data.size() * 1'000'000 / kLineBytesPerSecond);
     const std::uint32_t ncci = call->ncci;
     const std::uint16_t number = message.number;
     const int connection = application.connection;

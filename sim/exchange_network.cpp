@@ -6,7 +6,6 @@
 
 #include "sim/capi_codes.h"
 #include "sim/exchange.h"
-#include "sim/line_coding.h"
 
 namespace sim {
 
@@ -20,7 +19,7 @@ bool onlyDigits(std::string_view text) {
 }
 
 std::chrono::microseconds playingTime(std::size_t bytes) {
-    return std::chrono::microseconds(bytes * 1'000'000 / kLineSamplesPerSecond);
+    return std::chrono::microseconds(bytes * 1'000'000 / kLineBytesPerSecond);
 }
 
 Outcome failed(std::string text) {
@@ -276,7 +275,7 @@ void Exchange::deliverAudio(NetworkCall& call) {
             call.pendingAudio.erase(0, block.size());
         } else if (realTime) {
             // A B channel never falls silent: the card delivers what the line carries.
-            block.assign(blockSize, static_cast<char>(encodeLineSample(0)));
+            block = silentBytes(blockSize);
         } else {
             break;
         }

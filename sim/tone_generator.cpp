@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "sim/line_coding.h"
+#include "pcmconv/line_coding.h"
 
 namespace sim {
 
@@ -26,9 +26,8 @@ double amplitude(double levelDbm0) {
 }
 
 std::size_t sampleCount(int milliseconds) {
-    return milliseconds <= 0
-               ? 0
-               : static_cast<std::size_t>(milliseconds) * kLineSamplesPerSecond / 1000;
+    return milliseconds <= 0 ? 0
+                             : static_cast<std::size_t>(milliseconds) * kLineBytesPerSecond / 1000;
 }
 
 std::string mixedTones(std::initializer_list<double> frequencies, int milliseconds,
@@ -39,11 +38,13 @@ std::string mixedTones(std::initializer_list<double> frequencies, int millisecon
         double value = 0.0;
         for (const double frequency : frequencies) {
             value += peak * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) /
-                                     kLineSamplesPerSecond);
+                                     kLineBytesPerSecond);
         }
         samples[i] = static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
     }
-    return encodeLine(samples);
+    std::string line(samples.size(), '\0');
+    pcmconv::encodeBlock16({reinterpret_cast<std::uint8_t*>(line.data()), line.size()}, samples);
+    return line;
 }
 
 }  // namespace
@@ -53,7 +54,11 @@ std::string sineTone(double frequency, int milliseconds, double levelDbm0) {
 }
 
 std::string silence(int milliseconds) {
-    return std::string(sampleCount(milliseconds), static_cast<char>(encodeLineSample(0)));
+    return silentBytes(sampleCount(milliseconds));
+}
+
+std::string silentBytes(std::size_t count) {
+    return std::string(count, static_cast<char>(pcmconv::encodeLinear16(0)));
 }
 
 bool isDtmfDigit(char c) {

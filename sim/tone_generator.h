@@ -2,11 +2,15 @@
 // in the line coding of the B channel.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sim {
+
+// The B channel carries 8000 one-byte samples a second.
+inline constexpr int kLineBytesPerSecond = 8000;
 
 struct ToneShape {
     int toneMilliseconds = 100;
@@ -17,6 +21,8 @@ struct ToneShape {
 // A sine tone of the given frequency (Hz), duration (ms) and level.
 std::string sineTone(double frequency, int milliseconds, double levelDbm0);
 std::string silence(int milliseconds);
+// n bytes of silence.
+std::string silentBytes(std::size_t count);
 // The digits as DTMF tone pairs, each followed by the gap; nullopt when a character is
 // not one of 0-9, *, #, A-D.
 std::optional<std::string> dtmfTones(std::string_view digits, const ToneShape& shape);
