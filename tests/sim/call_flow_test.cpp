@@ -159,5 +159,66 @@ TEST_F(CallFlowTest, CallWithoutListeningApplicationIsNotOffered) {
     EXPECT_EQ(record.reason, sim::reason::kIncompatibleDestination);
 }
 
+TEST_F(CallFlowTest, CallerGivingUpWhileRingingIsNoFaultOfTheLateAnswer) {
+    listen();
+    sim::IncomingCall incoming;
+    incoming.from = "0301234567";
+    incoming.to = "4711";
+    incoming.hangUpAfterMilliseconds = 100;
+    const int call = server().run([&](sim::Exchange& exchange) {
+        std::string error;
+        return exchange.placeCall(incoming, error);
+    });
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared->cmsg.Reason, 0x3490);
+    // The application's accept crosses the caller's clearing.
+    _cmsg accept =
+        client_.message(CAPI_CONNECT, kResponse, offer->number(), offer->cmsg.adr.adrPLCI);
+    ASSERT_EQ(client_.put(accept), 0u);
+    client_.respond(*cleared);
+    EXPECT_TRUE(eventually([call](const sim::Exchange& exchange) {
+        return exchange.call(call)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_EQ(violationCount(), 0u);
+}
+
+class RealTimeCallTest : public CallFixture {
+protected:
+    void configure(sim::ExchangeConfig& config) override {
+        config.pacing = sim::AudioPacing::RealTime;
+        config.audioDirectory = home_.path();
+    }
+};
+
+TEST_F(RealTimeCallTest, BlocksAreConfirmedAtTheLineRateAndStoredPerCall) {
+    listen();
+    const int call = placeCall("0301234567", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    const std::uint32_t ncci = acceptAndConnect(*offer);
+    ASSERT_NE(ncci, 0u);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string block(800, '\x33');  // 100 ms each
+    for (std::uint16_t handle = 0; handle < 4; ++handle) {
+        ASSERT_EQ(client_.putData(ncci, block, handle), 0u);
+    }
+    int confirmed = 0;
+    while (confirmed < 4) {
+        auto message = client_.next();
+        ASSERT_NE(message, nullptr);
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kIndication) {
+            client_.respond(*message);  // the line keeps delivering, silence included
+        } else if (message->command() == CAPI_DATA_B3 && message->subcommand() == kConfirmation) {
+            EXPECT_EQ(message->cmsg.DataHandle, confirmed);
+            ++confirmed;
+        }
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
+    EXPECT_EQ(home_.read("call" + std::to_string(call) + ".pcm"), block + block + block + block);
+}
+
 }  // namespace
 }  // namespace sim_test
