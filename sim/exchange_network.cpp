@@ -311,7 +311,12 @@ void Exchange::finishPlayback(NetworkCall& call) {
 }
 
 void Exchange::storeReceivedAudio(NetworkCall& call, std::string_view data) {
-    call.receivedAudio.append(data);
+    // An application that never stops sending must not exhaust memory: beyond the limit
+    // only the audio file keeps growing.
+    constexpr std::size_t kMaxRecordedBytes = 64 * 1024 * 1024;  // over two hours of audio
+    if (call.receivedAudio.size() + data.size() <= kMaxRecordedBytes) {
+        call.receivedAudio.append(data);
+    }
     if (config_.audioDirectory.empty()) {
         return;
     }
