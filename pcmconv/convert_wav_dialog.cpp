@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
-#include <cstdio>
 
 #include "message_box.h"
 #include "platform/case_insensitive_path.h"
@@ -45,7 +44,7 @@ ConvertWavDialog::ConvertWavDialog(std::string pcmPath, std::string wavPath,
 }
 
 ConvertWavDialog::~ConvertWavDialog() {
-    std::remove(intermediatePath_.c_str());
+    import_.removeIntermediate();
 }
 
 QString ConvertWavDialog::nameText() const {

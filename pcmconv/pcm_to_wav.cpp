@@ -12,6 +12,7 @@
 
 #include "line_coding.h"
 #include "platform/case_insensitive_path.h"
+#include "same_file.h"
 #include "wav_header.h"
 
 namespace pcmconv {
@@ -33,13 +34,19 @@ bool writeHeader(std::FILE* wav, std::uint32_t dataLength) {
 }  // namespace
 
 PcmToWavResult convertPcmToWav(const std::string& wavPath, const std::string& pcmPath) {
+    const std::optional<std::string> existingPcm = platform::resolveExistingPath(pcmPath);
+    struct stat status {};
+    const bool pcmExists =
+        existingPcm && stat(existingPcm->c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    // Writing the WAV file over its own source would destroy the message.
+    if (pcmExists && isSameFile(wavPath, status)) {
+        return PcmToWavResult::CannotCreateWav;
+    }
     File wav = openFile(platform::pathForCreation(wavPath), "wb");
     if (!wav) {
         return PcmToWavResult::CannotCreateWav;
     }
-    const std::optional<std::string> existingPcm = platform::resolveExistingPath(pcmPath);
-    struct stat status {};
-    if (!existingPcm || stat(existingPcm->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (!pcmExists) {
         return PcmToWavResult::PcmMissing;
     }
     File pcm = openFile(*existingPcm, "rb");

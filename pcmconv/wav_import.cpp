@@ -7,6 +7,7 @@
 #include "line_coding.h"
 #include "platform/case_insensitive_path.h"
 #include "resampler.h"
+#include "same_file.h"
 #include "wav_header.h"
 
 namespace pcmconv {
@@ -192,11 +193,17 @@ ImportError WavImport::resample(const std::string& intermediatePath) {
     if (direct_) {
         return ImportError::None;
     }
-    File out = openFile(platform::pathForCreation(intermediatePath), "wb");
+    // Importing the intermediate file itself must not truncate it before it is read.
+    struct stat source {};
+    File out{nullptr, &std::fclose};
+    if (fstat(fileno(file_.get()), &source) != 0 || !isSameFile(intermediatePath, source)) {
+        out = openFile(platform::pathForCreation(intermediatePath), "wb");
+    }
     if (!out) {
         failedPath_ = intermediatePath;
         return ImportError::CannotCreateIntermediate;
     }
+    intermediateWritten_ = true;
     // A-law codes reach this point only when they are decoded (ALawToLinear): averaging
     // codes would not average the sound.
     const SampleDepth depth =
@@ -283,6 +290,11 @@ ImportError encodeData(std::FILE* in, std::uint64_t offset, std::uint64_t size, 
     if (fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) {
         return ImportError::ReadFailed;
     }
+    // Writing the PCM file over the file being read would destroy it.
+    struct stat source {};
+    if (fstat(fileno(in), &source) == 0 && isSameFile(pcmPath, source)) {
+        return ImportError::CannotCreatePcm;
+    }
     File out = openFile(platform::pathForCreation(pcmPath), "wb");
     if (!out) {
         return ImportError::CannotCreatePcm;
@@ -322,6 +334,13 @@ ImportError encodeData(std::FILE* in, std::uint64_t offset, std::uint64_t size, 
 }
 
 }  // namespace
+
+void WavImport::removeIntermediate() {
+    if (intermediateWritten_) {
+        std::remove(intermediatePath_.c_str());
+        intermediateWritten_ = false;
+    }
+}
 
 ImportError WavImport::encode(const std::string& pcmPath) {
     ImportError error = ImportError::None;
@@ -363,7 +382,7 @@ ImportError importWav(const std::string& wavPath, const std::string& pcmPath,
         error = import.encode(pcmPath);
     }
     failedPath = import.failedPath();
-    std::remove(intermediatePath.c_str());
+    import.removeIntermediate();
     return error;
 }
 

@@ -62,6 +62,9 @@ public:
     // Stage 2: codes the resampled samples into the PCM file.
     [[nodiscard]] ImportError encode(const std::string& pcmPath);
 
+    // Deletes the intermediate file, if this import wrote one.
+    void removeIntermediate();
+
     // The file the last error concerns (for the messages that show a path).
     const std::string& failedPath() const { return failedPath_; }
 
@@ -75,6 +78,7 @@ private:
     std::string intermediatePath_;
     std::string failedPath_;
     bool direct_ = false;  // stage 2 reads the WAV file itself
+    bool intermediateWritten_ = false;
 };
 
 // The whole import without a window; `failedPath` names the file of a file error.

@@ -108,6 +108,15 @@ TEST(PcmToWav, PcmFileIsFoundWithoutRegardToCase) {
     EXPECT_EQ(readFile(directory.file("x.wav")).size(), 46U);
 }
 
+TEST(PcmToWav, WavFileNeverOverwritesItsOwnSource) {
+    TemporaryDirectory directory;
+    const Bytes message = pcmWithHeader({0x54, 0x55, 0xAA});
+    writeFile(directory.file("m.pcm"), message);
+    EXPECT_EQ(pcmconv::convertPcmToWav(directory.file("M.PCM"), directory.file("m.pcm")),
+              PcmToWavResult::CannotCreateWav);
+    EXPECT_EQ(readFile(directory.file("m.pcm")), message) << "the message is untouched";
+}
+
 TEST(PcmToWav, DirectoryIsNoPcmFile) {
     TemporaryDirectory directory;
     EXPECT_EQ(pcmconv::convertPcmToWav(directory.file("x.wav"), directory.path()),

@@ -276,6 +276,24 @@ TEST_F(WavImportTest, MissingWavFileIsShownByItsPath) {
     EXPECT_FALSE(exists(pcmPath()));
 }
 
+TEST_F(WavImportTest, ImportNeverOverwritesItsOwnSource) {
+    const Bytes file = wav(1, 1, 8000, 8, Bytes(8, 0x80));
+    writeFile(directory.file("in.wav"), file);
+    std::string failedPath;
+    EXPECT_EQ(pcmconv::importWav(directory.file("in.wav"), directory.file("in.wav"),
+                                 intermediatePath(), failedPath),
+              ImportError::CannotCreatePcm);
+    EXPECT_EQ(readFile(directory.file("in.wav")), file);
+
+    // Nor does the intermediate file overwrite a source of the same name.
+    const Bytes stereo = wav(1, 2, 8000, 8, Bytes(8, 0x80));
+    writeFile(intermediatePath(), stereo);
+    EXPECT_EQ(pcmconv::importWav(intermediatePath(), pcmPath(), intermediatePath(), failedPath),
+              ImportError::CannotCreateIntermediate);
+    EXPECT_EQ(failedPath, intermediatePath());
+    EXPECT_EQ(readFile(intermediatePath()), stereo) << "a file the import did not write stays";
+}
+
 TEST_F(WavImportTest, PcmFileThatCannotBeCreatedIsShownByItsPath) {
     writeFile(directory.file("in.wav"), wav(1, 1, 8000, 8, Bytes(8, 0x80)));
     std::string failedPath;
