@@ -25,20 +25,23 @@ bool environmentSet(const char* name) {
 
 }  // namespace
 
-bool isHeadless() {
+bool displayAvailable() {
     const char* headless = std::getenv("TELVANTA_HEADLESS");
     if (headless != nullptr && std::strcmp(headless, "1") == 0) {
-        return true;
-    }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return true;
-    }
-    // The offscreen and minimal platforms have no display either, but can run widgets.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         return false;
     }
-    return !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY");
+    // The offscreen and minimal platforms have no display either, but can run widgets.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && (std::strncmp(platform, "offscreen", 9) == 0 ||
+                                std::strncmp(platform, "minimal", 7) == 0)) {
+        return true;
+    }
+    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
+}
+
+bool isHeadless() {
+    return !displayAvailable() ||
+           qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
 }
 
 void showMessageBox(QWidget* parent, const std::string& text, const std::string& title,

@@ -18,7 +18,12 @@ enum class MessageIcon { Error, Warning, Information };
 void showMessageBox(QWidget* parent, const std::string& text, const std::string& title,
                     MessageIcon icon);
 
-// True when message boxes and windows cannot be shown.
+// True when windows can be shown at all, judged from the environment alone (usable before
+// a QApplication exists): not TELVANTA_HEADLESS=1, and DISPLAY, WAYLAND_DISPLAY or an
+// offscreen or minimal QT_QPA_PLATFORM.
+bool displayAvailable();
+
+// True when message boxes and windows cannot be shown: no display, or no QApplication.
 bool isHeadless();
 
 // Receives every message box instead of the screen while set; an empty function restores

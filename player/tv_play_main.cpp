@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "pcmconv/message_box.h"
@@ -24,25 +25,6 @@
 #include "tmain.h"
 
 namespace {
-
-bool environmentSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
-// Can a window be shown? Decided before QApplication exists, which needs a display.
-bool displayAvailable() {
-    const char* headless = std::getenv("TELVANTA_HEADLESS");
-    if (headless != nullptr && std::string(headless) == "1") {
-        return false;
-    }
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && (std::string(platform).starts_with("offscreen") ||
-                                std::string(platform).starts_with("minimal"))) {
-        return true;
-    }
-    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
-}
 
 int playWithoutWindow(const std::string& pcmPath) {
     const std::string wav = nextwave();
@@ -67,7 +49,7 @@ int main(int argc, char** argv) {
     for (int n = 1; n < argc; ++n) {
         arguments.push_back(QString::fromLocal8Bit(argv[n]));
     }
-    const bool windows = displayAvailable();
+    const bool windows = pcmconv::displayAvailable();
     std::unique_ptr<QApplication> application;
     if (windows) {
         application = std::make_unique<QApplication>(argc, argv);
