@@ -71,7 +71,9 @@ private:
     unsigned applicationId_;
     CapiSettings settings_;
     _cmsg message_{};
-    std::array<std::uint8_t, 256> encoded_{};
+    // Room for a DATA_B3_REQ and its data: libcapi20's remote module copies the block
+    // behind the message in this buffer before it sends both.
+    std::array<std::uint8_t, 30 + 2048 + 2048> encoded_{};
 };
 
 }  // namespace server
