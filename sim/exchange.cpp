@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "sim/capi_codes.h"
 #include "sim/module_requests.h"
@@ -71,6 +72,15 @@ std::uint16_t bProtocolInfo(const std::string& content) {
         return info::kB3NotSupported;
     }
     return info::kSuccess;
+}
+
+// The network cause a caller hears for a CONNECT_RESP reject value (CAPI 2.0: 1 ignore,
+// 2 normal clearing, 3 user busy, 4 circuit not available, 5 facility rejected, 6 channel
+// unacceptable, 7 incompatible destination, 8 destination out of order).
+std::uint16_t causeOfReject(std::uint16_t reject) {
+    constexpr std::uint16_t kCauses[] = {0x3490, 0x3490, 0x3490, 0x3491, 0x34AC,
+                                         0x349D, 0x3486, 0x34D8, 0x349B};
+    return reject < std::size(kCauses) ? kCauses[reject] : reason::kNormalClearing;
 }
 
 std::uint16_t decodeErrorInfo(DecodeError error) {
@@ -389,7 +399,9 @@ void Exchange::onConnectResponse(Application& application, const CapiMessage& me
     }
     const std::uint16_t reject = static_cast<std::uint16_t>(message.word(1));
     if (reject != 0) {
-        // Ignored or rejected: the network clears the call towards this application.
+        // Ignored or rejected: the network clears the call towards this application, and
+        // the caller hears the cause the reject value stands for.
+        call->reason = causeOfReject(reject);
         indicateDisconnect(*call, reason::kLocalClearing);
         return;
     }

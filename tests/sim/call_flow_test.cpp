@@ -185,6 +185,24 @@ TEST_F(CallFlowTest, CallerGivingUpWhileRingingIsNoFaultOfTheLateAnswer) {
     EXPECT_EQ(violationCount(), 0u);
 }
 
+TEST_F(CallFlowTest, RejectedCallIsClearedAndTheCallerHearsTheRejectCause) {
+    listen();
+    const int call = placeCall("0301234567", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    _cmsg reject =
+        client_.message(CAPI_CONNECT, kResponse, offer->number(), offer->cmsg.adr.adrPLCI);
+    reject.Reject = 3;  // user busy
+    ASSERT_EQ(client_.put(reject), 0u);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+    EXPECT_TRUE(eventually([call](const sim::Exchange& exchange) {
+        return exchange.call(call)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_EQ(callCopy(call).reason, 0x3491);
+}
+
 class RealTimeCallTest : public CallFixture {
 protected:
     void configure(sim::ExchangeConfig& config) override {
