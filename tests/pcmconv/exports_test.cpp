@@ -16,11 +16,6 @@ namespace {
 
 using namespace testfiles;
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
-}
-
 class ExportName : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExportName, IsExportedExactly) {

@@ -1,6 +1,8 @@
 // Building the files the conversion tests read: WAV files chunk by chunk and PCM files.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,12 @@ inline std::uint16_t read16(const Bytes& bytes, std::size_t offset) {
 }
 
 using testing_support::TemporaryDirectory;
+
+// Does a file (of any kind) exist?
+inline bool exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
 
 // Is a program on the PATH?
 inline bool haveProgram(const char* name) {

@@ -45,11 +45,6 @@ Outcome tvpcm(const std::vector<std::string>& arguments, const TemporaryDirector
     return outcome;
 }
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
-}
-
 class TvpcmCli : public testing::Test {
 protected:
     TemporaryDirectory directory;

@@ -13,11 +13,6 @@ namespace {
 using namespace testfiles;
 using pcmconv::ImportError;
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
-}
-
 class WavImportTest : public testing::Test {
 protected:
     // Imports `file`; the PCM file's bytes, or the error.
