@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <cstring>
 #include <string>
 
@@ -19,9 +18,10 @@
 namespace {
 
 constexpr std::size_t kBaseDirectoryLength = 259;  // in characters, as the system kept it
+constexpr std::size_t kBytesPerCharacter = 4;      // at most, in UTF-8
 
 struct LibraryState {
-    char baseDirectory[kBaseDirectoryLength + 1] = {};
+    char baseDirectory[kBaseDirectoryLength * kBytesPerCharacter + 1] = {};
     pcmconv::TemporaryWaveSeries series;
 };
 
@@ -63,9 +63,15 @@ extern "C" {
 
 const char* Init_PcmDll(const char* baseDirectory) {
     char* stored = state().baseDirectory;
-    std::memset(stored, 0, kBaseDirectoryLength + 1);
-    if (baseDirectory != nullptr) {
-        std::strncpy(stored, baseDirectory, kBaseDirectoryLength);
+    std::memset(stored, 0, sizeof state().baseDirectory);
+    // Keeps at most 259 characters, never cutting one of them in two.
+    std::size_t characters = 0;
+    for (std::size_t n = 0; baseDirectory != nullptr && baseDirectory[n] != '\0'; ++n) {
+        const bool startsCharacter = (static_cast<unsigned char>(baseDirectory[n]) & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > kBaseDirectoryLength) {
+            break;
+        }
+        stored[n] = baseDirectory[n];
     }
     return stored;
 }

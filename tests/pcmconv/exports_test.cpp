@@ -43,6 +43,13 @@ TEST(Exports, InitKeepsACopyOfAtMost259Characters) {
     const std::string longPath(300, 'a');
     stored = Init_PcmDll(longPath.c_str());
     EXPECT_EQ(std::strlen(stored), 259U);
+    // Characters, not bytes: 300 times "ä" keeps 259 of them whole.
+    std::string umlauts;
+    for (int n = 0; n < 300; ++n) {
+        umlauts += "ä";
+    }
+    stored = Init_PcmDll(umlauts.c_str());
+    EXPECT_EQ(std::string(stored), umlauts.substr(0, 2 * 259));
     EXPECT_STREQ(Init_PcmDll(nullptr), "");
 }
 
