@@ -22,7 +22,6 @@
 #include "pcmconv/wav_import.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
-#include "platform/sound/wav_file.h"
 
 namespace {
 
@@ -108,26 +107,23 @@ int info(const std::string& path) {
     if (!existing) {
         return fail(notFound(path));
     }
-    platform::WavLayout layout;
-    const platform::WavReadError wavError = platform::readWavLayout(*existing, layout);
-    if (wavError == platform::WavReadError::None) {
-        pcmconv::WavImport import;
-        if (import.open(*existing) != pcmconv::ImportError::None) {
-            return fail(pcmconv::importErrorText(pcmconv::ImportError::Damaged, path));
-        }
+    // A WAV file shows its format; anything that is no WAV file is a PCM file.
+    pcmconv::WavImport import;
+    const pcmconv::ImportError wavError = import.open(*existing);
+    if (wavError == pcmconv::ImportError::None) {
         const platform::WavFormat& format = import.format();
         const std::uint64_t frameBytes =
             static_cast<std::uint64_t>(format.channels) * ((format.bitsPerSample + 7) / 8);
         const std::uint64_t seconds = (frameBytes == 0 || format.sampleRate == 0)
                                           ? 0
-                                          : layout.dataSize / frameBytes / format.sampleRate;
+                                          : import.dataSize() / frameBytes / format.sampleRate;
         std::printf("WAV-Datei: %s, %s, %s\nLänge: %llu Sekunden\n", import.channelText().c_str(),
                     import.depthText().c_str(), import.rateText().c_str(),
                     static_cast<unsigned long long>(seconds));
         return EXIT_SUCCESS;
     }
-    if (wavError == platform::WavReadError::Damaged) {
-        return fail(pcmconv::importErrorText(pcmconv::ImportError::Damaged, path));
+    if (wavError == pcmconv::ImportError::Damaged) {
+        return fail(pcmconv::importErrorText(wavError, path));
     }
 
     std::FILE* file = std::fopen(existing->c_str(), "rb");

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] ImportError open(const std::string& wavPath);
 
     const platform::WavFormat& format() const { return layout_.format; }
+    // The size of the sample data in bytes.
+    std::uint64_t dataSize() const { return layout_.dataSize; }
     // "MONO" or "Stereo"; "8 Bit" or "16 Bit"; "8 kHz", "11 kHz", "22 kHz" or "44 kHz".
     std::string channelText() const;
     std::string depthText() const;
