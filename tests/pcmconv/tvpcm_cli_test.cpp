@@ -64,6 +64,12 @@ TEST_F(TvpcmCli, Pcm2WavWritesAPlayableWavFile) {
     EXPECT_EQ(wav[44], 255);
     EXPECT_EQ(wav[45], 128);
     EXPECT_EQ(wav[46], 1);
+    if (haveProgram("aplay")) {
+        // ALSA's own player takes it, on the null device.
+        EXPECT_EQ(std::system(
+                      ("aplay -q -D null '" + directory.file("out.wav") + "' 2>/dev/null").c_str()),
+                  0);
+    }
     if (haveProgram("sox")) {
         // Any WAV reader takes it: sox reads its format back.
         EXPECT_EQ(
