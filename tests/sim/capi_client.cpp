@@ -54,7 +54,9 @@ unsigned CapiClient::putRaw(std::vector<unsigned char> bytes) {
 }
 
 unsigned CapiClient::putData(std::uint32_t ncci, const std::string& data, std::uint16_t handle) {
-    std::vector<unsigned char> bytes(22 + data.size());
+    // libcapi20's rcapi module reads two bytes beyond the data; keep them inside the buffer.
+    constexpr std::size_t kLibraryOverread = 2;
+    std::vector<unsigned char> bytes(22 + data.size() + kLibraryOverread);
     capimsg_setu16(bytes.data(), 0, 22);
     capimsg_setu16(bytes.data(), 2, static_cast<_cword>(applId_));
     bytes[4] = CAPI_DATA_B3;
