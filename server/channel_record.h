@@ -115,7 +115,9 @@ struct ChannelRecord {
     // Transfer.
     std::uint8_t transferByte = 0;
     std::uint32_t transferTechnique = 0;
-    std::uint32_t transferState = 0;  // 0 = none
+    std::uint32_t transferState = 0;      // 0 = none
+    std::uint64_t onwardConnectTick = 0;  // when the call was connected onward
+    platform::LocalTime onwardConnectTime;
 
     std::string remoteNumber;
     std::string ownNumber;
@@ -129,6 +131,7 @@ struct ChannelRecord {
     std::uint64_t notificationTick = 0;
     std::string notificationText;
     int jobReference = 0;
+    std::string jobStation;  // LAN name of the workstation that made the job
     unsigned resultCode = 0;
 
     std::string dtmfDisplay;

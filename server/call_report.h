@@ -1,0 +1,35 @@
+// What the server's windows and the LAN do when a call is reported: the popup, the
+// server window coming to the front, the LAN message. The program implements it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace server {
+
+class CallReport {
+public:
+    virtual ~CallReport() = default;
+
+    // Check box 312 "Anrufe auf diesem Rechner melden" is ticked.
+    virtual bool reportsCallsHere() const = 0;
+    virtual void bringServerWindowToFront() = 0;
+    // Shows the popup with two lines and the action it offers (empty: none), or refreshes
+    // it when it is shown already.
+    virtual void showPopup(std::string_view firstLine, std::string_view secondLine,
+                           std::string_view action) = 0;
+    // Announces the call to the LAN; nothing when the server has no LAN name.
+    virtual void announceOnLan(std::string_view text) = 0;
+};
+
+// What the job processing does at the end of a call.
+class CallEndJobs {
+public:
+    virtual ~CallEndJobs() = default;
+    // Notifications for the new messages of the call.
+    virtual void createNotifications(int channel) = 0;
+    // A call-back call ended: its job is finished or is to be tried again.
+    virtual void settleCallBackJob(int channel, bool finished) = 0;
+};
+
+}  // namespace server

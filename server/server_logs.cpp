@@ -1,0 +1,320 @@
+// Records of phone.log, telvanta.log and dial.log, and the incoming-call report.
+#include "server_logs.h"
+
+#include <cstdio>
+
+#include "common/settings_store.h"
+#include "common/settings_vocabulary.h"
+#include "names/call_action.h"
+#include "names/file_start.h"
+#include "names/number_filter.h"
+#include "names/providers.h"
+#include "platform/sound/sound_player.h"
+#include "platform/text_file.h"
+#include "server/capi_texts.h"
+#include "server/voice_streaming.h"
+
+namespace server {
+namespace {
+
+constexpr int kProtocolNever = 0;
+constexpr int kProtocolSpeechOnly = 1;
+constexpr std::size_t kShowMsnEntryLimit = 29;
+constexpr std::uint8_t kTransferConnectedOnward = 2;
+
+std::string format(const char* pattern, auto... values) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+bool isSpeechCall(unsigned cip) {
+    return cip == 1 || cip == 4 || cip == 16;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string lastCharacters(const std::string& text, std::size_t count) {
+    return text.size() > count ? text.substr(text.size() - count) : text;
+}
+
+}  // namespace
+
+std::string logDateTime(const platform::LocalTime& time) {
+    return format("%02i.%02i.%02i,%02i:%02i:%02i,", time.day, time.month, time.year, time.hour,
+                  time.minute, time.second);
+}
+
+std::string dialLogDateTime(const platform::LocalTime& time) {
+    return format("%02d.%02d.%04d,%02d:%02d,", time.day, time.month, time.year, time.hour,
+                  time.minute);
+}
+
+std::string logDuration(std::uint64_t milliseconds) {
+    const std::uint64_t seconds = milliseconds / 1000;
+    return format("%02i:%02i,", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+}
+
+ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
+                       platform::ProfileFile settingsFile, platform::ProfileFile winIni,
+                       names::PhoneBook& phoneBook, CallReport& report, CallEndJobs& jobs,
+                       ListenIn& listenIn)
+    : settings_(std::move(settings)),
+      channels_(channels),
+      clock_(clock),
+      settingsFile_(std::move(settingsFile)),
+      winIni_(std::move(winIni)),
+      phoneBook_(phoneBook),
+      report_(report),
+      jobs_(jobs),
+      listenIn_(listenIn) {}
+
+std::string ServerLogs::calledNumberText(ChannelIndex channel) const {
+    const ChannelRecord& record = channels_[channel];
+    return server::calledNumberText(record.dialledNumber, record.calledNumber, names::filterNumber);
+}
+
+std::string ServerLogs::callerNumberText(ChannelIndex channel) const {
+    return server::callerNumberText(channels_[channel].callingNumber, names::filterNumber);
+}
+
+void ServerLogs::append(const char* fileName, const std::string& line) const {
+    // A log that cannot be opened is skipped; the report still runs.
+    [[maybe_unused]] const bool written =
+        platform::appendTextRecord(settings_.workingDirectory + fileName, line);
+}
+
+std::string ServerLogs::ownNumberField(const ChannelRecord& record,
+                                       const std::string& number) const {
+    if (settings_.controllerCount > 1) {
+        return format("%d-%s,", static_cast<int>(record.controller), number.c_str());
+    }
+    return number + ",";
+}
+
+bool ServerLogs::passesProtocolFilter(const ChannelRecord& record) const {
+    const int protocol = record.callProfile.protocol;
+    if (protocol == kProtocolNever) {
+        return false;
+    }
+    return protocol != kProtocolSpeechOnly || isSpeechCall(record.cipValue);
+}
+
+bool ServerLogs::passesShowMsnFilter(const std::string& number) const {
+    const std::string list = settings::readSetting(winIni_, settings::winini::kShowMsn);
+    if (list.empty()) {
+        return true;
+    }
+    const std::string wanted = upper(number);
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(';', start), list.size());
+        const std::string entry =
+            upper(list.substr(start, std::min(end - start, kShowMsnEntryLimit)));
+        if (!entry.empty() && wanted.starts_with(entry)) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+void ServerLogs::logIncomingCall(ChannelIndex channel, CallKind kind) {
+    const ChannelRecord& record = channels_[channel];
+    if (!passesProtocolFilter(record)) {
+        return;
+    }
+    const std::string caller = callerNumberText(channel);
+    const std::uint64_t now = clock_.tickCount();
+    if (anyCallLogged_ && now - lastCallTick_ < kRepeatWindowMs && caller == lastCaller_) {
+        return;
+    }
+    anyCallLogged_ = true;
+    lastCaller_ = caller;
+    lastCallTick_ = now;
+
+    const std::string when = logDateTime(clock_.localTime());
+    if (kind == CallKind::Incoming) {
+        append("phone.log", when + ownNumberField(record, calledNumberText(channel)) + caller +
+                                "," + std::to_string(record.cipValue) + "\n");
+    } else {
+        append("phone.log",
+               when + format("%s,%s,%d\n", record.targetNumber.c_str(), record.remoteNumber.c_str(),
+                             static_cast<int>(record.cipValue)));
+    }
+    report(channel, kind);
+}
+
+void ServerLogs::report(ChannelIndex channel, CallKind kind) {
+    const ChannelRecord& record = channels_[channel];
+    phoneBook_.reloadIfChanged();
+    const std::string prefix = names::outsideLinePrefix();
+    const auto nameOf = [&](const std::string& number) {
+        return phoneBook_.search(number, names::DoubtfulMatches::Accepted, prefix).name;
+    };
+    const std::string called = calledNumberText(channel);
+    std::string firstLine;
+    std::string secondLine;
+    std::string lanText;
+    std::string shownNumber;
+    std::string callerName;
+    std::string callerNumber;
+    if (kind == CallKind::Incoming) {
+        callerNumber = callerNumberText(channel);
+        callerName = callerNumber.empty() ? std::string() : nameOf(callerNumber);
+        firstLine = "Anruf für " + nameOf(called) + " (" + called + ")";
+        secondLine = callerName + " (" + callerNumber + ")";
+        if (callerNumber.empty()) {
+            lanText = called + ": Anruf";
+        } else if (!callerName.empty()) {
+            lanText = called + ": Anruf von " + callerName + " (" + callerNumber + ")";
+        } else {
+            lanText = called + ": Anruf von " + callerNumber;
+        }
+        shownNumber = called;
+    } else {
+        callerNumber = record.remoteNumber;
+        callerName = callerNumber.empty() ? std::string() : nameOf(callerNumber);
+        firstLine =
+            "Weiterverbinden zu " + nameOf(record.targetNumber) + " (" + record.targetNumber + ")";
+        secondLine = callerName + " (" + callerNumber + ")";
+        lanText = callerNumber.empty() ? record.targetNumber + ": Verbinden"
+                                       : record.targetNumber + ": Verbinden von " +
+                                             (callerName.empty() ? callerNumber : callerName);
+        shownNumber = record.targetNumber;
+    }
+    report_.announceOnLan(lanText);
+    if (!passesShowMsnFilter(shownNumber)) {
+        return;
+    }
+    std::string action =
+        callerNumber.empty()
+            ? std::string()
+            : names::buildCallAction(settings::readSetting(winIni_, settings::winini::kCallAction),
+                                     callerNumber, callerName, called);
+    if (!action.empty() &&
+        settings::readFlagSetting(winIni_, settings::winini::kCallActionAutomatic)) {
+        names::startFile(action);
+        action.clear();
+    }
+    if (!report_.reportsCallsHere()) {
+        return;
+    }
+    if (!settings::readSetting(settingsFile_, settings::common::kServerGetFocus).starts_with('0')) {
+        report_.bringServerWindowToFront();
+    }
+    report_.showPopup(firstLine, secondLine, action);
+    if (listenIn_.listenChannel() == kListenInOff) {
+        [[maybe_unused]] const platform::PlayResult played = platform::playSoundAsync(
+            settings_.workingDirectory + called + ".wav", platform::MissingSound::Silence);
+    }
+}
+
+std::string ServerLogs::partyFields(const ChannelRecord& record) const {
+    if (record.remoteQuery) {
+        if (!record.notifiedUser.empty()) {
+            return format("R#%s,%s,", record.notifiedUser.c_str(), record.remoteNumber.c_str());
+        }
+        return format("R%s,%s,", settings_.ownNumber.c_str(), record.remoteNumber.c_str());
+    }
+    return ownNumberField(record, record.ownNumber) + record.remoteNumber + ",";
+}
+
+void ServerLogs::logCallEnd(ChannelIndex channel) {
+    ChannelRecord& record = channels_[channel];
+    if (record.connectTick == 0 && !record.activeSide) {
+        return;
+    }
+    if (record.state == kStateCallBack ||
+        (record.state == kStateConnectingOnward && record.returnState == kStateCallBack)) {
+        logDialResult(channel);
+        return;
+    }
+    if (record.callProfile.callLog) {
+        if (record.connectTick != 0) {
+            append("telvanta.log", logDateTime(record.connectTime) +
+                                       logDuration(clock_.tickCount() - record.connectTick) +
+                                       partyFields(record) + record.activityList + "\n");
+            if (record.transferByte == kTransferConnectedOnward) {
+                const std::string party =
+                    record.identified
+                        ? "V#" + lastCharacters(
+                                     record.userNumber,
+                                     static_cast<std::size_t>(settings_.voiceMailNumberLength))
+                        : "V" + record.remoteNumber;
+                append("telvanta.log",
+                       logDateTime(record.onwardConnectTime) +
+                           logDuration(clock_.tickCount() - record.onwardConnectTick) + party +
+                           "," + record.targetNumber + ",\n");
+            }
+        } else {
+            const std::string called = calledNumberText(channel);
+            const std::string parties =
+                record.notifiedUser.empty()
+                    ? format("R%s,%s,", callerNumberText(channel).c_str(), called.c_str())
+                    : format("R#%s,%s,", record.notifiedUser.c_str(), called.c_str());
+            append("telvanta.log", logDateTime(clock_.localTime()) + "00:00," + parties +
+                                       format("%c%c %04X(%s),\n", '!', '!', record.reason,
+                                              std::string(capiInfoText(record.reason)).c_str()));
+        }
+    }
+    jobs_.createNotifications(channel);
+    if (record.activityList.find("+@rec") != std::string::npos && report_.reportsCallsHere()) {
+        const std::string number = record.remoteNumber;
+        phoneBook_.reloadIfChanged();
+        const std::string name =
+            number.empty()
+                ? std::string()
+                : phoneBook_
+                      .search(number, names::DoubtfulMatches::Accepted, names::outsideLinePrefix())
+                      .name;
+        report_.showPopup("Neue Nachricht auf dem Anrufbeantworter", name + " (" + number + ")",
+                          "");
+    }
+}
+
+std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
+    if (record.state == kStateConnectingOnward) {
+        return record.transferState == kTransferDone ? "OK\n" : "abgebrochen\n";
+    }
+    switch (record.step) {
+        case 1:
+            return format("Operator nicht erreichbar (%04X:%s)\n", record.reason,
+                          std::string(capiInfoText(record.reason)).c_str());
+        case 2:
+        case 3:
+            return "abgebrochen;Ende\n";
+        case 5:
+            return format("Ziel nicht erreichbar (%04X:%s); Ende\n", record.resultCode,
+                          std::string(capiInfoText(record.resultCode)).c_str());
+        case 6:
+            return format("Ziel nicht erreichbar (%04X:%s)\n", record.resultCode,
+                          std::string(capiInfoText(record.resultCode)).c_str());
+        default:
+            return {};  // a step without an outcome: the record ends after the station
+    }
+}
+
+void ServerLogs::logDialResult(ChannelIndex channel) {
+    const ChannelRecord& record = channels_[channel];
+    if (!record.callProfile.callLog) {
+        return;
+    }
+    append("dial.log",
+           dialLogDateTime(clock_.localTime()) +
+               format("%s,%s,", record.dialledNumber.c_str(), record.targetNumber.c_str()) +
+               record.jobStation + "," + dialOutcome(record));
+    const bool finished =
+        (record.state == kStateConnectingOnward && record.transferState == kTransferDone) ||
+        record.step == 2 || record.step == 3 || record.step == 5;
+    jobs_.settleCallBackJob(channel, finished);
+}
+
+}  // namespace server

@@ -1,0 +1,82 @@
+// The server's text logs in the working directory and the report of an incoming call.
+//
+//   phone.log     one line per incoming call as it arrives, and per call connected onward
+//   telvanta.log  one line per call when it ends, with everything the caller did
+//   dial.log      one line per call-back attempt
+//
+// Lines are appended record by record; a log that cannot be opened is skipped silently.
+// Fields are separated by commas; dates are day.month.year.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "names/phone_book.h"
+#include "platform/clock.h"
+#include "platform/profile_file.h"
+#include "server/call_report.h"
+#include "server/channel_table.h"
+#include "server/connection_control.h"
+#include "server/listen_in.h"
+#include "server/party_number.h"
+
+namespace server {
+
+enum class CallKind { Incoming, ConnectedOnward };
+
+struct ServerLogSettings {
+    std::string workingDirectory;  // ends in '/'
+    std::string ownNumber;         // "CAPI"/"EigeneMSN"
+    int controllerCount = 1;
+    int voiceMailNumberLength = 5;
+};
+
+class ServerLogs final : public DialLogWriter {
+public:
+    ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
+               platform::ProfileFile settingsFile, platform::ProfileFile winIni,
+               names::PhoneBook& phoneBook, CallReport& report, CallEndJobs& jobs,
+               ListenIn& listenIn);
+
+    void logIncomingCall(ChannelIndex channel, CallKind kind);
+    void logCallEnd(ChannelIndex channel);
+    void logDialResult(ChannelIndex channel) override;
+
+    // The texts of a record, for tests and the windows.
+    std::string calledNumberText(ChannelIndex channel) const;
+    std::string callerNumberText(ChannelIndex channel) const;
+
+    static constexpr std::uint64_t kRepeatWindowMs = 5000;
+
+private:
+    bool passesProtocolFilter(const ChannelRecord& record) const;
+    bool passesShowMsnFilter(const std::string& number) const;
+    std::string ownNumberField(const ChannelRecord& record, const std::string& number) const;
+    std::string partyFields(const ChannelRecord& record) const;
+    std::string dialOutcome(const ChannelRecord& record) const;
+    void report(ChannelIndex channel, CallKind kind);
+    void append(const char* fileName, const std::string& line) const;
+
+    ServerLogSettings settings_;
+    ChannelTable& channels_;
+    platform::Clock& clock_;
+    platform::ProfileFile settingsFile_;
+    platform::ProfileFile winIni_;
+    names::PhoneBook& phoneBook_;
+    CallReport& report_;
+    CallEndJobs& jobs_;
+    ListenIn& listenIn_;
+
+    // The last call written to phone.log, for the repeat filter.
+    std::string lastCaller_;
+    std::uint64_t lastCallTick_ = 0;
+    bool anyCallLogged_ = false;
+};
+
+// "07.03.1999,18:04:09," and the dial log's "07.03.1999,18:04,".
+std::string logDateTime(const platform::LocalTime& time);
+std::string dialLogDateTime(const platform::LocalTime& time);
+// "75:03," for whole minutes and seconds.
+std::string logDuration(std::uint64_t milliseconds);
+
+}  // namespace server

@@ -1,0 +1,335 @@
+// phone.log, telvanta.log and dial.log records and the incoming-call report.
+#include "server/server_logs.h"
+
+#include <gtest/gtest.h>
+
+#include "names/telbook_record.h"
+#include "tests/server/recording_notices.h"
+#include "tests/support/case_name.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+using server::CallKind;
+using server::ChannelRecord;
+using server::PartyNumber;
+
+class RecordingReport : public server::CallReport, public server::CallEndJobs {
+public:
+    bool reportsCallsHere() const override { return reporting; }
+    void bringServerWindowToFront() override { ++frontRequests; }
+    void showPopup(std::string_view first, std::string_view second,
+                   std::string_view action) override {
+        popups.push_back(std::string(first) + " | " + std::string(second) + " | " +
+                         std::string(action));
+    }
+    void announceOnLan(std::string_view text) override { lanMessages.emplace_back(text); }
+    void createNotifications(int) override { ++notificationRuns; }
+    void settleCallBackJob(int, bool finished) override { settled.push_back(finished); }
+
+    bool reporting = true;
+    int frontRequests = 0;
+    int notificationRuns = 0;
+    std::vector<std::string> popups;
+    std::vector<std::string> lanMessages;
+    std::vector<bool> settled;
+};
+
+PartyNumber calling(std::uint8_t typeAndPlan, const std::string& digits) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(digits.size() + 2), typeAndPlan,
+                                    0x80};
+    bytes.insert(bytes.end(), digits.begin(), digits.end());
+    return PartyNumber::fromBytes(bytes);
+}
+
+PartyNumber called(const std::string& digits) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(digits.size() + 1), 0x81};
+    bytes.insert(bytes.end(), digits.begin(), digits.end());
+    return PartyNumber::fromBytes(bytes);
+}
+
+class ServerLogsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TELVANTA_AUDIO_DEVICE", "null", 1);
+        channels_.setChannelCount(1);
+        ASSERT_TRUE(channels_.allocateChannel().has_value());
+        ASSERT_TRUE(clock_.setLocalTime({2026, 12, 13, 0, 18, 4, 9, 0}));
+        names::TelbookRecord hans;
+        hans.name = "Hans";
+        hans.telephone = "0301234567";
+        names::TelbookRecord office;
+        office.name = "Büro";
+        office.telephone = "4711";
+        directory_.write("telbook.dat",
+                         names::encodeTelbookRecord(hans) + names::encodeTelbookRecord(office));
+    }
+
+    // An incoming call from 0301234567 (national) to 4711.
+    ChannelRecord& incoming(const std::string& from = "301234567", unsigned cip = 1) {
+        ChannelRecord& record = channels_[0];
+        record.callingNumber = calling(0x21, from);
+        record.calledNumber = called("4711");
+        record.cipValue = cip;
+        return record;
+    }
+
+    std::string log(const std::string& name) const { return directory_.read(name); }
+
+    server::ServerLogs logs(int controllers = 1) {
+        return server::ServerLogs({directory_.path(), "4711", controllers, 5}, channels_, clock_,
+                                  platform::ProfileFile(directory_.file("telvanta.ini")),
+                                  platform::ProfileFile(directory_.file("win.ini")), phoneBook_,
+                                  report_, report_, listenIn_);
+    }
+
+    testing_support::TemporaryDirectory directory_;
+    server::ChannelTable channels_;
+    platform::FakeClock clock_;
+    names::PhoneBook phoneBook_{directory_.file("telbook.dat")};
+    RecordingReport report_;
+    testing_support::RecordingNotices notices_;
+    server::ListenIn listenIn_{notices_};
+};
+
+TEST_F(ServerLogsTest, IncomingCallIsLoggedAndReported) {
+    incoming();
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(log("phone.log"), "13.12.2026,18:04:09,4711,0301234567,1\r\n");
+    EXPECT_EQ(report_.popups,
+              std::vector<std::string>{"Anruf für Büro (4711) | Hans (0301234567) | "});
+    EXPECT_EQ(report_.lanMessages, std::vector<std::string>{"4711: Anruf von Hans (0301234567)"});
+    EXPECT_EQ(report_.frontRequests, 1);
+}
+
+TEST_F(ServerLogsTest, OwnNumberCarriesTheControllerWhenThereAreSeveral) {
+    incoming().controller = 2;
+    server::ServerLogs writer = logs(2);
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(log("phone.log"), "13.12.2026,18:04:09,2-4711,0301234567,1\r\n");
+}
+
+TEST_F(ServerLogsTest, RepeatedCallWithinFiveSecondsIsNeitherLoggedNorReported) {
+    incoming();
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    clock_.advance(std::chrono::milliseconds(4999));
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.popups.size(), 1u);
+    incoming("401111111");
+    writer.logIncomingCall(0, CallKind::Incoming);  // another caller
+    incoming();
+    clock_.advance(std::chrono::milliseconds(5000));
+    writer.logIncomingCall(0, CallKind::Incoming);  // the first again, five seconds later
+    EXPECT_EQ(report_.popups.size(), 3u);
+    EXPECT_EQ(report_.lanMessages.back(), "4711: Anruf von Hans (0301234567)");
+}
+
+struct ProtocolCase {
+    const char* name;
+    int protocol;
+    unsigned cip;
+    bool logged;
+};
+
+const ProtocolCase kProtocolCases[] = {
+    {"never", 0, 1, false},     {"speech_call", 1, 1, true},      {"speech_digital", 1, 4, true},
+    {"telephony", 1, 16, true}, {"fax_not_speech", 1, 17, false}, {"always_fax", 2, 17, true},
+};
+
+class ProtocolFilter : public ServerLogsTest, public testing::WithParamInterface<ProtocolCase> {};
+
+TEST_P(ProtocolFilter, DecidesWhatIsLogged) {
+    incoming("301234567", GetParam().cip).callProfile.protocol = GetParam().protocol;
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(!log("phone.log").empty(), GetParam().logged);
+    EXPECT_EQ(!report_.popups.empty(), GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProtocolFilter, testing::ValuesIn(kProtocolCases),
+                         testing_support::caseName<ProtocolCase>);
+
+TEST_F(ServerLogsTest, ShowMsnLimitsTheReportButNotTheLog) {
+    directory_.write("win.ini", "[Telvanta]\r\nShowMSN=47;11\r\n");
+    server::ServerLogs writer = logs();
+    for (const std::string number : {"4711", "1122", "2247"}) {
+        ChannelRecord& record = incoming("30" + number);
+        record.calledNumber = called(number);
+        writer.logIncomingCall(0, CallKind::Incoming);
+    }
+    ASSERT_EQ(report_.popups.size(), 2u);
+    EXPECT_TRUE(report_.popups[0].starts_with("Anruf für Büro (4711)"));
+    EXPECT_TRUE(report_.popups[1].starts_with("Anruf für  (1122)"));
+    EXPECT_EQ(report_.lanMessages.size(), 3u);
+    const std::string phoneLog = log("phone.log");
+    EXPECT_EQ(std::count(phoneLog.begin(), phoneLog.end(), '\n'), 3);
+}
+
+TEST_F(ServerLogsTest, CallActionIsOfferedOrStartedAtOnce) {
+    directory_.write("win.ini", "[Telvanta]\r\nAnrufAktion=/bin/true &NR\r\n");
+    server::ServerLogs writer = logs();
+    incoming();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    ASSERT_EQ(report_.popups.size(), 1u);
+    EXPECT_TRUE(report_.popups[0].ends_with("| \"/bin/true\" \"0301234567\"")) << report_.popups[0];
+
+    directory_.write("win.ini", "[Telvanta]\r\nAnrufAktion=/bin/true &NR\r\nAnrufAktionAuto=1\r\n");
+    clock_.advance(std::chrono::seconds(10));
+    writer.logIncomingCall(0, CallKind::Incoming);
+    ASSERT_EQ(report_.popups.size(), 2u);
+    EXPECT_TRUE(report_.popups[1].ends_with("| ")) << "a started action is not offered";
+}
+
+TEST_F(ServerLogsTest, NoPopupWithoutTheCheckBoxAndNoFocusWhenSwitchedOff) {
+    directory_.write("telvanta.ini", "[Common]\r\nServerGetFocus=0\r\n");
+    server::ServerLogs writer = logs();
+    incoming();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.frontRequests, 0);
+    EXPECT_EQ(report_.popups.size(), 1u);
+    report_.reporting = false;
+    clock_.advance(std::chrono::seconds(10));
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.popups.size(), 1u);
+    EXPECT_EQ(report_.lanMessages.size(), 2u) << "the LAN hears of every call";
+}
+
+TEST_F(ServerLogsTest, LanTextsWithoutCallerNumberOrName) {
+    server::ServerLogs writer = logs();
+    ChannelRecord& record = incoming();
+    record.callingNumber = PartyNumber();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    incoming("89999999");
+    clock_.advance(std::chrono::seconds(10));
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.lanMessages,
+              (std::vector<std::string>{"4711: Anruf", "4711: Anruf von 089999999"}));
+}
+
+TEST_F(ServerLogsTest, ConnectedCallLineWithDuration) {
+    ChannelRecord& record = incoming();
+    record.connectTime = {2026, 12, 13, 0, 17, 0, 0, 0};
+    record.connectTick = 1;
+    record.ownNumber = "4711";
+    record.remoteNumber = "0301234567";
+    record.activityList = "?_start,+@rec0001,";
+    clock_.advance(std::chrono::milliseconds((75 * 60 + 3) * 1000 + 1));
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("telvanta.log"),
+              "13.12.2026,17:00:00,75:03,4711,0301234567,?_start,+@rec0001,\r\n");
+    EXPECT_EQ(report_.notificationRuns, 1);
+    EXPECT_EQ(
+        report_.popups,
+        std::vector<std::string>{"Neue Nachricht auf dem Anrufbeantworter | Hans (0301234567) | "});
+}
+
+TEST_F(ServerLogsTest, RemoteQueryAndOnwardConnectionLines) {
+    ChannelRecord& record = incoming();
+    clock_.advance(std::chrono::milliseconds(1));
+    record.connectTick = clock_.tickCount();
+    record.connectTime = {2026, 12, 13, 0, 18, 0, 0, 0};
+    record.remoteQuery = true;
+    record.remoteNumber = "0301234567";
+    record.transferByte = 2;
+    record.identified = true;
+    record.userNumber = "0012345";
+    record.targetNumber = "0409999";
+    record.onwardConnectTick = 1 + 30000;
+    record.onwardConnectTime = {2026, 12, 13, 0, 18, 0, 30, 0};
+    clock_.advance(std::chrono::seconds(90));
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("telvanta.log"),
+              "13.12.2026,18:00:00,01:30,R4711,0301234567,\r\n"
+              "13.12.2026,18:00:30,01:00,V#12345,0409999,\r\n");
+}
+
+TEST_F(ServerLogsTest, CallThatNeverConnectedIsLoggedOnlyWhenTheServerActed) {
+    ChannelRecord& record = incoming();
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("telvanta.log"), "");
+    record.activeSide = true;
+    record.reason = 0x34BB;
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("telvanta.log"),
+              "13.12.2026,18:04:09,00:00,R0301234567,4711,!! 34BB(Gegenstellen-Endgerät ist "
+              "besetzt),\r\n");
+}
+
+TEST_F(ServerLogsTest, CallLogSwitchedOffWritesNothingButStillNotifies) {
+    ChannelRecord& record = incoming();
+    record.connectTick = 1;
+    record.callProfile.callLog = false;
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("telvanta.log"), "");
+    EXPECT_EQ(report_.notificationRuns, 1);
+}
+
+struct DialCase {
+    const char* name;
+    int state;
+    int step;
+    std::uint32_t transferState;
+    const char* outcome;
+    bool finished;
+};
+
+const DialCase kDialCases[] = {
+    {"connected_onward", 32, 0, 4, "OK", true},
+    {"onward_broken", 32, 0, 2, "abgebrochen", false},
+    {"operator_unreachable", 38, 1, 0, "Operator nicht erreichbar (3490:aufgelegt)", false},
+    {"cancelled", 38, 2, 0, "abgebrochen;Ende", true},
+    {"target_unreachable_end", 38, 5, 0,
+     "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt); Ende", true},
+    {"target_busy", 38, 6, 0, "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt)",
+     false},
+};
+
+class DialResult : public ServerLogsTest, public testing::WithParamInterface<DialCase> {};
+
+TEST_P(DialResult, OutcomeAndJob) {
+    const DialCase& c = GetParam();
+    ChannelRecord& record = channels_[0];
+    record.state = c.state;
+    record.returnState = 38;
+    record.step = c.step;
+    record.transferState = c.transferState;
+    record.reason = 0x3490;
+    record.resultCode = 0x34BB;
+    record.dialledNumber = "0301234567";
+    record.targetNumber = "0409999";
+    record.jobStation = "BUERO";
+    record.activeSide = true;
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);  // a call-back goes to the dial log
+    EXPECT_EQ(log("dial.log"),
+              std::string("13.12.2026,18:04,0301234567,0409999,BUERO,") + c.outcome + "\r\n");
+    EXPECT_EQ(log("telvanta.log"), "");
+    EXPECT_EQ(report_.settled, std::vector<bool>{c.finished});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialResult, testing::ValuesIn(kDialCases),
+                         testing_support::caseName<DialCase>);
+
+TEST_F(ServerLogsTest, UnwritableLogIsSkippedAndTheReportStillRuns) {
+    directory_.write("phone.log/blocker", "x");  // a directory where the log should be
+    incoming();
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.popups.size(), 1u);
+}
+
+TEST(LogFormats, DateTimeAndDuration) {
+    EXPECT_EQ(server::logDateTime({1999, 3, 7, 0, 18, 4, 9, 0}), "07.03.1999,18:04:09,");
+    EXPECT_EQ(server::dialLogDateTime({1999, 3, 7, 0, 18, 4, 9, 0}), "07.03.1999,18:04,");
+    EXPECT_EQ(server::logDuration((75 * 60 + 3) * 1000), "75:03,");
+    EXPECT_EQ(server::logDuration(999), "00:00,");
+    EXPECT_EQ(server::logDuration(150ull * 60 * 1000), "150:00,");
+}
+
+}  // namespace
