@@ -19,6 +19,7 @@ constexpr std::string_view kHelp =
     "dtmf CALL DIGITS [inband|controller] [tone=MS] [gap=MS] [level=DBM0]\n"
     "hangup CALL [CAUSE] [after-audio]\n"
     "answer-policy NUMBER|default answer [S]|ring|busy [CAUSE]|unreachable [CAUSE]|reject [CAUSE]\n"
+    "state CALL\n"
     "status\n";
 
 std::string error(const std::string& text) {
@@ -209,10 +210,15 @@ std::string runControlCommand(Exchange& exchange, std::string_view line) {
         return policyCommand(exchange, args, line);
     }
     int call = 0;
-    if (name == "play" || name == "tone" || name == "dtmf" || name == "hangup") {
+    if (name == "play" || name == "tone" || name == "dtmf" || name == "hangup" || name == "state") {
         if (args.size() < 2 || !callNumber(args[1], call)) {
             return error("Anrufnummer fehlt oder ist ungültig");
         }
+    }
+    if (name == "state") {
+        const NetworkCall* found = exchange.call(call);
+        return found == nullptr ? error("Anruf " + args[1] + " gibt es nicht")
+                                : std::string(callStateName(found->state)) + "\n";
     }
     if (name == "play") {
         return playCommand(exchange, args, call);

@@ -8,6 +8,8 @@
 //   hangup CALL [CAUSE] [after-audio]   the party hangs up (CAUSE hexadecimal, 3490)
 //   answer-policy NUMBER answer [S] | ring | busy [CAUSE] | unreachable [CAUSE] | reject [CAUSE]
 //   answer-policy default ...           the policy for numbers without one
+//   state CALL                          the call's state (offered, alerting, dialling,
+//                                       connecting, active, held, disconnecting, cleared)
 //   status                              applications, listening controllers and every call
 //   help                                this list
 //

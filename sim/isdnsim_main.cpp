@@ -6,8 +6,11 @@
 //   isdnsim ctl [--port N] COMMAND...
 //       sends one control command (see control_commands.h) and prints the answer;
 //   isdnsim run [--port N] SCRIPT
-//       sends the commands of a scenario file in order; "wait SECONDS" pauses, '#'
-//       starts a comment, and "$call" stands for the number the last "call" returned.
+//       sends the commands of a scenario file in order; "wait SECONDS" pauses,
+//       "wait-for CALL STATE [SECONDS]" waits until the call reaches the state (default
+//       time-out 30 s), '#' starts a comment, and "$call" stands for the number the last
+//       "call" returned.
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -91,6 +94,20 @@ int control(std::vector<std::string> args) {
     return isError(answer) ? 1 : 0;
 }
 
+// Polls the call's state until it is the wanted one; false after the time-out.
+bool waitForState(std::uint16_t port, const std::string& call, const std::string& state,
+                  double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        std::string answer;
+        if (sim::sendControlCommand(port, "state " + call, answer) && answer == state + "\n") {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 int runScript(std::vector<std::string> args) {
     std::uint16_t port = kDefaultPort;
     if (!takePort(args, port) || args.size() != 1) {
@@ -121,6 +138,22 @@ int runScript(std::vector<std::string> args) {
                 return 1;
             }
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            continue;
+        }
+        if (first == "wait-for") {
+            std::string call;
+            std::string state;
+            double seconds = 30;
+            words >> call >> state;
+            if (state.empty() || (!(words >> seconds) && !words.eof()) || seconds < 0) {
+                std::cerr << "Fehler: Zeile " << lineNumber << ": wait-for CALL STATE [SEKUNDEN]\n";
+                return 1;
+            }
+            if (!waitForState(port, call, state, seconds)) {
+                std::cerr << "Fehler: Zeile " << lineNumber << ": Anruf " << call << " erreicht \""
+                          << state << "\" nicht\n";
+                return 1;
+            }
             continue;
         }
         std::string answer;

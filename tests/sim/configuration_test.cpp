@@ -137,6 +137,7 @@ const CommandCase kCommandCases[] = {
      "Fehler: ungültiger Grund \"xyz\" (hexadezimal, z. B. 3490)\n"},
     {"PolicyUnknown", "answer-policy 123 maybe", "Fehler: unbekannte Antwortregel \"maybe\"\n"},
     {"PolicyDefault", "answer-policy default ring", "OK ring\n"},
+    {"StateOfUnplacedCall", "state 4", "Fehler: Anruf 4 gibt es nicht\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, ControlCommandTest, ::testing::ValuesIn(kCommandCases),

@@ -113,6 +113,7 @@ TEST_F(IsdnsimProgramTest, RunExecutesAScenarioWithWaitsAndTheLastCallNumber) {
     std::ofstream(directory_.file("demo.txt")) << "# demo\n"
                                                   "call 0301234567 4711\n"
                                                   "wait 0.05\n"
+                                                  "wait-for $call cleared 5\n"
                                                   "hangup $call\n";
     ProgramResult run = runProgram({"run", "--port", port(), directory_.file("demo.txt")});
     EXPECT_EQ(run.exitCode, 1);  // the call was never offered, so it cannot be hung up

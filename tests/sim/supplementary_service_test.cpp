@@ -20,15 +20,10 @@ struct ServiceCase {
     std::uint16_t configuredReason;
 };
 
-class SupplementaryServiceTest : public CallFixture,
-                                 public ::testing::WithParamInterface<ServiceCase> {
+// Two logical connections and helpers for selector-3 facilities.
+class ServiceFixture : public CallFixture {
 protected:
-    SupplementaryServiceTest() { connections_ = 2; }
-
-    void configure(sim::ExchangeConfig& config) override {
-        config.transferReason = GetParam().configuredReason;
-        config.conferenceReason = GetParam().configuredReason;
-    }
+    ServiceFixture() { connections_ = 2; }
 
     // FACILITY_REQ with selector 3; returns the confirmation.
     std::unique_ptr<Received> service(std::uint32_t address, std::uint16_t function,
@@ -57,6 +52,15 @@ protected:
     }
 
     std::string parameter_;
+};
+
+class SupplementaryServiceTest : public ServiceFixture,
+                                 public ::testing::WithParamInterface<ServiceCase> {
+protected:
+    void configure(sim::ExchangeConfig& config) override {
+        config.transferReason = GetParam().configuredReason;
+        config.conferenceReason = GetParam().configuredReason;
+    }
 };
 
 TEST_P(SupplementaryServiceTest, HoldConsultAndJoin) {
@@ -126,7 +130,7 @@ constexpr ServiceCase kServiceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Services, SupplementaryServiceTest, ::testing::ValuesIn(kServiceCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-class HoldTest : public SupplementaryServiceTest {
+class HoldTest : public ServiceFixture, public ::testing::WithParamInterface<ServiceCase> {
 protected:
     void configure(sim::ExchangeConfig& config) override {
         config.holdReason = GetParam().configuredReason;
@@ -163,6 +167,31 @@ TEST_P(HoldTest, HeldCallIsRetrievedOrHoldIsRefused) {
     ASSERT_NE(b3, nullptr);
     EXPECT_EQ(b3->cmsg.Info, 0);
     EXPECT_NE(client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication), nullptr);
+    EXPECT_EQ(violationCount(), 0u);
+}
+
+TEST_F(ServiceFixture, SuspendParksTheCallUnderItsIdentity) {
+    listen();
+    const int caller = placeCall("0301234567", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    const std::uint32_t plci = offer->cmsg.adr.adrPLCI;
+    ASSERT_NE(acceptAndConnect(*offer), 0u);
+
+    auto suspend = service(plci, 4, capiStructure("42"));
+    ASSERT_NE(suspend, nullptr);
+    EXPECT_EQ(suspend->cmsg.Info, 0);
+    EXPECT_EQ(serviceReason(4), 0);
+    auto b3Cleared = client_.expect(CAPI_DISCONNECT_B3, kIndication);
+    ASSERT_NE(b3Cleared, nullptr);
+    client_.respond(*b3Cleared);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+    EXPECT_TRUE(eventually([caller](const sim::Exchange& exchange) {
+        return exchange.call(caller)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_EQ(callCopy(caller).parkedAs, "42");
     EXPECT_EQ(violationCount(), 0u);
 }
 
