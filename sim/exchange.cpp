@@ -321,10 +321,6 @@ void Exchange::onConnectRequest(Application& application, const CapiMessage& mes
     const std::uint32_t controller = message.address();
     std::uint16_t infoCode = info::kSuccess;
     std::string problem;
-    const auto ownCalls = std::count_if(calls_.begin(), calls_.end(), [&](const auto& entry) {
-        return entry.second->connection == application.connection &&
-               entry.second->state != CallState::Cleared;
-    });
     if (!validController(controller)) {
         infoCode = info::kIllegalIdentifier;
         problem = "unbekannter Controller";
@@ -333,13 +329,15 @@ void Exchange::onConnectRequest(Application& application, const CapiMessage& mes
         problem = "unbekannter CIP-Wert";
     } else if ((infoCode = bProtocolInfo(message.structure(6))) != info::kSuccess) {
         problem = "B-Protokoll nicht unterstützt";
-    } else if (ownCalls >= application.maxLogicalConnections) {
-        infoCode = info::kOutOfPlci;
-        problem = "mehr Verbindungen als bei REGISTER angemeldet";
     }
     if (infoCode != info::kSuccess) {
         violation(application.connection, message, infoCode, problem);
         confirm(application, message, controller, infoCode);
+        return;
+    }
+    const std::uint32_t plci = allocatePlci(static_cast<int>(controller));
+    if (plci == 0) {
+        confirm(application, message, controller, info::kOutOfPlci);
         return;
     }
     const bool channelAvailable = channelFree(static_cast<int>(controller));
@@ -347,7 +345,7 @@ void Exchange::onConnectRequest(Application& application, const CapiMessage& mes
     call->number = nextCallNumber_++;
     call->direction = CallDirection::Outgoing;
     call->controller = static_cast<int>(controller);
-    call->plci = allocatePlci(call->controller);
+    call->plci = plci;
     call->connection = application.connection;
     call->state = CallState::Dialling;
     call->cip = static_cast<std::uint16_t>(message.word(1));
@@ -446,6 +444,18 @@ void Exchange::onConnectB3Request(Application& application, const CapiMessage& m
                        std::string("CONNECT_B3_REQ im Zustand ") + callStateName(call->state) +
                            "/" + b3StateName(call->b3));
         confirm(application, message, call->plci, info::kNotInThisState);
+        return;
+    }
+    // The registered logical connections are B3 connections; a held call and its
+    // consultation call are two PLCIs on one of them.
+    const auto b3Connections = std::count_if(calls_.begin(), calls_.end(), [&](const auto& entry) {
+        return entry.second->connection == application.connection &&
+               entry.second->b3 != B3State::None;
+    });
+    if (b3Connections >= application.maxLogicalConnections) {
+        violation(application.connection, message, info::kOutOfNcci,
+                  "mehr B3-Verbindungen als bei REGISTER angemeldet");
+        confirm(application, message, call->plci, info::kOutOfNcci);
         return;
     }
     call->ncci = allocateNcci(*call);

@@ -72,7 +72,7 @@ int Exchange::placeCall(const IncomingCall& incoming, std::string& error) {
             break;
         }
     }
-    if (listener == nullptr || !channelAvailable) {
+    if (listener == nullptr || !channelAvailable || allocatePlci(call.controller) == 0) {
         call.reason = listener == nullptr ? reason::kIncompatibleDestination : reason::kNoChannel;
         call.state = CallState::Cleared;
         trace_.note(-1, "Anruf " + std::to_string(call.number) + " nicht zugestellt");

@@ -87,16 +87,27 @@ INSTANTIATE_TEST_SUITE_P(Policies, OutgoingCallTest, ::testing::ValuesIn(kPolicy
 
 class OutgoingCallLimitTest : public OutgoingCallTest {};
 
-TEST_F(OutgoingCallLimitTest, CallBeyondTheRegisteredConnectionsGetsNoPlci) {
+TEST_F(OutgoingCallLimitTest, B3ConnectionsBeyondTheRegisteredNumberAreRefused) {
     listen();
-    server().run([](sim::Exchange& exchange) {
-        exchange.setDefaultAnswerPolicy(*sim::parseAnswerPolicy("ring"));
-        return 0;
-    });
-    ASSERT_NE(dial("1"), nullptr);
-    auto second = dial("2");  // one connection registered: no second PLCI
+    std::vector<std::uint32_t> plcis;
+    for (const char* number : {"1", "2"}) {  // a second call, as for a consultation call
+        auto placed = dial(number);
+        ASSERT_NE(placed, nullptr);
+        ASSERT_EQ(placed->cmsg.Info, 0);
+        plcis.push_back(placed->cmsg.adr.adrPLCI);
+        client_.respond(*client_.expect(CAPI_INFO, kIndication));
+        auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication);
+        ASSERT_NE(active, nullptr);
+        client_.respond(*active);
+    }
+    auto first = request(client_.message(CAPI_CONNECT_B3, kRequest, 0, plcis[0]));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->cmsg.Info, 0);
+    auto firstActive = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
+    ASSERT_NE(firstActive, nullptr);
+    auto second = request(client_.message(CAPI_CONNECT_B3, kRequest, 0, plcis[1]));
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->cmsg.Info, sim::info::kOutOfPlci);
+    EXPECT_EQ(second->cmsg.Info, sim::info::kOutOfNcci);  // one logical connection registered
     EXPECT_EQ(violationCount(), 1u);
 }
 

@@ -20,11 +20,10 @@ struct ServiceCase {
     std::uint16_t configuredReason;
 };
 
-// Two logical connections and helpers for selector-3 facilities.
+// Helpers for selector-3 facilities. One logical connection is registered, as the voice
+// server does: the held call and the consultation call never have B3 at the same time.
 class ServiceFixture : public CallFixture {
 protected:
-    ServiceFixture() { connections_ = 2; }
-
     // FACILITY_REQ with selector 3; returns the confirmation.
     std::unique_ptr<Received> service(std::uint32_t address, std::uint16_t function,
                                       const std::string& inner) {
