@@ -47,6 +47,11 @@ std::string lastCharacters(const std::string& text, std::size_t count) {
 
 }  // namespace
 
+bool isSafeFileNamePart(std::string_view text) {
+    return !text.empty() && text.find('/') == std::string_view::npos &&
+           text.find('\\') == std::string_view::npos && text.find("..") == std::string_view::npos;
+}
+
 std::string logDateTime(const platform::LocalTime& time) {
     return format("%02i.%02i.%02i,%02i:%02i:%02i,", time.day, time.month, time.year, time.hour,
                   time.minute, time.second);
@@ -211,7 +216,9 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
         report_.bringServerWindowToFront();
     }
     report_.showPopup(firstLine, secondLine, action);
-    if (listenIn_.listenChannel() == kListenInOff) {
+    // The ring sound is named after the called number, which comes from the network: only
+    // a number that cannot leave the working directory becomes part of the path.
+    if (listenIn_.listenChannel() == kListenInOff && isSafeFileNamePart(called)) {
         [[maybe_unused]] const platform::PlayResult played = platform::playSoundAsync(
             settings_.workingDirectory + called + ".wav", platform::MissingSound::Silence);
     }
@@ -298,7 +305,7 @@ std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
             return format("Ziel nicht erreichbar (%04X:%s)\n", record.resultCode,
                           std::string(capiInfoText(record.resultCode)).c_str());
         default:
-            return {};  // a step without an outcome: the record ends after the station
+            return "abgebrochen\n";  // a step without an outcome of its own still ends its line
     }
 }
 

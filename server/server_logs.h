@@ -73,6 +73,10 @@ private:
     bool anyCallLogged_ = false;
 };
 
+// May a text from outside become part of a file name? Not when empty or when it holds a
+// path separator or "..".
+bool isSafeFileNamePart(std::string_view text);
+
 // "07.03.1999,18:04:09," and the dial log's "07.03.1999,18:04,".
 std::string logDateTime(const platform::LocalTime& time);
 std::string dialLogDateTime(const platform::LocalTime& time);

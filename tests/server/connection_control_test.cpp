@@ -74,6 +74,66 @@ TEST_F(ConnectionControlTest, ServerClearsAnActiveCall) {
     EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
 }
 
+TEST_F(ConnectionControlTest, IgnoredCallEndsAndIsFreed) {
+    start();
+    dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
+        if (event.kind == DialogueEventKind::Connection &&
+            event.argument == server::kPhaseCallIndicated) {
+            control_.ignoreCall(channel);
+        }
+    };
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
+    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 1}));
+    EXPECT_FALSE(channel().inUse);
+    EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
+}
+
+struct HangUpCase {
+    const char* name;
+    int phase;  // the dialogue hangs up when this phase is reached
+    std::vector<int> phases;
+};
+
+// From phase 4 the voice connection the network already offered may still come up before
+// the clearing arrives, so only the start and the end of that sequence are fixed.
+const HangUpCase kHangUpCases[] = {
+    {"while_ringing", server::kPhaseCallIndicated, {2, 64, 1}},
+    {"call_active", server::kPhaseCallActive, {2, 4}},
+    {"voice_active", server::kPhaseVoiceActive, {2, 4, 8, 16, 32, 4, 64, 1}},
+};
+
+class ServerHangUp : public CallFixture, public testing::WithParamInterface<HangUpCase> {};
+
+TEST_P(ServerHangUp, ClearsTheCallFromEachPhase) {
+    const HangUpCase& c = GetParam();
+    start();
+    dialogue_.reaction = [this, &c](server::ChannelIndex channel, const DialogueEvent& event) {
+        if (event.kind != DialogueEventKind::Connection) {
+            return;
+        }
+        if (event.argument == c.phase && !channels_[channel].activeSide) {
+            control_.hangUp(channel);
+        } else if (event.argument == server::kPhaseCallIndicated) {
+            control_.acceptCall(channel);
+        }
+    };
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
+    const std::vector<int> phases = dialogue_.phases();
+    ASSERT_GE(phases.size(), c.phases.size());
+    EXPECT_TRUE(std::equal(c.phases.begin(), c.phases.end(), phases.begin()));
+    EXPECT_NE(std::find(phases.begin(), phases.end(), server::kPhaseCallClearedOnRequest),
+              phases.end());
+    EXPECT_FALSE(channel().inUse);
+    EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, ServerHangUp, testing::ValuesIn(kHangUpCases),
+                         [](const testing::TestParamInfo<HangUpCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
 TEST_F(ConnectionControlTest, HangUpInPhasesWithoutAConnectionSendsNothing) {
     start();
     for (const int phase : {server::kPhaseCleared, server::kPhaseCallClearedOnRequest}) {

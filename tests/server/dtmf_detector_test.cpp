@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <string>
 
+#include "pcmconv/line_coding.h"
 #include "server/voice_coding.h"
 
 namespace {
@@ -51,6 +54,91 @@ TEST(DtmfDetector, NoKeyInSilenceSpeechLikeOrSingleTones) {
     EXPECT_EQ(server::detectDtmfKey(tones(1336, 0, 60)), 0) << "a column tone alone";
     EXPECT_EQ(server::detectDtmfKey(tones(400, 2500, 50)), 0) << "tones outside the grid";
     EXPECT_EQ(server::detectDtmfKey(tones(697, 1209, 0.4)), 0) << "far too quiet";
+}
+
+// Line bytes made by sox: A-law at 8000 Hz, bit-reversed as on the B channel. Empty when
+// sox is not there.
+std::string soxLineBytes(const std::string& synth) {
+    const std::string command = "sox -q -n -r 8000 -c 1 -t al - synth " + synth + " 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {};
+    }
+    std::string bytes;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        bytes.append(buffer, count);
+    }
+    pclose(pipe);
+    for (char& byte : bytes) {
+        byte = static_cast<char>(pcmconv::reverseBits(static_cast<std::uint8_t>(byte)));
+    }
+    return bytes;
+}
+
+// The keys found in line bytes, examined piece by piece and each press reported once.
+std::string keysIn(const std::string& bytes) {
+    std::string keys;
+    char last = 0;
+    Piece piece{};
+    for (std::size_t start = 0; start + piece.size() <= bytes.size(); start += piece.size()) {
+        for (std::size_t n = 0; n < piece.size(); ++n) {
+            piece[n] = server::decodeSample(static_cast<std::uint8_t>(bytes[start + n]));
+        }
+        const char key = server::detectDtmfKey(piece);
+        if (key != last && key != 0) {
+            keys += key;
+        }
+        last = key;
+    }
+    return keys;
+}
+
+struct SoxCase {
+    const char* name;
+    const char* level;     // sox gain of each tone, as a fraction of full scale
+    const char* duration;  // seconds
+};
+
+const SoxCase kSoxCases[] = {
+    {"loud_short", "0.5", "0.07"},
+    {"quiet_long", "0.12", "0.5"},
+    {"medium", "0.3", "0.1"},
+};
+
+class DtmfFromSox : public testing::TestWithParam<SoxCase> {};
+
+TEST_P(DtmfFromSox, EveryKeyOnce) {
+    const SoxCase& c = GetParam();
+    for (int index = 0; index < 16; ++index) {
+        const std::string synth = std::string(c.duration) + " sine " +
+                                  std::to_string(static_cast<int>(kRows[index / 4])) + " sine " +
+                                  std::to_string(static_cast<int>(kColumns[index % 4])) + " vol " +
+                                  c.level;
+        const std::string bytes = soxLineBytes(synth);
+        if (bytes.empty()) {
+            GTEST_SKIP() << "sox is not installed";
+        }
+        EXPECT_EQ(keysIn(bytes), std::string(1, kKeys[index])) << synth;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DtmfFromSox, testing::ValuesIn(kSoxCases),
+                         [](const testing::TestParamInfo<SoxCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST(DtmfFromSox, NoiseAndSilenceGiveNoKey) {
+    for (const std::string synth : {"2 pinknoise vol 0.3", "2 brownnoise vol 0.5",
+                                    "2 whitenoise vol 0.1", "1 sine 300-3000 vol 0.5"}) {
+        const std::string bytes = soxLineBytes(synth);
+        if (bytes.empty()) {
+            GTEST_SKIP() << "sox is not installed";
+        }
+        EXPECT_EQ(keysIn(bytes), "") << synth;
+    }
+    EXPECT_EQ(keysIn(std::string(16000, static_cast<char>(server::encodeSample(0)))), "");
 }
 
 TEST(VoiceCoding, DecodeValuesAndNearestEncoding) {

@@ -202,6 +202,23 @@ TEST_F(VoiceStreamingTest, DtmfLooksAtWholePiecesOnly) {
     EXPECT_EQ(dialogue_.digits(), "5");
 }
 
+TEST_F(VoiceStreamingTest, WithSmallBlocksTonesLast128Milliseconds) {
+    sim::ExchangeConfig config;
+    config.maxBlockSize = 1024;
+    start(config);
+    dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
+        if (event.kind == DialogueEventKind::Connection &&
+            event.argument == server::kPhaseCallIndicated) {
+            control_.acceptCall(channel);
+        }
+    };
+    call_ = placeIncomingCall();
+    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_EQ(binding_.settings().maxBDataLen, 1024);
+    control_.streaming().sendTone(0, 440, 6);
+    EXPECT_TRUE(eventually([&] { return heardByCaller().size() == 6 * 1024; }));
+}
+
 class SendRingTest : public testing::Test {};
 
 TEST_F(SendRingTest, RoomConfirmationsInAndOutOfOrder) {
