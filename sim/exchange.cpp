@@ -168,6 +168,13 @@ void Exchange::frameReceived(int connection, std::string_view body) {
         return;
     }
     application->applId = decoded.message.applId;
+    if (decoded.message.subcommand == kResponse) {
+        const auto awaited = application->awaitingResponse.find(
+            {decoded.message.command, decoded.message.address()});
+        if (awaited != application->awaitingResponse.end()) {
+            application->awaitingResponse.erase(awaited);
+        }
+    }
     dispatch(*application, decoded.message);
 }
 
@@ -238,7 +245,11 @@ void Exchange::dispatch(Application& application, const CapiMessage& message) {
     violation(application.connection, message, 0, "Nachricht darf nicht von der Anwendung kommen");
 }
 
-void Exchange::send(const Application& application, const std::string& body, NetworkCall* call) {
+void Exchange::send(Application& application, const std::string& body, NetworkCall* call) {
+    if (body.size() >= 12 && static_cast<std::uint8_t>(body[5]) == kIndication) {
+        application.awaitingResponse.emplace(static_cast<std::uint8_t>(body[4]),
+                                             readDword(body, 8));
+    }
     if (call != nullptr && body.size() >= 8) {
         call->messages.push_back("-> " + messageName(static_cast<std::uint8_t>(body[4]),
                                                      static_cast<std::uint8_t>(body[5])));
@@ -681,6 +692,19 @@ NetworkCall* Exchange::findCall(int number) {
 const NetworkCall* Exchange::call(int number) const {
     const auto found = calls_.find(number);
     return found == calls_.end() ? nullptr : found->second.get();
+}
+
+std::vector<std::string> Exchange::unansweredIndications() const {
+    std::vector<std::string> unanswered;
+    for (const auto& [connection, application] : applications_) {
+        for (const auto& [commandCode, address] : application.awaitingResponse) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s %08X",
+                          messageName(commandCode, kIndication).c_str(), address);
+            unanswered.emplace_back(text);
+        }
+    }
+    return unanswered;
 }
 
 std::vector<int> Exchange::callNumbers() const {

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     int applicationCount() const { return static_cast<int>(applications_.size()); }
     bool isListening(int controller) const;
     std::string statusText() const;
+    // Indications the applications have not answered yet, as "NAME address" texts; every
+    // indication needs a response.
+    std::vector<std::string> unansweredIndications() const;
     const ExchangeConfig& config() const { return config_; }
 
 private:
@@ -108,13 +112,15 @@ private:
         std::uint16_t maxBDataLen = 0;
         std::uint16_t nextMessageNumber = 1;
         std::map<int, Listen> listens;  // by controller
+        // Indications sent and not yet answered: command and address.
+        std::multiset<std::pair<std::uint8_t, std::uint32_t>> awaitingResponse;
     };
     using Handler = void (Exchange::*)(Application&, const CapiMessage&);
 
     // Frames and messages.
     void handleModuleRequest(int connection, std::string_view body);
     void dispatch(Application& application, const CapiMessage& message);
-    void send(const Application& application, const std::string& body, NetworkCall* call);
+    void send(Application& application, const std::string& body, NetworkCall* call);
     void sendToConnection(int connection, const std::string& body);
     void confirm(Application& application, const CapiMessage& request, std::uint32_t address,
                  std::uint16_t info);

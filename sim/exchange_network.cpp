@@ -429,7 +429,8 @@ std::string Exchange::statusText() const {
     for (int controller = 1; controller <= config_.controllers; ++controller) {
         text += " " + std::to_string(controller) + (isListening(controller) ? ":yes" : ":no");
     }
-    text += ", violations " + std::to_string(violations_.size()) + "\n";
+    text += ", violations " + std::to_string(violations_.size()) + ", unanswered indications " +
+            std::to_string(unansweredIndications().size()) + "\n";
     for (const auto& [number, call] : calls_) {
         char line[256];
         std::snprintf(

@@ -1,4 +1,6 @@
 // Whole calls between the simulated network and a libcapi20 application.
+#include <algorithm>
+
 #include "call_fixture.h"
 
 namespace sim_test {
@@ -102,6 +104,9 @@ TEST_F(CallFlowTest, IncomingCallExchangesAudioAndDtmfAndIsClearedByTheApplicati
     EXPECT_EQ(record.messages.front(), "-> CONNECT_IND");
     EXPECT_EQ(record.messages.back(), "<- DISCONNECT_RESP");
     EXPECT_EQ(violationCount(), 0u);
+    EXPECT_TRUE(server()
+                    .run([](sim::Exchange& exchange) { return exchange.unansweredIndications(); })
+                    .empty());
     EXPECT_NE(home_.read("trace.txt").find("DATA_B3_REQ"), std::string::npos);
 }
 
@@ -148,6 +153,13 @@ TEST_F(CallFlowTest, DeliveryWaitsForResponsesBeyondTheRegisteredWindow) {
     auto more = client_.expect(CAPI_DATA_B3, kIndication);
     ASSERT_NE(more, nullptr);
     EXPECT_EQ(client_.next(std::chrono::milliseconds(200)), nullptr);
+    // Six of the first seven blocks and the eighth still wait for their responses.
+    const auto awaiting =
+        server().run([](sim::Exchange& exchange) { return exchange.unansweredIndications(); });
+    EXPECT_EQ(
+        std::count_if(awaiting.begin(), awaiting.end(),
+                      [](const std::string& text) { return text.starts_with("DATA_B3_IND"); }),
+        7);
 }
 
 TEST_F(CallFlowTest, CallWithoutListeningApplicationIsNotOffered) {
