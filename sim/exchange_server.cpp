@@ -28,20 +28,20 @@ constexpr std::chrono::milliseconds kIdlePoll{500};
 
 }  // namespace
 
+struct ExchangeServer::Connection {
+    enum class Kind { Unknown, Rcapi, Control };
+    int socket = -1;
+    Kind kind = Kind::Unknown;
+    FrameReader reader;
+    std::string output;
+    std::string controlLine;
+    bool closeWhenWritten = false;
+    bool reportedBroken = false;
+    bool dead = false;
+};
+
 class ExchangeServer::Connections final : public FrameSink {
 public:
-    enum class Kind { Unknown, Rcapi, Control };
-    struct Connection {
-        int socket = -1;
-        Kind kind = Kind::Unknown;
-        FrameReader reader;
-        std::string output;
-        std::string controlLine;
-        bool closeWhenWritten = false;
-        bool reportedBroken = false;
-        bool dead = false;
-    };
-
     ~Connections() override {
         for (auto& [id, connection] : items) {
             ::close(connection.socket);
@@ -151,135 +151,144 @@ bool ExchangeServer::writeCapiConfiguration(const std::string& home) const {
     return static_cast<bool>(file.flush());
 }
 
-void ExchangeServer::loop() {
-    Connections& connections = *connections_;
-    Exchange& exchange = *exchange_;
-    const auto runTasks = [this] {
-        std::vector<std::function<void()>> pending;
-        {
-            std::lock_guard lock(tasksMutex_);
-            pending.swap(tasks_);
-        }
-        for (auto& task : pending) {
-            task();
-        }
-    };
-    const auto acceptAll = [&] {
-        while (true) {
-            const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (socket < 0) {
-                return;
-            }
-            const int noDelay = 1;
-            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-            connections.items[connections.nextId++].socket = socket;
-        }
-    };
-    const auto receive = [&](int id, Connections::Connection& connection) {
-        char buffer[8192];
-        while (true) {
-            const ssize_t received = ::recv(connection.socket, buffer, sizeof buffer, 0);
-            if (received == 0 ||
-                (received < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                connection.dead = true;
-                return;
-            }
-            if (received < 0) {
-                return;
-            }
-            const std::string_view bytes(buffer, static_cast<std::size_t>(received));
-            if (connection.kind == Connections::Kind::Unknown) {
-                connection.kind = static_cast<unsigned char>(bytes[0]) >= kFirstTextByte
-                                      ? Connections::Kind::Control
-                                      : Connections::Kind::Rcapi;
-            }
-            if (connection.kind == Connections::Kind::Control) {
-                if (connection.closeWhenWritten) {
-                    continue;
-                }
-                connection.controlLine.append(bytes);
-                const auto end = connection.controlLine.find('\n');
-                if (end == std::string::npos && connection.controlLine.size() <= kMaxControlLine) {
-                    continue;
-                }
-                const std::string line =
-                    connection.controlLine.substr(0, std::min(end, kMaxControlLine));
-                connection.output += end == std::string::npos
-                                         ? std::string(kErrorPrefix) + "Befehlszeile zu lang\n"
-                                         : runControlCommand(exchange, line);
-                connection.closeWhenWritten = true;
-                Connections::flush(connection);
-                continue;
-            }
-            connection.reader.append(bytes);
-            std::string body;
-            FrameReader::Status status;
-            while ((status = connection.reader.next(body)) != FrameReader::Status::Incomplete) {
-                if (status == FrameReader::Status::Frame) {
-                    exchange.frameReceived(id, body);
-                } else if (status == FrameReader::Status::Oversized) {
-                    exchange.streamBroken(id, "Rahmen länger als 4096 Byte übersprungen");
-                } else {
-                    if (!connection.reportedBroken) {
-                        connection.reportedBroken = true;
-                        exchange.streamBroken(id,
-                                              "Rahmenlänge unmöglich, Verbindung wird ignoriert");
-                    }
-                    break;
-                }
-            }
-        }
-    };
+void ExchangeServer::runTasks() {
+    std::vector<std::function<void()>> pending;
+    {
+        std::lock_guard lock(tasksMutex_);
+        pending.swap(tasks_);
+    }
+    for (auto& task : pending) {
+        task();
+    }
+}
 
+void ExchangeServer::acceptConnections() {
+    while (true) {
+        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            return;
+        }
+        // Frames go out one write each; without this, small frames wait for each other.
+        const int noDelay = 1;
+        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        connections_->items[connections_->nextId++].socket = socket;
+    }
+}
+
+void ExchangeServer::receive(int id) {
+    Connection& connection = connections_->items.at(id);
+    char buffer[8192];
+    while (!connection.dead) {
+        const ssize_t received = ::recv(connection.socket, buffer, sizeof buffer, 0);
+        if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return;
+        }
+        if (received <= 0) {
+            connection.dead = true;
+            return;
+        }
+        const std::string_view bytes(buffer, static_cast<std::size_t>(received));
+        if (connection.kind == Connection::Kind::Unknown) {
+            connection.kind = static_cast<unsigned char>(bytes[0]) >= kFirstTextByte
+                                  ? Connection::Kind::Control
+                                  : Connection::Kind::Rcapi;
+        }
+        if (connection.kind == Connection::Kind::Control) {
+            receiveControlBytes(connection, bytes);
+        } else {
+            receiveFrames(id, connection, bytes);
+        }
+    }
+}
+
+void ExchangeServer::receiveControlBytes(Connection& connection, std::string_view bytes) {
+    if (connection.closeWhenWritten) {
+        return;  // one command per connection
+    }
+    connection.controlLine.append(bytes);
+    const auto end = connection.controlLine.find('\n');
+    if (end == std::string::npos && connection.controlLine.size() <= kMaxControlLine) {
+        return;
+    }
+    connection.output += end == std::string::npos
+                             ? std::string(kErrorPrefix) + "Befehlszeile zu lang\n"
+                             : runControlCommand(*exchange_, connection.controlLine.substr(0, end));
+    connection.closeWhenWritten = true;
+    Connections::flush(connection);
+}
+
+void ExchangeServer::receiveFrames(int id, Connection& connection, std::string_view bytes) {
+    connection.reader.append(bytes);
+    std::string body;
+    FrameReader::Status status;
+    while ((status = connection.reader.next(body)) != FrameReader::Status::Incomplete) {
+        if (status == FrameReader::Status::Frame) {
+            exchange_->frameReceived(id, body);
+        } else if (status == FrameReader::Status::Oversized) {
+            exchange_->streamBroken(id, "Rahmen länger als 4096 Byte übersprungen");
+        } else {
+            if (!connection.reportedBroken) {
+                connection.reportedBroken = true;
+                exchange_->streamBroken(id, "Rahmenlänge unmöglich, Verbindung wird ignoriert");
+            }
+            return;
+        }
+    }
+}
+
+void ExchangeServer::closeFinishedConnections() {
+    for (auto it = connections_->items.begin(); it != connections_->items.end();) {
+        Connection& connection = it->second;
+        const bool answered = connection.closeWhenWritten && connection.output.empty();
+        if (!connection.dead && !answered) {
+            ++it;
+            continue;
+        }
+        if (connection.kind == Connection::Kind::Rcapi) {
+            exchange_->connectionClosed(it->first);
+        }
+        ::close(connection.socket);
+        it = connections_->items.erase(it);
+    }
+}
+
+std::chrono::milliseconds ExchangeServer::pollTimeout() const {
+    const auto deadline = exchange_->nextDeadline();
+    if (!deadline) {
+        return kIdlePoll;
+    }
+    const auto untilDeadline =
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    return std::clamp(untilDeadline, std::chrono::milliseconds(0), kIdlePoll);
+}
+
+void ExchangeServer::loop() {
     while (!stopping_) {
         std::vector<pollfd> polled{{listener_, POLLIN, 0}, {wakeup_, POLLIN, 0}};
         std::vector<int> ids;
-        for (auto& [id, connection] : connections.items) {
+        for (auto& [id, connection] : connections_->items) {
             const short events =
                 static_cast<short>(POLLIN | (connection.output.empty() ? 0 : POLLOUT));
             polled.push_back({connection.socket, events, 0});
             ids.push_back(id);
         }
-        auto wait = kIdlePoll;
-        if (const auto deadline = exchange.nextDeadline()) {
-            const auto untilDeadline = std::chrono::ceil<std::chrono::milliseconds>(
-                *deadline - std::chrono::steady_clock::now());
-            wait = std::clamp(untilDeadline, std::chrono::milliseconds(0), kIdlePoll);
-        }
-        ::poll(polled.data(), polled.size(), static_cast<int>(wait.count()));
+        ::poll(polled.data(), polled.size(), static_cast<int>(pollTimeout().count()));
         if (polled[1].revents != 0) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t read = ::read(wakeup_, &count, sizeof count);
         }
         runTasks();
         if (polled[0].revents != 0) {
-            acceptAll();
+            acceptConnections();
         }
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            const auto found = connections.items.find(ids[i]);
-            if (found == connections.items.end()) {
-                continue;
-            }
-            Connections::Connection& connection = found->second;
             if ((polled[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                receive(ids[i], connection);
+                receive(ids[i]);
             }
-            Connections::flush(connection);
+            Connections::flush(connections_->items.at(ids[i]));
         }
-        exchange.runDueEvents(std::chrono::steady_clock::now());
-        for (auto it = connections.items.begin(); it != connections.items.end();) {
-            Connections::Connection& connection = it->second;
-            const bool answered = connection.closeWhenWritten && connection.output.empty();
-            if (connection.dead || answered) {
-                if (connection.kind == Connections::Kind::Rcapi) {
-                    exchange.connectionClosed(it->first);
-                }
-                ::close(connection.socket);
-                it = connections.items.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        exchange_->runDueEvents(std::chrono::steady_clock::now());
+        closeFinishedConnections();
     }
     runTasks();
 }

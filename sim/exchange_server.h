@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -59,11 +60,19 @@ public:
     void stop();
 
 private:
+    struct Connection;
     class Connections;
 
     ExchangeServer() = default;
     void post(std::function<void()> task);
     void loop();
+    void runTasks();
+    void acceptConnections();
+    void receive(int id);
+    void receiveControlBytes(Connection& connection, std::string_view bytes);
+    void receiveFrames(int id, Connection& connection, std::string_view bytes);
+    void closeFinishedConnections();
+    std::chrono::milliseconds pollTimeout() const;
 
     std::uint16_t port_ = 0;
     int listener_ = -1;
