@@ -16,9 +16,7 @@ std::optional<NamesContext> currentContext;
 platform::Clock* currentClock = nullptr;
 
 NamesContext contextFromInstallation() {
-    const settings::InstallationPaths paths = settings::locateInstallation();
-    return {paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
-            paths.settingsFile};
+    return NamesContext{settings::locateInstallation()};
 }
 
 std::string directoryOrDefault(std::string_view given, const std::string& fallback) {

@@ -9,18 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/installation_paths.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 
 namespace names {
 
-struct NamesContext {
-    std::string programDirectory;  // ends in '/'
-    std::string workingDirectory;  // ends in '/'
-    std::string helpDirectory;     // ends in '/'
-    std::string settingsFile;      // telvanta.ini
-
-    platform::ProfileFile settings() const { return platform::ProfileFile(settingsFile); }
+struct NamesContext : settings::InstallationPaths {
     std::string telbookPath() const { return workingDirectory + "telbook.dat"; }
 };
 

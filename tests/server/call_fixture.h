@@ -11,9 +11,9 @@
 #include "platform/clock.h"
 #include "server/capi_binding.h"
 #include "server/connection_control.h"
-#include "sim/exchange_server.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_notices.h"
+#include "tests/server/simulated_line.h"
 #include "tests/support/temporary_directory.h"
 
 namespace testing_support {
@@ -71,27 +71,17 @@ public:
 
 class CallFixture : public testing::Test {
 protected:
-    void SetUp() override { setenv("HOME", home_.path().c_str(), 1); }
-
     void TearDown() override {
         binding_.stopCapi();
-        if (exchange_) {
-            EXPECT_TRUE(exchange_->run([](sim::Exchange& exchange) {
-                return exchange.violations().empty();
-            })) << "the exchange recorded protocol violations";
-        }
+        line_.expectNoProtocolViolations();
     }
 
     // Starts the exchange and the CAPI layer and waits until it listens.
     void start(const sim::ExchangeConfig& config = {}) {
-        std::string error;
-        exchange_ = sim::ExchangeServer::start(config, 0, error);
-        ASSERT_NE(exchange_, nullptr) << error;
-        ASSERT_TRUE(exchange_->writeCapiConfiguration(home_.path()));
+        ASSERT_TRUE(line_.start(config));
+        exchange_ = &line_.exchange();
         ASSERT_TRUE(binding_.startCapi());
-        ASSERT_TRUE(exchange_->waitUntil(
-            [](const sim::Exchange& exchange) { return exchange.isListening(1); },
-            std::chrono::milliseconds(3000)));
+        ASSERT_TRUE(line_.eventuallyListening(true));
     }
 
     int placeIncomingCall(const std::string& from = "0301234567", const std::string& to = "4711") {
@@ -131,7 +121,8 @@ protected:
     platform::FakeClock clock_;
     server::ChannelTable channels_;
     server::ListenIn listenIn_{notices_};
-    std::unique_ptr<sim::ExchangeServer> exchange_;
+    SimulatedLine line_{home_.path()};
+    sim::ExchangeServer* exchange_ = nullptr;
     // The binding reports to the connection control, which sends through the binding.
     server::CapiBinding binding_{settingsFile_, notices_, loop_, control_};
     server::ConnectionControl control_{channels_, binding_,      dialogue_,

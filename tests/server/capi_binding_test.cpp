@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "sim/exchange_server.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_event_handler.h"
 #include "tests/server/recording_notices.h"
+#include "tests/server/simulated_line.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -24,37 +24,20 @@ constexpr const char* kNoLibrary =
 
 class CapiBindingTest : public testing::Test {
 protected:
-    void SetUp() override {
-        setenv("HOME", home_.path().c_str(), 1);
-        unsetenv("TELVANTA_CAPI_LIBRARY");
-    }
+    void SetUp() override { unsetenv("TELVANTA_CAPI_LIBRARY"); }
 
     void TearDown() override {
         binding_.stopCapi();
-        if (exchange_) {
-            EXPECT_TRUE(exchange_->run([](sim::Exchange& exchange) {
-                return exchange.violations().empty();
-            })) << "the exchange recorded protocol violations";
-        }
+        line_.expectNoProtocolViolations();
     }
 
-    void startExchange(const sim::ExchangeConfig& config = {}) {
-        std::string error;
-        exchange_ = sim::ExchangeServer::start(config, 0, error);
-        ASSERT_NE(exchange_, nullptr) << error;
-        ASSERT_TRUE(exchange_->writeCapiConfiguration(home_.path()));
-    }
+    void startExchange(const sim::ExchangeConfig& config = {}) { ASSERT_TRUE(line_.start(config)); }
 
     std::string setting(const std::string& section, const std::string& key) const {
         return settingsFile_.readString(section, key, "<missing>");
     }
 
-    // Waits until the exchange has taken the listen requests sent so far.
-    bool eventuallyListening(bool wanted) {
-        return exchange_->waitUntil(
-            [&](const sim::Exchange& exchange) { return exchange.isListening(1) == wanted; },
-            std::chrono::milliseconds(3000));
-    }
+    bool eventuallyListening(bool wanted) { return line_.eventuallyListening(wanted); }
 
     TemporaryDirectory home_;
     TemporaryDirectory installation_;
@@ -62,7 +45,7 @@ protected:
     RecordingNotices notices_;
     ManualLoop loop_;
     RecordingEventHandler handler_;
-    std::unique_ptr<sim::ExchangeServer> exchange_;
+    testing_support::SimulatedLine line_{home_.path()};
     server::CapiBinding binding_{settingsFile_, notices_, loop_, handler_};
 };
 
@@ -143,7 +126,7 @@ TEST_F(CapiBindingTest, WrongCapiVersion) {
 
 TEST_F(CapiBindingTest, CapiNotInstalledWhenNoExchangeAnswers) {
     startExchange();
-    exchange_.reset();  // .capi20rc now names a port where nobody listens
+    line_.vanish();  // .capi20rc now names a port where nobody listens
     EXPECT_FALSE(binding_.startCapi());
     EXPECT_EQ(notices_.boxes, std::vector<std::string>{"Fehler: CAPI20 ist nicht installiert!"});
 }
@@ -182,8 +165,8 @@ TEST_F(CapiBindingTest, IncomingCallReachesTheConnectionControl) {
     sim::IncomingCall offered;
     offered.from = "0301234567";
     offered.to = "4711";
-    const int call =
-        exchange_->run([&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
+    const int call = line_.exchange().run(
+        [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
     ASSERT_GT(call, 0) << error;
     ASSERT_TRUE(loop_.runUntil([&] { return !handler_.calls.empty(); }));
     const server::IncomingCall& incoming = handler_.calls.front();
@@ -198,7 +181,7 @@ TEST_F(CapiBindingTest, IncomingCallReachesTheConnectionControl) {
 TEST_F(CapiBindingTest, ExchangeVanishingDoesNotHangTheStop) {
     startExchange();
     ASSERT_TRUE(binding_.startCapi());
-    exchange_.reset();
+    line_.vanish();
     loop_.runUntil([] { return false; }, std::chrono::milliseconds(200));
     binding_.stopCapi();
     EXPECT_FALSE(binding_.isStarted());

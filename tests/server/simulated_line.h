@@ -1,0 +1,60 @@
+// The simulated exchange on a loopback port, with libcapi20 pointed at it through a
+// private HOME, for the tests of the server's CAPI side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "sim/exchange_server.h"
+
+namespace testing_support {
+
+class SimulatedLine {
+public:
+    // Makes `home` the process's HOME, where the CAPI configuration will lie.
+    explicit SimulatedLine(const std::string& home) : home_(home) {
+        setenv("HOME", home_.c_str(), 1);
+    }
+
+    testing::AssertionResult start(const sim::ExchangeConfig& config = {}) {
+        std::string error;
+        server_ = sim::ExchangeServer::start(config, 0, error);
+        if (!server_) {
+            return testing::AssertionFailure() << error;
+        }
+        if (!server_->writeCapiConfiguration(home_)) {
+            return testing::AssertionFailure() << "cannot write the CAPI configuration";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    bool isRunning() const { return server_ != nullptr; }
+    sim::ExchangeServer& exchange() { return *server_; }
+    // The exchange goes away, as a card or a remote CAPI server may.
+    void vanish() { server_.reset(); }
+
+    // Waits until the exchange has taken the listen requests sent so far.
+    bool eventuallyListening(bool wanted) {
+        return server_->waitUntil(
+            [&](const sim::Exchange& exchange) { return exchange.isListening(1) == wanted; },
+            std::chrono::milliseconds(3000));
+    }
+
+    void expectNoProtocolViolations() {
+        if (server_) {
+            EXPECT_TRUE(server_->run([](sim::Exchange& exchange) {
+                return exchange.violations().empty();
+            })) << "the exchange recorded protocol violations";
+        }
+    }
+
+private:
+    std::string home_;
+    std::unique_ptr<sim::ExchangeServer> server_;
+};
+
+}  // namespace testing_support
