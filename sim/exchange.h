@@ -160,6 +160,7 @@ private:
     void retrieveCall(NetworkCall& call);
     void suspendCall(NetworkCall& call, std::string identity);
     void joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function);
+    NetworkCall* activePartnerOf(const Application& application, const NetworkCall& held);
 
     // Network events.
     void offerCall(NetworkCall& call, Application& application);

@@ -166,6 +166,11 @@ void Exchange::onSupplementaryService(Application& application, const CapiMessag
     } else if (needsPartner) {
         const std::optional<std::uint32_t> plci = partnerPlci(*inner);
         partner = plci ? callByPlci(application, *plci) : nullptr;
+        if (partner == call) {
+            // Implicit transfer: addressed to the held call and naming it, it joins the held
+            // call with the application's active call on the same controller.
+            partner = activePartnerOf(application, *call);
+        }
         if (partner == nullptr || partner == call) {
             refusal = plci ? info::kIllegalIdentifier : info::kIllegalParameterCoding;
             problem = "zweiter Anruf fehlt oder ist unbekannt";
@@ -205,6 +210,16 @@ void Exchange::onSupplementaryService(Application& application, const CapiMessag
             joinCalls(*call, *partner, function);
             break;
     }
+}
+
+NetworkCall* Exchange::activePartnerOf(const Application& application, const NetworkCall& held) {
+    for (auto& [number, candidate] : calls_) {
+        if (candidate.get() != &held && candidate->connection == application.connection &&
+            candidate->controller == held.controller && candidate->state == CallState::Active) {
+            return candidate.get();
+        }
+    }
+    return nullptr;
 }
 
 void Exchange::indicateService(NetworkCall& call, std::uint16_t function,

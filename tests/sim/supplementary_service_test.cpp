@@ -18,6 +18,8 @@ struct ServiceCase {
     const char* name;
     std::uint16_t function;  // 6 ECT, 7 3PTY begin
     std::uint16_t configuredReason;
+    bool addressedToHeldCall =
+        false;  // implicit transfer: request and parameter name the held call
 };
 
 // Helpers for selector-3 facilities. One logical connection is registered, as the voice
@@ -100,7 +102,8 @@ TEST_P(SupplementaryServiceTest, HoldConsultAndJoin) {
     ASSERT_NE(active, nullptr);
     client_.respond(*active);
 
-    auto join = service(consultationPlci, GetParam().function, dword(heldPlci));
+    const std::uint32_t address = GetParam().addressedToHeldCall ? heldPlci : consultationPlci;
+    auto join = service(address, GetParam().function, dword(heldPlci));
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(join->cmsg.Info, 0);
     EXPECT_EQ(serviceReason(GetParam().function), GetParam().configuredReason);
@@ -122,6 +125,7 @@ TEST_P(SupplementaryServiceTest, HoldConsultAndJoin) {
 constexpr ServiceCase kServiceCases[] = {
     {"ExplicitCallTransfer", 6, 0},
     {"ExplicitCallTransferRefused", 6, 0x34B2},
+    {"ImplicitCallTransfer", 6, 0, true},
     {"ThreePartyConference", 7, 0},
     {"ThreePartyConferenceRefused", 7, 0x34B1},
 };
