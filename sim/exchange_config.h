@@ -36,7 +36,7 @@ struct ExchangeConfig {
     // When not empty: every message both ways is written to this file.
     std::string traceFile;
     // When not empty: the audio each call received from the application is written to
-    // <audioDirectory>/call<N>.pcm.
+    // <audioDirectory>/call<N>.pcm, a PCM file with the header "PCMa?????".
     std::string audioDirectory;
 };
 

@@ -2,6 +2,7 @@
 // audio and DTMF, and the end of calls.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "sim/capi_codes.h"
@@ -320,8 +321,15 @@ void Exchange::storeReceivedAudio(NetworkCall& call, std::string_view data) {
     if (config_.audioDirectory.empty()) {
         return;
     }
-    std::ofstream file(config_.audioDirectory + "/call" + std::to_string(call.number) + ".pcm",
-                       std::ios::binary | std::ios::app);
+    const std::string path =
+        config_.audioDirectory + "/call" + std::to_string(call.number) + ".pcm";
+    std::error_code ignored;
+    const bool fresh = !std::filesystem::exists(path, ignored);
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    if (fresh) {
+        // Every reader of the system's PCM files skips a 9-byte header.
+        file << "PCMa?????";
+    }
     file.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 

@@ -247,7 +247,8 @@ TEST_F(RealTimeCallTest, BlocksAreConfirmedAtTheLineRateAndStoredPerCall) {
         }
     }
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(390));
-    EXPECT_EQ(home_.read("call" + std::to_string(call) + ".pcm"), block + block + block + block);
+    EXPECT_EQ(home_.read("call" + std::to_string(call) + ".pcm"),
+              "PCMa?????" + block + block + block + block);
 }
 
 }  // namespace
