@@ -2,7 +2,6 @@
 // audio and DTMF, and the end of calls.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "sim/capi_codes.h"
@@ -323,9 +322,11 @@ void Exchange::storeReceivedAudio(NetworkCall& call, std::string_view data) {
     }
     const std::string path =
         config_.audioDirectory + "/call" + std::to_string(call.number) + ".pcm";
-    std::error_code ignored;
-    const bool fresh = !std::filesystem::exists(path, ignored);
-    std::ofstream file(path, std::ios::binary | std::ios::app);
+    // The first block of a call starts the file afresh, so a file left by an earlier run
+    // of the exchange does not get mixed in.
+    const bool fresh = !call.audioFileStarted;
+    call.audioFileStarted = true;
+    std::ofstream file(path, std::ios::binary | (fresh ? std::ios::trunc : std::ios::app));
     if (fresh) {
         // Every reader of the system's PCM files skips a 9-byte header.
         file << "PCMa?????";

@@ -67,6 +67,7 @@ struct NetworkCall {
     std::uint16_t hangUpCause = 0;
     // Audio and DTMF the application sent, and the flow control of its blocks.
     std::string receivedAudio;
+    bool audioFileStarted = false;
     std::string sentDtmf;
     int unconfirmedRequests = 0;
     SteadyTime lineBusyUntil{};
