@@ -1,0 +1,195 @@
+// Message files, counters and the nightly clean-up.
+#include "message_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "common/settings_store.h"
+#include "common/settings_vocabulary.h"
+#include "names/file_helpers.h"
+#include "names/voice_mail_users.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
+
+namespace server {
+namespace {
+
+constexpr int kMinimumKeepDays = 5;
+constexpr int kUnlimitedKeepDays = 1000;
+constexpr std::string_view kHeaderMagic = "PCMa";
+
+bool beginsWith(std::string_view name, char letter) {
+    return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
+}
+
+std::time_t toTimeT(const platform::LocalTime& time) {
+    std::tm local{};
+    local.tm_year = time.year - 1900;
+    local.tm_mon = time.month - 1;
+    local.tm_mday = time.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+std::optional<std::time_t> modificationTime(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return info.st_mtim.tv_sec;
+}
+
+bool hasPin(std::string_view userNumber) {
+    const std::optional<names::TelbookRecord> user = names::userByNumber(userNumber);
+    return user && !user->pin.empty();
+}
+
+}  // namespace
+
+MessageStore::MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,
+                           ServerNotices& notices)
+    : workingDirectory_(std::move(workingDirectory)),
+      mailDirectory_(platform::pathForCreation(workingDirectory_ + "MAIL/")),
+      settingsFile_(std::move(settingsFile)),
+      notices_(notices) {}
+
+void MessageStore::createDirectories() const {
+    names::directoryTest(workingDirectory_ + "HALLO", names::DirectoryCreation::Create);
+    names::directoryTest(workingDirectory_ + "MAIL", names::DirectoryCreation::Create);
+}
+
+OpenFile MessageStore::createRecording(const std::string& path,
+                                       std::string_view senderUserNumber) const {
+    const std::string target = platform::pathForCreation(path);
+    OpenFile file(std::fopen(target.c_str(), "wb"));
+    if (!file) {
+        return file;
+    }
+    const std::string sender = senderUserNumber.size() == kUnknownSender.size()
+                                   ? std::string(senderUserNumber)
+                                   : std::string(kUnknownSender);
+    const std::string header = std::string(kHeaderMagic) + sender;
+    std::fwrite(header.data(), 1, header.size(), file.get());
+    std::fflush(file.get());
+    [[maybe_unused]] const bool marked = platform::setArchiveAttribute(target);
+    return file;
+}
+
+std::optional<std::string> MessageStore::newAnsweringMachineMessagePath(
+    ChannelIndex channel, std::string_view ownNumber) const {
+    if (settings::readSetting(settingsFile_, settings::common::kMsnVoiceMail).starts_with('1')) {
+        const std::size_t length = static_cast<std::size_t>(names::voiceMailNumberLength());
+        const std::string_view user =
+            ownNumber.size() > length ? ownNumber.substr(ownNumber.size() - length) : ownNumber;
+        if (!user.empty() && names::userByNumber(user)) {
+            if (std::optional<std::string> path = newUserMessagePath(channel, user)) {
+                return path;
+            }
+        }
+    }
+    const std::optional<std::string> name = names::findNewName(mailDirectory_, "rec", "pcm");
+    return name ? std::optional(mailDirectory_ + *name) : std::nullopt;
+}
+
+std::optional<std::string> MessageStore::newUserMessagePath(ChannelIndex channel,
+                                                            std::string_view userNumber) const {
+    const std::optional<std::string> name = names::findNewVoiceMailFile(
+        channel, mailDirectory_, userNumber, names::voiceMailNumberLength());
+    return name ? std::optional(mailDirectory_ + *name) : std::nullopt;
+}
+
+int MessageStore::countAnsweringMachineMessages() const {
+    return static_cast<int>(platform::listMatching(mailDirectory_ + "rec*.pcm").size());
+}
+
+bool MessageStore::hasUnheardAnsweringMachineMessage() const {
+    for (const std::string& path : platform::listMatching(mailDirectory_ + "rec*.pcm")) {
+        if (platform::hasArchiveAttribute(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MessageStore::hasUnheardMessage(std::string_view userNumber) const {
+    if (userNumber.empty()) {
+        return false;
+    }
+    for (const std::string& path :
+         platform::listMatching(mailDirectory_ + std::string(userNumber) + "*.pcm")) {
+        if (platform::hasArchiveAttribute(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MessageStore::isDue(JobSchedule& job, const platform::LocalTime& now,
+                         std::chrono::milliseconds serverRunTime) const {
+    const bool catchUp = job.lastRunDay == 0 &&
+                         serverRunTime > std::chrono::minutes(job.catchUpMinutes) &&
+                         now.hour != job.hour;
+    const bool scheduled = now.hour == job.hour && job.lastRunDay != now.day &&
+                           serverRunTime >= std::chrono::hours(job.hour);
+    if (!catchUp && !scheduled) {
+        return false;
+    }
+    job.lastRunDay = now.day;
+    return true;
+}
+
+bool MessageStore::dailyCleanUp(const platform::LocalTime& now,
+                                std::chrono::milliseconds serverRunTime) {
+    if (!settings::readSetting(settingsFile_, settings::common::kAutoDelete).starts_with('0')) {
+        return false;
+    }
+    if (isDue(voiceMails_, now, serverRunTime)) {
+        notices_.showStatusText("VoiceMails aufräumen...");
+        deleteOldMessages(now);
+        return true;
+    }
+    if (isDue(voiceIds_, now, serverRunTime)) {
+        notices_.showStatusText("Voice-IDs aufräumen...");
+        deleteOrphanedNames();
+        return true;
+    }
+    return false;
+}
+
+void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
+    int keepDays = settings::readIntSetting(settingsFile_, settings::common::kVoiceMailAutoDelete);
+    if (keepDays == 0) {
+        keepDays = kUnlimitedKeepDays;
+    }
+    keepDays = std::max(keepDays, kMinimumKeepDays);
+    const std::time_t limit = toTimeT(now) - static_cast<std::time_t>(keepDays) * 24 * 3600;
+    for (const std::string& path : platform::listMatching(mailDirectory_ + "*.pcm")) {
+        const std::string name = names::fileName(path);
+        if (beginsWith(name, 'i')) {
+            continue;  // name recordings stay
+        }
+        const std::optional<std::time_t> modified = modificationTime(path);
+        const bool tooOld = modified && *modified < limit;
+        const bool orphaned = !beginsWith(name, 'r') && !names::userByNumber(name.substr(0, 5));
+        if (tooOld || orphaned) {
+            unlink(path.c_str());  // a file that cannot be deleted stays; the next one follows
+        }
+    }
+}
+
+void MessageStore::deleteOrphanedNames() {
+    for (const std::string& path : platform::listMatching(mailDirectory_ + "id*.pcm")) {
+        const std::string user = names::fileNameBody(path).substr(2, 5);
+        if (!hasPin(user)) {
+            unlink(path.c_str());
+        }
+    }
+}
+
+}  // namespace server

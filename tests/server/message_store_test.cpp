@@ -1,0 +1,173 @@
+// The message store: recordings, counters, mailbox routing and the nightly clean-up.
+#include "server/message_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "names/file_helpers.h"
+#include "names/names_context.h"
+#include "names/telbook_record.h"
+#include "platform/file_attributes.h"
+#include "tests/server/recording_notices.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+using std::chrono::hours;
+using std::chrono::minutes;
+
+names::TelbookRecord user(const std::string& number, const std::string& pin) {
+    names::TelbookRecord record;
+    record.name = "User " + number;
+    record.userNumber = number;
+    record.pin = pin;
+    return record;
+}
+
+class MessageStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        names::initializeNames(directory_.path(), directory_.path(), directory_.path(),
+                               directory_.file("telvanta.ini"));
+        directory_.write("telbook.dat", names::encodeTelbookRecord(user("12345", "4711")) +
+                                            names::encodeTelbookRecord(user("00042", "")));
+        store_.createDirectories();
+    }
+
+    // A message file in MAIL/ with a modification time some days ago.
+    std::string message(const std::string& name, int daysAgo = 0, bool unheard = true) {
+        directory_.write("MAIL/" + name, "PCMa?????" + std::string(100, 'x'));
+        const std::string path = directory_.file("MAIL/" + name);
+        const std::timespec times[2] = {{0, UTIME_OMIT},
+                                        {std::time(nullptr) - daysAgo * 86400L - 60, 0}};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+        if (unheard) {
+            EXPECT_TRUE(platform::setArchiveAttribute(path));
+        }
+        return path;
+    }
+
+    bool exists(const std::string& name) const {
+        return access(directory_.file("MAIL/" + name).c_str(), F_OK) == 0;
+    }
+
+    static platform::LocalTime now(int hour, int day = 13) {
+        std::time_t seconds = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, day, 0, hour, 30, 0, 0};
+    }
+
+    testing_support::TemporaryDirectory directory_;
+    testing_support::RecordingNotices notices_;
+    server::MessageStore store_{directory_.path(),
+                                platform::ProfileFile(directory_.file("telvanta.ini")), notices_};
+};
+
+TEST_F(MessageStoreTest, RecordingHasHeaderAndIsUnheard) {
+    const std::string path = store_.mailDirectory() + "rec00001.pcm";
+    {
+        server::OpenFile file = store_.createRecording(path, "12345");
+        ASSERT_NE(file, nullptr);
+    }
+    EXPECT_EQ(directory_.read("MAIL/rec00001.pcm"), "PCMa12345");
+    EXPECT_TRUE(platform::hasArchiveAttribute(path));
+    {
+        server::OpenFile unknown =
+            store_.createRecording(store_.mailDirectory() + "rec00002.pcm", "");
+    }
+    EXPECT_EQ(directory_.read("MAIL/rec00002.pcm"), "PCMa?????");
+    EXPECT_EQ(store_.createRecording(directory_.file("absent/x.pcm"), ""), nullptr);
+}
+
+TEST_F(MessageStoreTest, CountsAndUnheardMessages) {
+    EXPECT_EQ(store_.countAnsweringMachineMessages(), 0);
+    EXPECT_FALSE(store_.hasUnheardAnsweringMachineMessage());
+    message("rec00001.pcm", 0, false);
+    message("REC00002.PCM", 0, false);
+    message("12345100.pcm", 0, true);
+    EXPECT_EQ(store_.countAnsweringMachineMessages(), 2);
+    EXPECT_FALSE(store_.hasUnheardAnsweringMachineMessage());
+    EXPECT_TRUE(store_.hasUnheardMessage("12345"));
+    EXPECT_FALSE(store_.hasUnheardMessage("00042"));
+    message("rec00003.pcm", 0, true);
+    EXPECT_TRUE(store_.hasUnheardAnsweringMachineMessage());
+}
+
+TEST_F(MessageStoreTest, AnsweringMachineMessageGoesToTheOwnNumbersMailbox) {
+    const auto recPath = store_.newAnsweringMachineMessagePath(0, "0301212345");
+    ASSERT_TRUE(recPath.has_value());
+    EXPECT_EQ(names::fileName(*recPath).substr(0, 3), "rec");
+
+    directory_.write("telvanta.ini", "[Common]\r\nMSNVoiceMail=1\r\n");
+    const auto mailbox = store_.newAnsweringMachineMessagePath(0, "0301212345");
+    ASSERT_TRUE(mailbox.has_value());
+    EXPECT_EQ(names::fileName(*mailbox).substr(0, 5), "12345");
+    const auto noSuchUser = store_.newAnsweringMachineMessagePath(0, "0301299999");
+    ASSERT_TRUE(noSuchUser.has_value());
+    EXPECT_EQ(names::fileName(*noSuchUser).substr(0, 3), "rec");
+}
+
+TEST_F(MessageStoreTest, VoiceMailsJobDeletesOldAndOrphanedMessages) {
+    message("rec00001.pcm", 61);
+    message("rec00002.pcm", 59);
+    message("12345100.pcm", 70);
+    message("12345101.pcm", 1);
+    message("99999100.pcm", 1);  // the user was removed
+    message("id12345.pcm", 400);
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(12)));
+    EXPECT_EQ(notices_.statusTexts, std::vector<std::string>{"VoiceMails aufräumen..."});
+    EXPECT_FALSE(exists("rec00001.pcm"));
+    EXPECT_TRUE(exists("rec00002.pcm"));
+    EXPECT_FALSE(exists("12345100.pcm"));
+    EXPECT_TRUE(exists("12345101.pcm"));
+    EXPECT_FALSE(exists("99999100.pcm"));
+    EXPECT_TRUE(exists("id12345.pcm")) << "name recordings stay";
+}
+
+TEST_F(MessageStoreTest, ShortKeepPeriodsCountAsFiveDays) {
+    directory_.write("telvanta.ini", "[Common]\r\nVoiceMailAutoDEl=2\r\n");
+    message("rec00001.pcm", 6);
+    message("rec00002.pcm", 4);
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(12)));
+    EXPECT_FALSE(exists("rec00001.pcm"));
+    EXPECT_TRUE(exists("rec00002.pcm"));
+}
+
+TEST_F(MessageStoreTest, VoiceIdsJobDeletesNamesOfUsersWithoutPin) {
+    message("id12345.pcm");
+    message("id00042.pcm");
+    message("id77777.pcm");
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(13)));  // VoiceMails first
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(13)));  // then Voice-IDs
+    EXPECT_EQ(notices_.statusTexts.back(), "Voice-IDs aufräumen...");
+    EXPECT_TRUE(exists("id12345.pcm"));
+    EXPECT_FALSE(exists("id00042.pcm"));
+    EXPECT_FALSE(exists("id77777.pcm"));
+    EXPECT_FALSE(store_.dailyCleanUp(now(10), minutes(14))) << "each job once a day";
+}
+
+TEST_F(MessageStoreTest, Schedule) {
+    EXPECT_FALSE(store_.dailyCleanUp(now(10), minutes(11))) << "no catch-up before 11 minutes";
+    // In hour 3 the VoiceMails job waits until the server has run 3 hours, while the
+    // Voice-IDs job (hour 4) catches up at once.
+    EXPECT_TRUE(store_.dailyCleanUp(now(3), minutes(30)));
+    EXPECT_EQ(notices_.statusTexts.back(), "Voice-IDs aufräumen...");
+    EXPECT_TRUE(store_.dailyCleanUp(now(3), hours(3)));
+    EXPECT_EQ(notices_.statusTexts.back(), "VoiceMails aufräumen...");
+    EXPECT_FALSE(store_.dailyCleanUp(now(3), hours(3) + minutes(1))) << "once on this day";
+    EXPECT_TRUE(store_.dailyCleanUp(now(3, 14), hours(27))) << "the next night";
+}
+
+TEST_F(MessageStoreTest, AutoDelOtherThanZeroSwitchesBothJobsOff) {
+    directory_.write("telvanta.ini", "[Common]\r\nAutoDel=1\r\n");
+    message("rec00001.pcm", 100);
+    EXPECT_FALSE(store_.dailyCleanUp(now(10), hours(30)));
+    EXPECT_FALSE(store_.dailyCleanUp(now(3), hours(30)));
+    EXPECT_TRUE(exists("rec00001.pcm"));
+}
+
+}  // namespace
