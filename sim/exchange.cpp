@@ -351,6 +351,7 @@ void Exchange::onConnectRequest(Application& application, const CapiMessage& mes
         confirm(application, message, controller, info::kOutOfPlci);
         return;
     }
+    forgetOldCalls();
     const bool channelAvailable = channelFree(static_cast<int>(controller));
     auto call = std::make_unique<NetworkCall>();
     call->number = nextCallNumber_++;
@@ -692,6 +693,22 @@ NetworkCall* Exchange::findCall(int number) {
 const NetworkCall* Exchange::call(int number) const {
     const auto found = calls_.find(number);
     return found == calls_.end() ? nullptr : found->second.get();
+}
+
+void Exchange::forgetOldCalls() {
+    // An exchange that runs for days keeps the latest cleared calls for inspection only.
+    constexpr std::size_t kKeptClearedCalls = 100;
+    std::size_t cleared = std::count_if(calls_.begin(), calls_.end(), [](const auto& entry) {
+        return entry.second->state == CallState::Cleared;
+    });
+    for (auto it = calls_.begin(); it != calls_.end() && cleared > kKeptClearedCalls;) {
+        if (it->second->state == CallState::Cleared) {
+            it = calls_.erase(it);
+            --cleared;
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::vector<std::string> Exchange::unansweredIndications() const {

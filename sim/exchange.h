@@ -86,7 +86,7 @@ public:
     void setAnswerPolicy(const std::string& number, const AnswerPolicy& policy);
     void setDefaultAnswerPolicy(const AnswerPolicy& policy) { defaultPolicy_ = policy; }
 
-    // What tests and people look at.
+    // What tests and people look at. Of the cleared calls only the latest 100 are kept.
     const NetworkCall* call(int number) const;
     std::vector<int> callNumbers() const;
     const std::vector<ProtocolViolation>& violations() const { return violations_; }
@@ -187,6 +187,7 @@ private:
     std::uint32_t allocatePlci(int controller) const;
     std::uint32_t allocateNcci(const NetworkCall& call);
     bool isPlaying(const NetworkCall& call) const;
+    void forgetOldCalls();
 
     // Timers.
     void schedule(SteadyTime when, std::function<void()> action);

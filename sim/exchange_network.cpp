@@ -41,6 +41,7 @@ int Exchange::placeCall(const IncomingCall& incoming, std::string& error) {
         error = "CIP-Wert " + std::to_string(incoming.cip) + " ist ungültig (0 bis 28)";
         return 0;
     }
+    forgetOldCalls();
     auto created = std::make_unique<NetworkCall>();
     NetworkCall& call = *created;
     call.number = nextCallNumber_++;

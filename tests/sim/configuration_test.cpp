@@ -143,5 +143,21 @@ const CommandCase kCommandCases[] = {
 INSTANTIATE_TEST_SUITE_P(Commands, ControlCommandTest, ::testing::ValuesIn(kCommandCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST(ExchangeMemoryTest, KeepsOnlyTheLatestClearedCalls) {
+    NullSink sink;
+    Exchange exchange(ExchangeConfig{}, sink);
+    IncomingCall incoming;
+    incoming.from = "030";
+    incoming.to = "4711";
+    for (int i = 0; i < 105; ++i) {
+        std::string error;
+        ASSERT_EQ(exchange.placeCall(incoming, error), i + 1);  // no listener: cleared at once
+    }
+    EXPECT_EQ(exchange.call(4), nullptr);
+    ASSERT_NE(exchange.call(5), nullptr);
+    EXPECT_EQ(exchange.call(105)->state, CallState::Cleared);
+    EXPECT_EQ(exchange.callNumbers().size(), 101u);
+}
+
 }  // namespace
 }  // namespace sim
