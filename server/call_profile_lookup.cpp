@@ -1,0 +1,245 @@
+// Time profiles, holidays and call profile settings.
+#include "call_profile_lookup.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "common/settings_store.h"
+#include "common/settings_vocabulary.h"
+#include "names/time_profile_shortcut.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
+#include "platform/profile_file.h"
+
+namespace server {
+namespace {
+
+constexpr const char* kDaySections[] = {"SO", "MO", "DI", "MI", "DO", "FR", "SA"};
+constexpr std::string_view kHolidaySection = "FE";
+constexpr std::string_view kWorkdaySection = "MODO";
+constexpr std::string_view kFixedHolidays = "feste Feiertage";
+constexpr std::string_view kYearlyHolidays = "jahresabhaengige Feiertage";
+constexpr std::string_view kNoMenu = "<kein Infomenü>";
+
+std::string format(const char* pattern, auto... values) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+std::optional<int> twoDigits(std::string_view text, std::size_t position) {
+    if (position + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[position])) ||
+        !std::isdigit(static_cast<unsigned char>(text[position + 1]))) {
+        return std::nullopt;
+    }
+    return (text[position] - '0') * 10 + (text[position + 1] - '0');
+}
+
+int intOr(const platform::ProfileFile& file, const std::string& section, std::string_view key,
+          int defaultValue) {
+    return file.readInt(section, key, defaultValue);
+}
+
+bool exactlyOne(const platform::ProfileFile& file, const std::string& section, std::string_view key,
+                std::string_view defaultValue) {
+    return file.readString(section, key, defaultValue) == "1";
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> parsePeriodKey(std::string_view key) {
+    const auto startHour = twoDigits(key, 0);
+    const auto startMinute = twoDigits(key, 3);
+    const auto endHour = twoDigits(key, 6);
+    const auto endMinute = twoDigits(key, 9);
+    if (!startHour || !startMinute || !endHour || !endMinute) {
+        return std::nullopt;
+    }
+    return std::pair(*startHour * 100 + *startMinute, *endHour * 100 + *endMinute);
+}
+
+CallProfileLookup::CallProfileLookup(std::string programDirectory, std::string workingDirectory,
+                                     platform::ProfileFile settingsFile)
+    : programDirectory_(std::move(programDirectory)),
+      workingDirectory_(std::move(workingDirectory)),
+      settingsFile_(std::move(settingsFile)) {}
+
+std::string CallProfileLookup::promptSetSuffix(std::string_view profileName) {
+    const std::size_t colon = profileName.find(':');
+    if (colon == std::string_view::npos) {
+        return {};
+    }
+    std::string suffix;
+    for (const char c : profileName.substr(colon + 1)) {
+        if (c != ' ') {
+            suffix += c;
+        }
+    }
+    return suffix;
+}
+
+std::string CallProfileLookup::todaysSection(const platform::ProfileFile& timeProfile,
+                                             const platform::LocalTime& now) const {
+    const platform::ProfileFile holidays(programDirectory_ +
+                                         std::string(settings::kHolidayFileName));
+    const bool holiday =
+        !holidays.readString(kFixedHolidays, format("%02d.%02d", now.day, now.month), "").empty() ||
+        !holidays
+             .readString(kYearlyHolidays, format("%02d.%02d.%04d", now.day, now.month, now.year),
+                         "")
+             .empty();
+    std::string section = holiday ? std::string(kHolidaySection) : kDaySections[now.dayOfWeek % 7];
+    if (timeProfile.readKeys(section).empty()) {
+        if (section == kHolidaySection) {
+            section = "SO";
+        } else if (now.dayOfWeek >= 1 && now.dayOfWeek <= 5) {
+            section = kWorkdaySection;
+        }
+    }
+    return section;
+}
+
+std::string CallProfileLookup::timeProfileToCallProfile(std::string_view timeProfile,
+                                                        const platform::LocalTime& now) const {
+    const std::string baseName =
+        settingsFile_.readString(settings::kTimeProfilesSection, timeProfile, "", 20);
+    if (baseName.empty()) {
+        return std::string(kStandardProfile);
+    }
+    const platform::ProfileFile file(settings::timeProfileFile(programDirectory_, baseName));
+    const std::string section = todaysSection(file, now);
+    const int time = now.hour * 100 + now.minute;
+    for (const std::string& key : file.readKeys(section)) {
+        const auto period = parsePeriodKey(key);
+        if (period && period->first < time && time < period->second) {
+            return file.readString(section, key, "", 100);
+        }
+    }
+    return std::string(kStandardProfile);
+}
+
+std::string CallProfileLookup::timeProfileForIncomingCall(std::string_view ownNumber,
+                                                          std::string_view callerNumber) const {
+    std::string name;
+    if (settings::readSetting(settingsFile_, settings::common::kModus).starts_with('0')) {
+        name = settings::readSetting(settingsFile_, settings::common::kMsnAllProfile);
+    } else if (settings::readSetting(settingsFile_, settings::common::kMsn1) == ownNumber) {
+        name = settings::readSetting(settingsFile_, settings::common::kMsn1Profile);
+    }
+    if (name.empty()) {
+        return std::string(kStandardProfile);
+    }
+    if (settings::readSetting(settingsFile_, settings::common::kIdentification).starts_with('A') &&
+        !callerNumber.empty()) {
+        if (const std::optional<std::string> shortcut =
+                names::personalShortcutByTelephone(callerNumber)) {
+            const std::string personal = names::timeProfileByShortcut(*shortcut);
+            if (!personal.empty()) {
+                return personal;
+            }
+        }
+    }
+    return name;
+}
+
+std::string CallProfileLookup::timeProfileForNotification(std::string_view userNumber) const {
+    if (!userNumber.empty()) {
+        const std::string nameFile = platform::resolveExistingPath(workingDirectory_ + "MAIL/ID" +
+                                                                   std::string(userNumber) + ".PCM")
+                                         .value_or("");
+        const int code =
+            nameFile.empty() ? 0 : platform::twoSecondField(nameFile).value_or(0) & 0x1F;
+        if (code != 0) {
+            for (const int letterCase : {0x40, 0x20}) {
+                const std::string name =
+                    settings::notificationTimeProfile(static_cast<char>(code | letterCase));
+                if (!settingsFile_.readString(settings::kTimeProfilesSection, name, "").empty()) {
+                    return name;
+                }
+            }
+        }
+    }
+    return std::string(settings::kNotificationTimeProfile);
+}
+
+std::string CallProfileLookup::startAnnouncement(const platform::ProfileFile& settingsFile,
+                                                 const std::string& section,
+                                                 std::string_view ownNumber) const {
+    if (!settings::readSetting(settingsFile, settings::common::kStartAnnouncement)
+             .starts_with('Z') &&
+        !ownNumber.empty()) {
+        const std::string_view lastFive =
+            ownNumber.size() > 5 ? ownNumber.substr(ownNumber.size() - 5) : ownNumber;
+        const std::string perNumber = programDirectory_ + "msn" + std::string(lastFive) + ".pcm";
+        if (platform::resolveExistingPath(perNumber)) {
+            return perNumber;
+        }
+    }
+    const std::string playFile = settingsFile.readString(section, "PLAYFILE", "");
+    if (playFile.empty()) {
+        return programDirectory_ + "start.pcm";
+    }
+    return playFile.front() == '/' ? playFile : programDirectory_ + playFile;
+}
+
+LoadedCallProfile CallProfileLookup::loadCallProfile(std::string_view timeProfile,
+                                                     std::string_view ownNumber,
+                                                     const platform::LocalTime& now,
+                                                     const CallProfileSettings& previous) const {
+    LoadedCallProfile loaded;
+    loaded.name = timeProfileToCallProfile(timeProfile, now);
+    loaded.promptSetSuffix = promptSetSuffix(loaded.name);
+    const std::string section = settings::callProfileSection(loaded.name);
+    const platform::ProfileFile& file = settingsFile_;
+    CallProfileSettings& s = loaded.settings;
+    s = previous;
+    s.promptSetSuffix = loaded.promptSetSuffix;
+    s.startPrompt = startAnnouncement(file, section, ownNumber);
+    s.answer = !file.readString(section, "ON", "0").starts_with('0');
+    switch (file.readString(section, "RECON", "1").c_str()[0]) {
+        case '0':
+            s.afterAnnouncement = 0;
+            break;
+        case '1':
+            s.afterAnnouncement = 1;
+            break;
+        case '2':
+            s.connectNumber = file.readString(section, "VerbindungsNummer", "", 100);
+            s.afterAnnouncement = s.connectNumber.empty() ? 0 : 2;
+            break;
+        case '3':
+            s.afterAnnouncement = 3;
+            break;
+        default:
+            break;
+    }
+    s.minRecordLength = intOr(file, section, "MINRECTIME", 2);
+    s.ringDelayWithMessages = intOr(file, section, "WAITTIMEMAIL", 5);
+    s.ringDelayNoMessages = intOr(file, section, "WAITTIMENOMAIL", 10);
+    s.recordLimit = intOr(file, section, "RECTIME", 60);
+    s.callLimit = intOr(file, section, "MAXTIME", 600);
+    const std::string menu = file.readString(section, "Infomenue", kNoMenu);
+    s.menuFile =
+        menu.starts_with('<') ? std::string() : settings::menuFile(programDirectory_, menu);
+    const std::string protocol = file.readString(section, "Protokoll", "Aus");
+    s.protocol = protocol == "Aus" ? 0 : protocol == "Sprache" ? 1 : 2;
+    s.callLog = file.readString(section, "CallLog", protocol) != "Aus";
+    s.menuOnly = exactlyOne(file, section, "OnlyMenue", "0");
+    s.noDtmf = exactlyOne(file, section, "NoDTMF", "0");
+    s.voiceMail = exactlyOne(file, section, "VoiceMail", "1");
+    s.userList = exactlyOne(file, section, "BenutzerListe",
+                            settings::readSetting(file, settings::common::kUserList));
+    return loaded;
+}
+
+bool CallProfileLookup::menuHasCallPickup(const std::string& menuFile) const {
+    const platform::ProfileFile menu(menuFile);
+    for (const std::string& key : menu.readKeys("Verzweigung")) {
+        if (menu.readString("Verzweigung", key, "").find(":@") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace server
