@@ -289,7 +289,11 @@ void Exchange::violation(int connection, const CapiMessage& message, std::uint16
                             std::move(description)};
     trace_.note(connection, "Protokollverletzung: " + entry.message + ": " + entry.description +
                                 (infoCode != 0 ? " (Info " + hexText(infoCode) + ")" : ""));
-    violations_.push_back(std::move(entry));
+    // A client that keeps sending garbage must not exhaust memory; the trace has them all.
+    constexpr std::size_t kKeptViolations = 1000;
+    if (violations_.size() < kKeptViolations) {
+        violations_.push_back(std::move(entry));
+    }
 }
 
 void Exchange::stateViolation(const NetworkCall& call, const CapiMessage& message,

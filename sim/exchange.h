@@ -89,6 +89,7 @@ public:
     // What tests and people look at. Of the cleared calls only the latest 100 are kept.
     const NetworkCall* call(int number) const;
     std::vector<int> callNumbers() const;
+    // The first thousand protocol violations.
     const std::vector<ProtocolViolation>& violations() const { return violations_; }
     const std::vector<std::string>& dialledNumbers() const { return dialledNumbers_; }
     int applicationCount() const { return static_cast<int>(applications_.size()); }
