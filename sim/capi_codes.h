@@ -35,7 +35,6 @@ namespace info {
 inline constexpr std::uint16_t kSuccess = 0x0000;
 inline constexpr std::uint16_t kRegisterBlockSize = 0x1002;
 inline constexpr std::uint16_t kRegisterConnections = 0x1005;
-inline constexpr std::uint16_t kIllegalApplication = 0x1101;
 inline constexpr std::uint16_t kIllegalCommand = 0x1102;
 inline constexpr std::uint16_t kQueueFull = 0x1103;
 inline constexpr std::uint16_t kNotInThisState = 0x2001;
@@ -50,7 +49,6 @@ inline constexpr std::uint16_t kCipUnknown = 0x3009;
 inline constexpr std::uint16_t kFacilityNotSupported = 0x300B;
 inline constexpr std::uint16_t kDataLengthNotSupported = 0x300C;
 inline constexpr std::uint16_t kServiceNotSupported = 0x300E;
-inline constexpr std::uint16_t kRequestNotAllowed = 0x3010;
 }  // namespace info
 
 // Reasons of DISCONNECT_IND: 0x34xx carries the network's cause value with its extension
@@ -59,7 +57,6 @@ namespace reason {
 inline constexpr std::uint16_t kLocalClearing = 0x0000;
 inline constexpr std::uint16_t kNormalClearing = 0x3490;
 inline constexpr std::uint16_t kUserBusy = 0x34BB;
-inline constexpr std::uint16_t kNoAnswer = 0x3493;
 inline constexpr std::uint16_t kCallRejected = 0x3495;
 inline constexpr std::uint16_t kInvalidNumber = 0x349C;
 inline constexpr std::uint16_t kNoChannel = 0x34A2;

@@ -98,7 +98,6 @@ public:
     // Indications the applications have not answered yet, as "NAME address" texts; every
     // indication needs a response.
     std::vector<std::string> unansweredIndications() const;
-    const ExchangeConfig& config() const { return config_; }
 
 private:
     struct Listen {

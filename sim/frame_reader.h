@@ -25,7 +25,6 @@ public:
     // frame longer than kMaxFrameBody was skipped; Broken means the length field is
     // impossible and the reader stops.
     Status next(std::string& body);
-    bool broken() const { return broken_; }
 
 private:
     std::string buffer_;
