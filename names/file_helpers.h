@@ -19,13 +19,15 @@ enum class CopyMode { Overwrite, KeepExisting };
 // target exists and must be kept, or the copy fails.
 [[nodiscard]] bool copyFile(const std::string& target, const std::string& source, CopyMode mode);
 
-// A name in `directory` that no file has yet (compared without regard to case): prefix +
+// The full path of a file in `directory` that does not exist yet (names compared without
+// regard to case), named prefix +
 // a number from 1 on, with leading zeros to make the name at least eight characters long
 // where the prefix leaves room, + "." + extension. Nothing when no number is free.
 std::optional<std::string> findNewName(const std::string& directory, std::string_view prefix,
                                        std::string_view extension);
 
-// A new message file for a user: the first `numberLength` characters of the user number,
+// The full path of a new message file for a user, named: the first `numberLength`
+// characters of the user number,
 // the channel as one character ('1' + channel), a two-digit number from 00 on, ".pcm"
 // ("12345100.pcm"); when all hundred are taken, the number grows beyond two digits.
 std::optional<std::string> findNewVoiceMailFile(int channel, const std::string& directory,

@@ -93,15 +93,13 @@ std::optional<std::string> MessageStore::newAnsweringMachineMessagePath(
             }
         }
     }
-    const std::optional<std::string> name = names::findNewName(mailDirectory_, "rec", "pcm");
-    return name ? std::optional(mailDirectory_ + *name) : std::nullopt;
+    return names::findNewName(mailDirectory_, "rec", "pcm");
 }
 
 std::optional<std::string> MessageStore::newUserMessagePath(ChannelIndex channel,
                                                             std::string_view userNumber) const {
-    const std::optional<std::string> name = names::findNewVoiceMailFile(
-        channel, mailDirectory_, userNumber, names::voiceMailNumberLength());
-    return name ? std::optional(mailDirectory_ + *name) : std::nullopt;
+    return names::findNewVoiceMailFile(channel, mailDirectory_, userNumber,
+                                       names::voiceMailNumberLength());
 }
 
 int MessageStore::countAnsweringMachineMessages() const {

@@ -100,12 +100,12 @@ TEST_F(MessageStoreTest, CountsAndUnheardMessages) {
 TEST_F(MessageStoreTest, AnsweringMachineMessageGoesToTheOwnNumbersMailbox) {
     const auto recPath = store_.newAnsweringMachineMessagePath(0, "0301212345");
     ASSERT_TRUE(recPath.has_value());
-    EXPECT_EQ(names::fileName(*recPath).substr(0, 3), "rec");
+    EXPECT_EQ(*recPath, store_.mailDirectory() + "rec00001.pcm");
 
     directory_.write("telvanta.ini", "[Common]\r\nMSNVoiceMail=1\r\n");
     const auto mailbox = store_.newAnsweringMachineMessagePath(0, "0301212345");
     ASSERT_TRUE(mailbox.has_value());
-    EXPECT_EQ(names::fileName(*mailbox).substr(0, 5), "12345");
+    EXPECT_EQ(*mailbox, store_.mailDirectory() + "12345100.pcm");
     const auto noSuchUser = store_.newAnsweringMachineMessagePath(0, "0301299999");
     ASSERT_TRUE(noSuchUser.has_value());
     EXPECT_EQ(names::fileName(*noSuchUser).substr(0, 3), "rec");

@@ -1,0 +1,1027 @@
+// The dispatcher, prompts, returns, the announcement with its service keys, number and PIN
+// entry, recordings, and the start and end of a call.
+#include "caller_dialogue.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "common/settings_store.h"
+#include "common/settings_vocabulary.h"
+#include "names/number_filter.h"
+#include "names/voice_mail_users.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
+#include "server/activity_list.h"
+
+namespace server {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 9;
+constexpr std::uint32_t kRepeatPauseMs = 3000;
+constexpr int kBytesPerSecond = 8000;
+constexpr int kMaximumPinFailures = 3;
+constexpr std::size_t kGreetingDigits = 8;
+constexpr std::size_t kOwnNumberDigits = 5;
+constexpr std::size_t kSystemPinLength = 4;
+constexpr int kReturnToMailbox = 36;
+constexpr int kReturnToBoard = 37;
+
+bool isSpeechCip(unsigned cip) {
+    return cip == 1 || cip == 4 || cip == 16;
+}
+
+bool isOptionalPrompt(std::string_view name) {
+    return name == "forum.pcm" || name == "antw.pcm";
+}
+
+char tagOf(PromptKind kind) {
+    switch (kind) {
+        case PromptKind::Mailbox:
+            return '@';
+        case PromptKind::Greeting:
+            return '%';
+        case PromptKind::Board:
+            return '#';
+        case PromptKind::BoardInbox:
+            return '*';
+        default:
+            return '_';
+    }
+}
+
+std::string withoutExtension(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+        return std::string(name);
+    }
+    return std::string(name.substr(0, dot));
+}
+
+std::string fileNameOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string lastCharacters(std::string_view text, std::size_t count) {
+    return std::string(text.size() > count ? text.substr(text.size() - count) : text);
+}
+
+long fileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+}
+
+}  // namespace
+
+CallerDialogue::CallerDialogue(DialogueServices services) : services_(std::move(services)) {}
+
+// ---- Dispatcher --------------------------------------------------------------------------
+
+void CallerDialogue::dispatchDialogueEvent(ChannelIndex channel, const DialogueEvent& event) {
+    if (channel < 0 || channel >= ChannelTable::kSize) {
+        return;
+    }
+    if (event.kind == DialogueEventKind::Connection) {
+        record(channel).connectionPhase = event.argument;
+        onConnection(channel, event.argument);
+    } else if (event.kind == DialogueEventKind::Digit) {
+        if (record(channel).callProfile.noDtmf) {
+            return;
+        }
+        showDigit(channel, static_cast<char>(event.argument));
+        handleState(channel, event);
+    } else {
+        handleState(channel, event);
+    }
+    services_.notices.refreshChannelRow(channel);
+}
+
+void CallerDialogue::raise(ChannelIndex channel, DialogueEventKind kind, int argument) {
+    dispatchDialogueEvent(channel, DialogueEvent{kind, argument, 0});
+}
+
+void CallerDialogue::enterState(ChannelIndex channel, int state) {
+    record(channel).state = state;
+    raise(channel, DialogueEventKind::EnterState);
+}
+
+void CallerDialogue::startTimer(ChannelIndex channel, std::uint32_t milliseconds) {
+    record(channel).timerStart = services_.clock.tickCount();
+    record(channel).timerMs = milliseconds;
+}
+
+void CallerDialogue::stopTimer(ChannelIndex channel) {
+    record(channel).timerMs = 0;
+}
+
+void CallerDialogue::showDigit(ChannelIndex channel, char digit) {
+    ChannelRecord& r = record(channel);
+    // Digits typed into a PIN entry are secrets: the view shows one '*' for each.
+    r.dtmfDisplay += r.state == kStatePinEntry ? '*' : digit;
+    if (r.dtmfDisplay.size() > kDigitDisplayLimit) {
+        r.dtmfDisplay.erase(0, r.dtmfDisplay.size() - kDigitDisplayLimit);
+    }
+}
+
+void CallerDialogue::onConnection(ChannelIndex channel, int phase) {
+    switch (phase) {
+        case kPhaseCallIndicated:
+            if (!record(channel).activeSide) {
+                onIncomingCall(channel);
+            }
+            break;
+        case kPhaseVoiceActive:
+            onCallConnected(channel);
+            break;
+        case kPhaseCleared:
+            onCallCleared(channel);
+            break;
+        default:
+            break;
+    }
+}
+
+void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& event) {
+    ChannelRecord& r = record(channel);
+    switch (r.state) {
+        case kStateRinging:
+            if (event.kind == DialogueEventKind::Timer) {
+                onRingDelayExpired(channel);
+            }
+            break;
+        case kStateAnnouncement:
+            announcement(channel, event);
+            break;
+        case kStateRecording:
+            recording(channel, event);
+            break;
+        case kStatePinEntry:
+            if (event.kind == DialogueEventKind::Digit) {
+                pinEntry(channel, static_cast<char>(event.argument));
+            }
+            break;
+        case kStateNumberEntry:
+            if (event.kind == DialogueEventKind::Digit) {
+                numberEntry(channel, static_cast<char>(event.argument));
+            }
+            break;
+        case kStateMessageForUser:
+            if (event.kind == DialogueEventKind::PlaybackEnded) {
+                messageForUser(channel, event);
+            }
+            break;
+        case kStateNotification:
+        case kStateCallBack:
+            if (event.kind == DialogueEventKind::Timer) {
+                hangUp(channel);
+            }
+            break;
+        case kStateChargeAccount:
+            hangUp(channel);
+            break;
+        default:
+            break;  // the services of these states handle their own events
+    }
+}
+
+// ---- Prompts and returns -----------------------------------------------------------------
+
+std::string CallerDialogue::promptPath(ChannelIndex channel, std::string_view name,
+                                       PromptKind kind) const {
+    if (name.starts_with('/')) {
+        return std::string(name);
+    }
+    const std::string& program = services_.programDirectory;
+    const std::string& work = services_.workingDirectory;
+    switch (kind) {
+        case PromptKind::System: {
+            const std::string& suffix = services_.channels[channel].callProfile.promptSetSuffix;
+            const std::string plain = program + "intern/TV" + std::string(name);
+            if (suffix.empty()) {
+                return plain;
+            }
+            const std::string ofSet = program + "intern" + suffix + "/TV" + std::string(name);
+            if (platform::resolveExistingPath(ofSet) || isOptionalPrompt(name)) {
+                return ofSet;
+            }
+            return plain;
+        }
+        case PromptKind::ProgramDirectory:
+            return program + std::string(name);
+        case PromptKind::Mailbox:
+            return work + "mail/" + std::string(name);
+        case PromptKind::Greeting:
+            return work + "Hallo/" + std::string(name);
+        case PromptKind::Board:
+            return work + "bretter/" + std::string(name);
+        case PromptKind::BoardInbox:
+            return work + "brett_in/" + std::string(name);
+    }
+    return std::string(name);
+}
+
+bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfMissing ifMissing,
+                                PromptKind kind) {
+    ChannelRecord& r = record(channel);
+    r.deleteArm = 0;
+    r.playFile.reset();
+    const std::string wanted = promptPath(channel, name, kind);
+    const std::optional<std::string> path = platform::resolveExistingPath(wanted);
+    const std::string entryName = withoutExtension(fileNameOf(name));
+    if (!path) {
+        if (isOptionalPrompt(name)) {
+            return false;
+        }
+        if (ifMissing == IfMissing::HangUp) {
+            hangUp(channel);
+        }
+        if (r.state != kStateMessageForUser && r.state != kStateGreetingRecording &&
+            name.find("usrnr") == std::string_view::npos) {
+            addActivity(channel, '!', tagOf(kind), entryName);
+        }
+        return false;
+    }
+    if (fileSize(*path) == 0) {
+        unlink(path->c_str());
+        if (ifMissing == IfMissing::HangUp) {
+            hangUp(channel);
+        }
+        addActivity(channel, '!', tagOf(kind), entryName);
+        return false;
+    }
+    OpenFile file(std::fopen(path->c_str(), "rb"));
+    if (!file || std::fseek(file.get(), kHeaderBytes, SEEK_SET) != 0) {
+        addActivity(channel, '!', tagOf(kind), entryName);
+        return false;
+    }
+    r.playPath = *path;
+    if (kind == PromptKind::Mailbox) {
+        [[maybe_unused]] const bool heard = platform::clearArchiveAttribute(*path);
+    }
+    r.playFile = std::move(file);
+    services_.control.streaming().pumpPlayback(channel);
+    addPlayedFileEntry(channel, *path, kind);
+    return true;
+}
+
+void CallerDialogue::addPlayedFileEntry(ChannelIndex channel, const std::string& path,
+                                        PromptKind kind) {
+    if (kind == PromptKind::System) {
+        return;
+    }
+    std::string name = fileNameOf(path);
+    if (kind == PromptKind::ProgramDirectory && path.starts_with(services_.programDirectory)) {
+        name = path.substr(services_.programDirectory.size());
+    }
+    if (kind == PromptKind::Mailbox && (name.starts_with("id") || name.starts_with("ID"))) {
+        return;  // the users' name files are not entered
+    }
+    const std::string entry = std::string("?") + tagOf(kind) + withoutExtension(name) + ",";
+    if (record(channel).activityList.ends_with(entry)) {
+        return;
+    }
+    addActivity(channel, '?', tagOf(kind), withoutExtension(name));
+}
+
+void CallerDialogue::addActivity(ChannelIndex channel, char code1, char code2,
+                                 std::string_view text) {
+    if (code1 == '+' && text.starts_with('/')) {
+        [[maybe_unused]] const bool cleared = platform::setTwoSecondField(std::string(text), 0);
+    }
+    server::addActivity(record(channel).activityList, code1, code2, text);
+}
+
+void CallerDialogue::returnToAnnouncement(ChannelIndex channel,
+                                          std::optional<std::string_view> prompt) {
+    record(channel).state = kStateAnnouncement;
+    record(channel).step = 4;
+    if (prompt) {
+        playPrompt(channel, *prompt, IfMissing::HangUp, PromptKind::System);
+    } else {
+        raise(channel, DialogueEventKind::PlaybackEnded);
+    }
+}
+
+void CallerDialogue::returnToCaller(ChannelIndex channel, std::optional<std::string_view> prompt) {
+    ChannelRecord& r = record(channel);
+    if (r.returnState == kStateAnnouncement) {
+        returnToAnnouncement(channel, prompt);
+        return;
+    }
+    const DialogueEventKind followUp =
+        r.returnState == kStateMenu ? DialogueEventKind::Timer : DialogueEventKind::EnterState;
+    r.state = r.returnState;
+    if (prompt) {
+        playPrompt(channel, *prompt, IfMissing::Continue, PromptKind::System);
+    } else {
+        raise(channel, followUp);
+    }
+}
+
+void CallerDialogue::enterNextState(ChannelIndex channel) {
+    if (record(channel).nextState == kStateAnnouncement) {
+        returnToAnnouncement(channel, std::nullopt);
+    } else {
+        enterState(channel, record(channel).nextState);
+    }
+}
+
+bool CallerDialogue::handlePlaybackKeys(ChannelIndex channel, char digit) {
+    ChannelRecord& r = record(channel);
+    if (!r.playFile) {
+        return false;
+    }
+    if (digit == '*') {
+        std::fseek(r.playFile.get(), kHeaderBytes, SEEK_SET);
+        return true;
+    }
+    if (digit == '#' && r.timerMs == 0) {
+        r.playFile.reset();  // the rest of the file is skipped
+        raise(channel, DialogueEventKind::PlaybackEnded);
+        return true;
+    }
+    if (digit == '#') {
+        r.step = 2;
+        playStartAnnouncement(channel);
+        return true;
+    }
+    return false;
+}
+
+void CallerDialogue::beep(ChannelIndex channel, unsigned increment, int blocks) {
+    services_.control.streaming().sendTone(channel, increment, blocks);
+}
+
+// ---- Answering decision ------------------------------------------------------------------
+
+void CallerDialogue::onIncomingCall(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    if (r.transferState == 0) {
+        r.connectTick = 0;
+    }
+    if (r.activeSide) {
+        return;
+    }
+    const bool callLimitVeto =
+        settings::readSetting(services_.settingsFile, settings::capi::kCallLimit)
+            .starts_with('1') &&
+        r.transferState == 0 && services_.channels.countChannelsOnController(r.controller) != 1;
+    const std::string ownNumber = services_.logs.calledNumberText(channel);
+    const std::string callerNumber = services_.logs.callerNumberText(channel);
+    const platform::LocalTime now = services_.clock.localTime();
+    const LoadedCallProfile profile = services_.profiles.loadCallProfile(
+        services_.profiles.timeProfileForIncomingCall(ownNumber, callerNumber), ownNumber, now,
+        r.callProfile);
+    r.profileName = profile.name;
+    r.callProfile = profile.settings;
+    if (r.callProfile.answer && !r.callProfile.menuFile.empty() &&
+        services_.profiles.menuHasCallPickup(r.callProfile.menuFile)) {
+        for (ChannelIndex other = 0; other < services_.channels.channelCount(); ++other) {
+            const ChannelRecord& o = services_.channels[other];
+            if (other != channel && o.inUse && o.connectionPhase == kPhaseVoiceActive &&
+                o.ownNumber == ownNumber) {
+                r.callProfile.answer = false;
+            }
+        }
+    }
+    r.remoteNumber = callerNumber;
+    r.ownNumber = ownNumber;
+    services_.logs.logIncomingCall(channel, CallKind::Incoming);
+
+    if (!isSpeechCip(r.cipValue) || !r.callProfile.answer || callLimitVeto) {
+        services_.control.ignoreCall(channel);
+        return;
+    }
+    int ringDelay = 0;
+    if (services_.store.hasUnheardAnsweringMachineMessage()) {
+        ringDelay = r.callProfile.ringDelayWithMessages;
+    } else if (identifyCaller(channel, callerNumber, LogIdentification::Silently)) {
+        ringDelay = services_.store.hasUnheardMessage(r.userNumber)
+                        ? r.callProfile.ringDelayWithMessages
+                        : r.callProfile.ringDelayNoMessages;
+    } else {
+        ringDelay = r.callProfile.afterAnnouncement == 1 ? r.callProfile.ringDelayNoMessages
+                                                         : r.callProfile.ringDelayWithMessages;
+    }
+    r.state = kStateRinging;
+    startTimer(channel, static_cast<std::uint32_t>(std::max(0, ringDelay)) * 1000);
+    if (ringDelay <= 0) {
+        onRingDelayExpired(channel);
+    } else {
+        services_.control.alertCall(channel);
+    }
+}
+
+void CallerDialogue::onRingDelayExpired(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.activityList.clear();
+    r.state = kStateAnnouncement;
+    r.step = 0;
+    services_.control.acceptCall(channel);
+    stopTimer(channel);
+}
+
+bool CallerDialogue::identifyCaller(ChannelIndex channel, std::string_view callerNumber,
+                                    LogIdentification log) {
+    if (!settings::readSetting(services_.settingsFile, settings::common::kIdentification)
+             .starts_with('A')) {
+        return false;
+    }
+    if (callerNumber.empty() || callerNumber.size() > 2) {
+        return false;  // only internal extensions are identified
+    }
+    const std::optional<names::TelbookRecord> user = names::userByTelephone(callerNumber);
+    if (!user || user->userNumber.empty()) {
+        return false;
+    }
+    ChannelRecord& r = record(channel);
+    r.userNumber = user->userNumber.substr(0, 5);
+    if (log == LogIdentification::ToActivityList && r.userNumber != r.lastLoggedUser) {
+        addActivity(channel, '%', '_', r.userNumber);
+        r.lastLoggedUser = r.userNumber;
+    }
+    r.identified = true;
+    storeVoiceCode(channel);
+    return true;
+}
+
+void CallerDialogue::storeVoiceCode(ChannelIndex channel) {
+    const ChannelRecord& r = record(channel);
+    const std::string& suffix = r.callProfile.promptSetSuffix;
+    const int code =
+        suffix.empty() ? 0 : std::toupper(static_cast<unsigned char>(suffix.front())) & 0x1F;
+    const std::optional<std::string> nameFile = platform::resolveExistingPath(
+        services_.workingDirectory + "MAIL/ID" + r.userNumber + ".PCM");
+    if (nameFile && platform::twoSecondField(*nameFile) != code) {
+        [[maybe_unused]] const bool stored = platform::setTwoSecondField(*nameFile, code);
+    }
+}
+
+// ---- Call connected and the start of the dialogue ----------------------------------------
+
+void CallerDialogue::onCallConnected(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    if (services_.listenIn.listenChannel() == kListenInNoChannel) {
+        services_.listenIn.setListenChannel(channel);
+        services_.listenIn.open();
+    }
+    if (r.activeSide) {
+        r.remoteNumber = r.dialledNumber;
+        const auto calling = r.callingNumber.content();
+        r.ownNumber =
+            calling.size() > 2 ? std::string(calling.begin() + 2, calling.end()) : std::string();
+        if (r.state != kStateCallBack) {
+            r.step = 0;
+        }
+        r.activityList.clear();
+        identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
+        const std::string user = r.identified ? r.userNumber : r.notifiedUser;
+        const LoadedCallProfile profile =
+            services_.profiles.loadCallProfile(services_.profiles.timeProfileForNotification(user),
+                                               "", services_.clock.localTime(), r.callProfile);
+        r.profileName = profile.name;
+        r.callProfile = profile.settings;
+        if (!r.startPromptOverride.empty()) {
+            r.callProfile.startPrompt = r.startPromptOverride;
+        }
+    } else {
+        identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
+    }
+    if (services_.report.reportsCallsHere() &&
+        !settings::readSetting(services_.settingsFile, settings::common::kServerGetFocus)
+             .starts_with('0')) {
+        services_.report.bringServerWindowToFront();
+    }
+    r.connectTick = std::max<std::uint64_t>(services_.clock.tickCount(), 1);
+    r.connectTime = services_.clock.localTime();
+    stopTimer(channel);
+    services_.control.startControllerDtmf(channel);
+    if (r.activeSide && (r.state == kStateCallBack || r.step != 0)) {
+        return;  // call-back and job calls go on in their own states
+    }
+    startDialogue(channel);
+}
+
+void CallerDialogue::startDialogue(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.step = 0;
+    if (r.callProfile.menuOnly) {
+        r.step = 10;
+        enterState(channel, kStateMenu);
+        return;
+    }
+    r.state = kStateAnnouncement;
+    if (playCallerGreeting(channel)) {
+        r.step = 4;
+    } else if ((r.identified && hasMessages(r.userNumber)) ||
+               (!r.notifiedUser.empty() && hasMessages(r.notifiedUser))) {
+        r.step = 3;
+        playPrompt(channel, "mail.pcm", IfMissing::Continue, PromptKind::System);
+    }
+    if (r.step == 0) {
+        r.step = 2;
+        playStartAnnouncement(channel);
+    }
+}
+
+void CallerDialogue::playStartAnnouncement(ChannelIndex channel) {
+    playPrompt(channel, record(channel).callProfile.startPrompt, IfMissing::HangUp,
+               PromptKind::ProgramDirectory);
+}
+
+bool CallerDialogue::playCallerGreeting(ChannelIndex channel) {
+    const ChannelRecord& r = record(channel);
+    std::string number = names::filterNumber(r.remoteNumber);
+    while (!number.empty()) {
+        const std::string name = lastCharacters(number, kGreetingDigits) + ".pcm";
+        if (isSafeFileNamePart(name) &&
+            platform::resolveExistingPath(services_.workingDirectory + "Hallo/" + name)) {
+            return playPrompt(channel, name, IfMissing::Continue, PromptKind::Greeting);
+        }
+        number.pop_back();
+    }
+    const std::string own = names::filterNumber(r.ownNumber);
+    const std::string defaultGreeting = "def" + lastCharacters(own, kOwnNumberDigits) + ".pcm";
+    if (!own.empty() &&
+        platform::resolveExistingPath(services_.workingDirectory + "Hallo/" + defaultGreeting)) {
+        return playPrompt(channel, defaultGreeting, IfMissing::Continue, PromptKind::Greeting);
+    }
+    return false;
+}
+
+bool CallerDialogue::hasMessages(std::string_view userNumber) const {
+    return !userNumber.empty() && !platform::listMatching(services_.store.mailDirectory() +
+                                                          std::string(userNumber) + "*.pcm")
+                                       .empty();
+}
+
+// ---- Announcement and its service keys ---------------------------------------------------
+
+void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& event) {
+    ChannelRecord& r = record(channel);
+    switch (event.kind) {
+        case DialogueEventKind::PlaybackEnded:
+            if (r.step == 4 && r.identified && hasMessages(r.userNumber)) {
+                r.step = 3;
+                playPrompt(channel, "mail.pcm", IfMissing::Continue, PromptKind::System);
+            } else if (r.step == 4 || r.step == 3) {
+                r.step = 2;
+                playStartAnnouncement(channel);
+            } else if (r.step == 2) {
+                switch (r.callProfile.afterAnnouncement) {
+                    case 1:
+                        startAnsweringMachineRecording(channel);
+                        break;
+                    case 2:
+                        r.targetNumber = r.callProfile.connectNumber;
+                        enterState(channel, kStateConnectingOnward);
+                        break;
+                    default:
+                        startTimer(channel, kRepeatPauseMs);
+                        break;
+                }
+            }
+            break;
+        case DialogueEventKind::Timer:
+            stopTimer(channel);
+            if (r.callProfile.afterAnnouncement == 3) {
+                hangUp(channel);
+            } else {
+                r.step = 2;
+                playStartAnnouncement(channel);
+            }
+            break;
+        case DialogueEventKind::Digit: {
+            const char digit = static_cast<char>(event.argument);
+            if (digit == '#' && r.timerMs == 0) {
+                r.playFile.reset();
+                r.step = 2;
+                raise(channel, DialogueEventKind::PlaybackEnded);
+            } else if (!handlePlaybackKeys(channel, digit)) {
+                serviceKey(channel, digit);
+            }
+            stopTimer(channel);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CallerDialogue::startNumberEntry(ChannelIndex channel, int nextState, std::string_view prompt,
+                                      std::string_view nextPrompt) {
+    ChannelRecord& r = record(channel);
+    r.digits.clear();
+    r.state = kStateNumberEntry;
+    r.nextState = nextState;
+    r.nextPrompt = std::string(nextPrompt);
+    r.returnState = kStateAnnouncement;
+    if (!playPrompt(channel, prompt, IfMissing::Continue, PromptKind::System)) {
+        playPrompt(channel, "usrnr.pcm", IfMissing::Continue, PromptKind::System);
+    }
+}
+
+void CallerDialogue::startSystemPinEntry(ChannelIndex channel, int nextState) {
+    ChannelRecord& r = record(channel);
+    playPrompt(channel, "pin.pcm", IfMissing::Continue, PromptKind::System);
+    r.state = kStatePinEntry;
+    r.nextState = nextState;
+    r.returnState = kStateAnnouncement;
+    r.digits.clear();
+    r.confirmEntry =
+        settings::readSetting(services_.settingsFile, settings::common::kPin, kSystemPinLength + 1);
+}
+
+void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
+    ChannelRecord& r = record(channel);
+    const bool usersExist = names::existsVoiceMailUser();
+    const bool mailbox = r.callProfile.voiceMail && usersExist;
+    const bool systemPin =
+        !settings::readSetting(services_.settingsFile, settings::common::kPin).empty();
+    switch (key) {
+        case '0':
+            if (!r.callProfile.menuFile.empty()) {
+                enterState(channel, kStateMenu);
+            }
+            break;
+        case '1':
+            if (mailbox) {
+                startNumberEntry(channel, kStateMessageForUser, "usrnr1.pcm", "TNX.PCM");
+            }
+            break;
+        case '2':
+            if (!mailbox) {
+                break;
+            }
+            if (r.identified) {
+                if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber +
+                                            "*.pcm")
+                         .empty()) {
+                    r.step = 12;
+                    enterState(channel, kStateVoiceMail);
+                } else {
+                    r.returnState = kStateVoiceMail;
+                    r.state = kStateNameRecording;
+                    playPrompt(channel, "name.pcm", IfMissing::Continue, PromptKind::System);
+                }
+            } else {
+                startNumberEntry(channel, kStatePinEntry, "usrnr2.pcm", "PIN.PCM");
+            }
+            break;
+        case '3':
+            if (mailbox) {
+                startNumberEntry(channel, kStatePinEntry, "usrnr2.pcm", "PIN.PCM");
+            }
+            break;
+        case '4':
+            if (usersExist) {
+                enterState(channel, kStateUserList);
+            }
+            break;
+        case '5':
+            if (r.ownerAuthenticated) {
+                enterState(channel, kStateTimeProfileChange);
+            } else {
+                r.nextState = kStateAnnouncement;
+                r.nextPrompt = r.callProfile.startPrompt;
+                enterState(channel, kStateSayTime);
+            }
+            break;
+        case '6':
+            if (!settings::readSetting(services_.settingsFile, settings::common::kWakeUp)
+                     .starts_with('0') &&
+                usersExist) {
+                if (r.identified) {
+                    enterState(channel, kStateWakeUp);
+                } else {
+                    startNumberEntry(channel, kStateWakeUp, "usrnr2.pcm", "PIN.PCM");
+                }
+            }
+            break;
+        case '7':
+            if (r.ownerAuthenticated) {
+                enterState(channel, kStateGreetingRecording);
+            } else if (!platform::resolveExistingPath(services_.programDirectory +
+                                                      "INTERN/TVUSRVW.PCM")) {
+                r.step = 23;
+                startSystemPinEntry(channel, kStateGreetingRecording);
+            } else if (usersExist) {
+                if (r.identified) {
+                    enterState(channel, kStateUserOptions);
+                } else {
+                    startNumberEntry(channel, kStateUserOptions, "usrnr2.pcm", "PIN.PCM");
+                }
+            }
+            break;
+        case '8':
+            if (systemPin) {
+                if (r.ownerAuthenticated) {
+                    enterState(channel, kStateAnnouncementChange);
+                } else {
+                    startSystemPinEntry(channel, kStateAnnouncementChange);
+                }
+            }
+            break;
+        case '9':
+            if (systemPin) {
+                if (r.ownerAuthenticated) {
+                    r.step = 7;
+                    enterState(channel, kStateVoiceMail);
+                } else {
+                    r.step = 7;
+                    startSystemPinEntry(channel, kStateVoiceMail);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- Number and PIN entry ----------------------------------------------------------------
+
+std::string CallerDialogue::userPin(std::string_view userNumber) const {
+    const std::optional<names::TelbookRecord> user = names::userByNumber(userNumber);
+    return user ? user->pin : std::string();
+}
+
+void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
+    ChannelRecord& r = record(channel);
+    if (digit == '#' || digit == '*') {
+        returnToCaller(channel, std::nullopt);
+        return;
+    }
+    r.playFile.reset();
+    r.digits += digit;
+    if (static_cast<int>(r.digits.size()) < names::voiceMailNumberLength()) {
+        return;
+    }
+    const std::string user = names::longUserNumber(r.digits);
+    const std::string pin = user.empty() ? std::string() : userPin(user);
+    const bool found = !pin.empty();
+    switch (r.nextState) {
+        case kStatePinEntry:
+            if (!found) {
+                returnToCaller(channel, "nouser.pcm");
+                return;
+            }
+            r.userNumber = user;
+            r.state = kStatePinEntry;
+            r.confirmEntry = pin;
+            if (r.returnState == kStateMenu ||
+                (r.returnState == kStateAnnouncement && r.step == 10)) {
+                r.nextState = kStateMenu;
+            } else {
+                r.nextState = kStateVoiceMail;
+                r.step = 12;
+            }
+            r.digits.clear();
+            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+            break;
+        case kStateWakeUp:
+        case kStateConnectingOnward:
+            if (!found) {
+                returnToAnnouncement(channel, "nouser.pcm");
+                return;
+            }
+            r.userNumber = user;
+            r.state = kStatePinEntry;
+            r.confirmEntry = pin;
+            r.digits.clear();
+            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+            break;
+        case kStateMessageForUser:
+            if (!found) {
+                returnToCaller(channel, "nouser.pcm");
+                return;
+            }
+            r.state = kStateMessageForUser;
+            r.digits = user;
+            r.step = 0;
+            if (!playPrompt(channel, "id" + user + ".pcm", IfMissing::Continue,
+                            PromptKind::Mailbox)) {
+                raise(channel, DialogueEventKind::PlaybackEnded);
+            }
+            break;
+        default:  // user options (39) and the others that log a user in
+            if (!found) {
+                returnToCaller(channel, "nouser.pcm");
+                return;
+            }
+            r.userNumber = user;
+            r.state = kStatePinEntry;
+            r.confirmEntry = pin;
+            r.digits.clear();
+            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+            break;
+    }
+}
+
+void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
+    ChannelRecord& r = record(channel);
+    if (digit == '*' || digit == '#') {
+        const bool cancels = r.nextState == kStateVoiceMail ||
+                             r.nextState == kStateTimeProfileChange ||
+                             r.nextState == kStateGreetingRecording ||
+                             r.returnState == kStateMenu || r.returnState == kStateAnnouncement;
+        if (cancels) {
+            returnToCaller(channel, std::nullopt);
+            return;
+        }
+    }
+    r.playFile.reset();
+    r.digits += digit;
+    if (r.digits != r.confirmEntry) {
+        if (r.digits.size() < r.confirmEntry.size()) {
+            return;
+        }
+        ++r.pinFailures;
+        r.digits.clear();
+        playPrompt(channel, "pwerr.pcm", IfMissing::Continue, PromptKind::System);
+        if (r.pinFailures >= kMaximumPinFailures) {
+            hangUp(channel);
+        }
+        return;
+    }
+    r.pinFailures = 0;
+    r.digits.clear();
+    if (!r.userNumber.empty()) {
+        userIdentified(channel);
+    }
+    if (r.step == 12) {
+        if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber + "*.pcm")
+                 .empty()) {
+            enterNextState(channel);
+        } else {
+            r.state = kStateNameRecording;
+            playPrompt(channel, "name.pcm", IfMissing::Continue, PromptKind::System);
+        }
+        return;
+    }
+    r.state = r.nextState;
+    if (r.nextState == kStateMenu) {
+        raise(channel, DialogueEventKind::Timer);
+    } else if (r.nextState == 16) {
+        playPrompt(channel, "record.pcm", IfMissing::Continue, PromptKind::System);
+    } else if (r.nextState == kStateConnectingOnward && !r.targetNumber.empty() &&
+               r.targetNumber.find('*') == std::string::npos) {
+        r.step = r.returnState;
+        playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
+    } else {
+        raise(channel, DialogueEventKind::EnterState);
+    }
+}
+
+void CallerDialogue::userIdentified(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.identified = true;
+    if (r.userNumber != r.lastLoggedUser) {
+        addActivity(channel, '%', '_', r.userNumber);
+        r.lastLoggedUser = r.userNumber;
+    }
+    storeVoiceCode(channel);
+}
+
+// ---- Recordings --------------------------------------------------------------------------
+
+void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.state = kStateRecording;
+    r.step = 5;
+    r.nextState = kStateAnnouncement;
+    r.nextPrompt = r.callProfile.startPrompt;
+    beep(channel, kStartToneIncrement, 1);
+    const std::optional<std::string> path =
+        services_.store.newAnsweringMachineMessagePath(channel, r.ownNumber);
+    r.recordPath = path.value_or("");
+    r.recordFile = path ? services_.store.createRecording(*path, r.identified ? r.userNumber : "")
+                        : OpenFile();
+    r.recordStart = kRecordDropNext;
+    startTimer(channel, static_cast<std::uint32_t>(std::max(0, r.callProfile.recordLimit)) * 1000);
+    r.playFile.reset();
+}
+
+void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent&) {
+    ChannelRecord& r = record(channel);
+    if (r.step == 0) {
+        r.step = 1;
+        if (!playPrompt(channel, "msg.pcm", IfMissing::Continue, PromptKind::System)) {
+            raise(channel, DialogueEventKind::PlaybackEnded);
+        }
+        return;
+    }
+    beep(channel, kStartToneIncrement, 1);
+    r.state = kStateRecording;
+    r.step = 14;
+    r.nextState = r.returnState;
+    const std::optional<std::string> path = services_.store.newUserMessagePath(channel, r.digits);
+    r.recordPath = path.value_or("");
+    r.recordFile = path ? services_.store.createRecording(*path, r.identified ? r.userNumber : "")
+                        : OpenFile();
+    r.recordStart = kRecordWaitForVoice;
+    stopTimer(channel);
+}
+
+void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event) {
+    ChannelRecord& r = record(channel);
+    switch (event.kind) {
+        case DialogueEventKind::Timer:
+            if (r.ownerAuthenticated) {
+                break;
+            }
+            if (r.step == 5) {
+                hangUp(channel);  // the recording is kept or discarded when the call is cleared
+            } else {
+                stopRecording(channel);
+            }
+            break;
+        case DialogueEventKind::Digit:
+            if (event.argument == '#' && r.step != 5) {
+                stopRecording(channel);
+            }
+            break;
+        case DialogueEventKind::PlaybackEnded:
+            r.state = r.nextState;
+            if (r.nextState == kReturnToMailbox) {
+                r.state = kStateVoiceMail;
+                r.step = 12;
+                playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::Mailbox);
+            } else if (r.nextState == kReturnToBoard) {
+                r.state = kStateVoiceMail;
+                r.step = 15;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void CallerDialogue::stopRecording(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.recordFile.reset();
+    stopTimer(channel);
+    const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
+    const bool longEnough =
+        length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond;
+    if (!longEnough && r.step != 20) {
+        unlink(r.recordPath.c_str());
+        returnToAnnouncement(channel, std::nullopt);
+        return;
+    }
+    const int step = r.step;
+    if (step != 8 && step != 16 && step != 20 && step != 23) {
+        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+    }
+    r.state = r.nextState;
+    if (r.nextState == kReturnToMailbox || r.nextState == kReturnToBoard) {
+        r.state = kStateRecording;
+        playPrompt(channel, "tnx.pcm", IfMissing::Continue, PromptKind::System);
+    } else if (step == 8 || step == 16 || step == 20 || step == 23 || r.nextState == kStateMenu) {
+        playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+    } else if (r.nextState == kStateAnnouncement) {
+        r.step = 4;
+        playPrompt(channel, r.nextPrompt, IfMissing::HangUp, PromptKind::System);
+    } else {
+        playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::ProgramDirectory);
+    }
+}
+
+void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    if (!r.recordFile) {
+        return;
+    }
+    r.recordFile.reset();
+    const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
+    const bool keep =
+        length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond &&
+        (r.step == 5 || r.step == 14);
+    if (keep) {
+        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+    } else {
+        unlink(r.recordPath.c_str());
+    }
+}
+
+// ---- Call cleared ------------------------------------------------------------------------
+
+void CallerDialogue::onCallCleared(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.playFile.reset();
+    if (services_.listenIn.isHeard(channel)) {
+        services_.listenIn.setListenChannel(kListenInNoChannel);
+        services_.listenIn.close();
+    }
+    r.heldNcci = 0;
+    finishRecordingAtCallEnd(channel);
+    if (r.activeSide && r.state == kStateNotification && r.connectTick == 0 && r.timerMs == 0) {
+        r.reason = 0;  // abandoned by the server itself: no disconnect reason
+    }
+    services_.logs.logCallEnd(channel);
+}
+
+}  // namespace server

@@ -1,0 +1,190 @@
+// Calls answered by the whole engine: the answering machine, short messages, keys during
+// the announcement, PIN entry and calls that end while ringing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "names/telbook_record.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
+#include "platform/text_file.h"
+#include "server/voice_coding.h"
+#include "tests/server/engine_fixture.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+
+std::string voiceBytes(double seconds) {
+    const std::size_t samples = static_cast<std::size_t>(seconds * 8000);
+    std::string bytes(samples, '\0');
+    for (std::size_t n = 0; n < samples; ++n) {
+        const double value =
+            60 * std::sin(2 * std::numbers::pi * 300 * static_cast<double>(n) / 8000.0);
+        bytes[n] =
+            static_cast<char>(server::encodeSample(static_cast<std::int8_t>(std::lround(value))));
+    }
+    return bytes;
+}
+
+std::vector<std::string> messages(const std::string& mailDirectory) {
+    return platform::listMatching(mailDirectory + "rec*.pcm");
+}
+
+class AnsweringMachine : public EngineFixture {
+protected:
+    // A call that is answered after the ring delay and reaches the recording.
+    int callUntilRecording() {
+        start();
+        const int call = placeIncomingCall();
+        EXPECT_TRUE(eventually([&] { return channel().state == server::kStateRecording; }));
+        // The start tone has been heard: from now on the caller's voice is recorded.
+        EXPECT_TRUE(eventually([&] { return channel().sendRing.outstanding() == 0; }));
+        return call;
+    }
+
+    void callerSpeaksAndHangsUp(int call, double seconds) {
+        ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+            return exchange.playAudio(call, voiceBytes(seconds)).ok &&
+                   exchange.hangUpAfterAudio(call, 0x3490).ok;
+        }));
+        ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    }
+};
+
+TEST_F(AnsweringMachine, MessageIsRecordedKeptAndLogged) {
+    const int call = callUntilRecording();
+    EXPECT_EQ(channel().profileName, "Standard");
+    callerSpeaksAndHangsUp(call, 3.0);
+
+    const std::vector<std::string> recorded = messages(store_.mailDirectory());
+    ASSERT_EQ(recorded.size(), 1u) << log("telvanta.log");
+    const std::string message = platform::readFileBytes(recorded.front()).value_or("");
+    EXPECT_EQ(message.substr(0, 9), "PCMa?????");
+    EXPECT_GE(message.size(), 9u + 2 * 8000) << "at least two seconds of the caller's voice";
+    EXPECT_TRUE(platform::hasArchiveAttribute(recorded.front())) << "a new message is unheard";
+    EXPECT_EQ(store_.countAnsweringMachineMessages(), 1);
+
+    EXPECT_NE(log("phone.log").find(",4711,0301234567,1\r\n"), std::string::npos)
+        << log("phone.log");
+    const std::string callLog = log("telvanta.log");
+    EXPECT_NE(callLog.find(",4711,0301234567,?_start,+@rec"), std::string::npos) << callLog;
+    EXPECT_EQ(report_.notificationRuns, 1);
+}
+
+TEST_F(AnsweringMachine, ShortMessageIsDiscardedButTheCallLogged) {
+    const int call = callUntilRecording();
+    callerSpeaksAndHangsUp(call, 1.5);
+    EXPECT_TRUE(messages(store_.mailDirectory()).empty());
+    const std::string callLog = log("telvanta.log");
+    EXPECT_NE(callLog.find(",4711,0301234567,?_start,\r\n"), std::string::npos) << callLog;
+}
+
+TEST_F(AnsweringMachine, CallerGivingUpWhileRingingIsLoggedOnlyInThePhoneLog) {
+    start();
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(eventually([&] { return channel().state == server::kStateRinging; }));
+    ASSERT_TRUE(
+        onExchange([&](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    EXPECT_FALSE(log("phone.log").empty());
+    EXPECT_EQ(log("telvanta.log"), "");
+}
+
+TEST_F(AnsweringMachine, HashSkipsTheAnnouncement) {
+    installation_.write("start.pcm", "PCMa?????" + std::string(20 * 2048, '\x55'));  // 5 seconds
+    start();
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(
+        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.sendDtmf(call, "#", sim::DtmfPath::InBand).ok;
+    }));
+    EXPECT_TRUE(eventually([&] { return channel().state == server::kStateRecording; }, 2));
+}
+
+TEST_F(AnsweringMachine, CallNotForSpeechIsIgnored) {
+    start();
+    sim::IncomingCall fax;
+    fax.from = "0301234567";
+    fax.to = "4711";
+    fax.cip = 17;
+    std::string error;
+    const int call =
+        onExchange([&](sim::Exchange& exchange) { return exchange.placeCall(fax, error); });
+    ASSERT_GT(call, 0) << error;
+    EXPECT_TRUE(eventually([&] {
+        return onExchange([&](sim::Exchange& exchange) { return exchange.call(call)->state; }) ==
+               sim::CallState::Cleared;
+    }));
+    EXPECT_FALSE(channel().inUse);
+}
+
+class Mailbox : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        names::TelbookRecord user;
+        user.name = "Anna";
+        user.userNumber = "12345";
+        user.pin = "4711";
+        installation_.write("telbook.dat", names::encodeTelbookRecord(user));
+        installation_.write("telvanta.ini", installation_.read("telvanta.ini") + "VoiceMail=1\r\n");
+        // A long announcement, so that keys arrive while it plays.
+        installation_.write("start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+    }
+
+    void keys(int call, const std::string& digits) {
+        ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+            return exchange.sendDtmf(call, digits, sim::DtmfPath::InBand).ok;
+        }));
+    }
+};
+
+TEST_F(Mailbox, LoginWithUserNumberAndPinIdentifiesTheCaller) {
+    start();
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(
+        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    keys(call, "3");
+    ASSERT_TRUE(eventually([&] { return channel().state == server::kStateNumberEntry; }, 3));
+    keys(call, "12345");
+    ASSERT_TRUE(eventually([&] { return channel().state == server::kStatePinEntry; }, 3));
+    EXPECT_EQ(channel().userNumber, "12345");
+    keys(call, "4711");
+    ASSERT_TRUE(eventually([&] { return channel().identified; }, 3));
+    EXPECT_NE(channel().activityList.find("%_12345,"), std::string::npos);
+    EXPECT_EQ(channel().dtmfDisplay.substr(channel().dtmfDisplay.size() - 4), "****")
+        << "the PIN is never shown";
+}
+
+TEST_F(Mailbox, ThirdWrongPinHangsUp) {
+    start();
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(
+        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    keys(call, "312345");
+    ASSERT_TRUE(eventually([&] { return channel().state == server::kStatePinEntry; }, 3));
+    keys(call, "111");
+    ASSERT_TRUE(eventually([&] { return channel().digits == "111"; }, 3));
+    EXPECT_EQ(channel().pinFailures, 0) << "a shorter entry is no failure";
+    keys(call, "1");
+    ASSERT_TRUE(eventually([&] { return channel().pinFailures == 1; }, 3));
+    keys(call, "22223333");
+    EXPECT_TRUE(eventually([&] { return !channel().inUse; }, 5));
+}
+
+TEST_F(Mailbox, UnknownUserHearsNoUser) {
+    start();
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(
+        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    keys(call, "399999");
+    ASSERT_TRUE(eventually(
+        [&] { return channel().state == server::kStateAnnouncement && channel().step == 4; }, 3));
+    EXPECT_NE(channel().activityList.find("!_nouser,"), std::string::npos)
+        << channel().activityList;
+}
+
+}  // namespace
