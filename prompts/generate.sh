@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Generates the German system prompts: each text of prompts.tsv is spoken by espeak-ng
+# (German voice) into a WAV file and converted into the system's PCM format with tvpcm.
+#
+#   generate.sh TVPCM OUTPUT_DIRECTORY [--keep-existing]
+#
+# start.pcm goes to OUTPUT_DIRECTORY, every other prompt to OUTPUT_DIRECTORY/intern as
+# "TV" + its name. With --keep-existing (for an installation) a prompt that exists already
+# is kept, so recorded prompts survive.
+set -euo pipefail
+tvpcm=$1
+output=$2
+keep=${3:-}
+table="$(dirname "$0")/prompts.tsv"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$output/intern"
+
+while IFS=$'\t' read -r name text; do
+    case "$name" in ''|'#'*) continue ;; esac
+    if [ "$name" = "start.pcm" ]; then
+        target="$output/start.pcm"
+    else
+        target="$output/intern/TV$name"
+    fi
+    if [ "$keep" = "--keep-existing" ] && [ -s "$target" ]; then
+        continue
+    fi
+    espeak-ng -v de -s 150 -w "$work/prompt.wav" -- "$text"
+    "$tvpcm" wav2pcm "$work/prompt.wav" "$work/prompt.pcm"
+    # Every played file begins with the 9-byte header that the player skips.
+    { printf 'PCMa?????'; cat "$work/prompt.pcm"; } > "$target.tmp"
+    mv "$target.tmp" "$target"
+done < "$table"
