@@ -111,7 +111,7 @@ TEST_F(CallerDialogueTest, ShortCallerNumberOfAUserIsIdentified) {
     bert.telephone = "0301234567";
     installation_.write("telbook.dat",
                         names::encodeTelbookRecord(anna) + names::encodeTelbookRecord(bert));
-    setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\nCallProfile=x\r\n");
+    setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
     start();
     placeIncomingCall("21");
     ASSERT_TRUE(
