@@ -1,13 +1,145 @@
 #!/usr/bin/env bash
-# Runs the voice server's demonstration on the simulated ISDN line.
+# The voice server's demonstration on the simulated ISDN line.
+#
+# Lays out a fresh installation, starts the simulated exchange isdnsim and the voice server
+# tv_serv (headless), lets a caller leave a spoken message and a second caller skip the
+# announcement with '#', and prints what the server logged and recorded.
+#
+#   scripts/demo.sh BUILD_DIR [--keep-running]
 set -euo pipefail
-build_dir=${1:-build}
-cat <<TEXT
-Telvanta demo
-=============
-The programs are built in '$build_dir'. The full demonstration will lay out a fresh
-installation, start the simulated ISDN exchange 'isdnsim' and the voice server
-'tv_serv', place a call from 0301234567 that leaves a spoken message, and print
-what the server logged and recorded. The voice server is not finished yet, so for
-now the demo only builds the project.
+
+build=$(cd "${1:-build}" && pwd)
+keep_running=${2:-}
+demo=${TELVANTA_DEMO_DIR:-$HOME/telvanta-demo}
+program="$demo/program"
+work="$demo/work"
+home="$demo/home"
+
+isdnsim="$build/sim/isdnsim"
+tv_serv="$build/server/program/tv_serv"
+tvpcm="$build/pcmconv/tvpcm"
+
+say() { printf '\n== %s\n' "$*"; }
+
+cleanup() {
+    if [ "$keep_running" != "--keep-running" ]; then
+        [ -n "${server_pid:-}" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+        [ -n "${sim_pid:-}" ] && kill -TERM "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+    fi
+    return 0
+}
+trap cleanup EXIT
+
+say "Installation in $demo (a second run starts afresh)"
+rm -rf "$demo"
+mkdir -p "$program" "$work" "$home/.config/telvanta"
+cp -r "$build/prompt-set/." "$program/"
+printf '[Telvanta]\r\nWorkDir=%s\r\n' "$work" > "$home/.config/telvanta/win.ini"
+cat > "$program/telvanta.ini" <<'INI'
+[Common]
+Modus=0
+MSNAllProf=Standard
+[CAPI]
+EigeneMSN=4711
+[Time-Profiles]
+Standard=standard
+[Call-Profiles]
+Standard=1
+[CallProfile Standard]
+ON=1
+RECON=1
+WAITTIMEMAIL=2
+WAITTIMENOMAIL=2
+MINRECTIME=2
+RECTIME=60
+Protokoll=An
+INI
+printf '[MODO]\r\n00:00-24:00 Uhr=Standard\r\n[SA]\r\n00:00-24:00 Uhr=Standard\r\n[SO]\r\n00:00-24:00 Uhr=Standard\r\n' \
+    > "$program/standard.ini"
+
+say "Starting the simulated exchange"
+"$isdnsim" --port 0 --realtime > "$demo/isdnsim.log" 2>&1 &
+sim_pid=$!
+port=""
+for _ in $(seq 50); do
+    port=$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$demo/isdnsim.log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "isdnsim did not start"; exit 1; }
+printf 'REMOTE rcapi 127.0.0.1 %s\n' "$port" > "$home/.capi20rc"
+echo "isdnsim listens on 127.0.0.1:$port"
+
+say "Starting the voice server (headless)"
+export HOME="$home" TELVANTA_PROGDIR="$program" TELVANTA_HEADLESS=1 XDG_RUNTIME_DIR="$demo"
+unset XDG_CONFIG_HOME TELVANTA_WININI
+export TELVANTA_AUDIO_DEVICE=${TELVANTA_AUDIO_DEVICE:-null}
+"$tv_serv" > "$demo/tv_serv.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do
+    "$isdnsim" ctl --port "$port" status 2>/dev/null | grep -q 'hört' && break
+    sleep 0.2
+done
+
+say "Two callers"
+espeak-ng -v de -s 140 -w "$demo/message.wav" \
+    "Hallo, hier ist Erika Mustermann. Bitte rufen Sie mich heute Abend zurück. Vielen Dank."
+speech_seconds=$(( $(soxi -D "$demo/message.wav" | cut -d. -f1) + 2 ))
+cat > "$demo/calls.txt" <<SCENARIO
+# A caller leaves a spoken message.
+call 0301234567 4711 1
+wait-for \$call active 30
+wait 11
+play \$call $demo/message.wav
+wait $speech_seconds
+hangup \$call 3490
+wait 3
+# A second caller skips the announcement with '#' and hangs up at once.
+call 0409876543 4711 1
+wait-for \$call active 30
+wait 2
+dtmf \$call #
+wait 2
+hangup \$call 3490
+wait 2
+status
+SCENARIO
+"$isdnsim" run --port "$port" "$demo/calls.txt"
+
+for _ in $(seq 50); do
+    [ "$(grep -c '' "$work/telvanta.log" 2>/dev/null || echo 0)" -ge 2 ] && break
+    sleep 0.2
+done
+
+say "phone.log"
+cat "$work/phone.log" 2>/dev/null || echo "(empty)"
+say "telvanta.log"
+cat "$work/telvanta.log" 2>/dev/null || echo "(empty)"
+
+say "Recorded message"
+message=$(ls "$work"/MAIL/rec*.pcm 2>/dev/null | head -1 || true)
+if [ -z "$message" ]; then
+    echo "No message was recorded."
+    exit 1
+fi
+bytes=$(stat -c %s "$message")
+echo "File:    $message"
+echo "Length:  $(( (bytes - 9) / 8000 )) seconds"
+echo "Sender:  $(head -c 9 "$message" | tail -c 5) (????? = caller not identified)"
+"$tvpcm" pcm2wav "$message" "$demo/message-recorded.wav" > /dev/null
+echo "As WAV:  $demo/message-recorded.wav"
+grep -q '+@rec' "$work/telvanta.log" || { echo "The message is not in telvanta.log."; exit 1; }
+
+if [ "$keep_running" = "--keep-running" ]; then
+    say "Still running"
+    cat <<TEXT
+isdnsim (pid $sim_pid) on port $port and tv_serv (pid $server_pid) keep running.
+Place further calls, for example:
+    $isdnsim ctl --port $port call 0301111111 4711
+    $isdnsim ctl --port $port dtmf 3 '#'
+    $isdnsim ctl --port $port hangup 3
+    $isdnsim ctl --port $port status
+Stop them with: kill $server_pid $sim_pid
 TEXT
+fi
+say "Done. The installation stays in $demo"

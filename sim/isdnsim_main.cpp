@@ -8,8 +8,9 @@
 //   isdnsim run [--port N] SCRIPT
 //       sends the commands of a scenario file in order; "wait SECONDS" pauses,
 //       "wait-for CALL STATE [SECONDS]" waits until the call reaches the state (default
-//       time-out 30 s), '#' starts a comment, and "$call" stands for the number the last
-//       "call" returned.
+//       time-out 30 s), a line whose first character (after blanks) is '#' is a comment,
+//       and "$call" stands for the number the last "call" returned. A '#' elsewhere is
+//       the DTMF key.
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -122,7 +123,10 @@ int runScript(std::vector<std::string> args) {
     int lineNumber = 0;
     for (std::string line; std::getline(script, line);) {
         ++lineNumber;
-        line = line.substr(0, line.find('#'));
+        if (const std::size_t first = line.find_first_not_of(" \t");
+            first != std::string::npos && line[first] == '#') {
+            continue;
+        }
         for (std::size_t at; (at = line.find("$call")) != std::string::npos;) {
             line.replace(at, 5, lastCall);
         }

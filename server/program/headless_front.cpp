@@ -1,0 +1,32 @@
+// Log lines of the headless server.
+#include "headless_front.h"
+
+#include <syslog.h>
+
+#include <iostream>
+#include <string>
+
+namespace server {
+
+HeadlessFront::HeadlessFront() {
+    openlog("tv_serv", LOG_PID, LOG_DAEMON);
+}
+
+void HeadlessFront::showErrorBox(std::string_view title, std::string_view text) {
+    const std::string line = std::string(title) + ": " + std::string(text);
+    std::cerr << line << std::endl;
+    syslog(LOG_ERR, "%s", line.c_str());
+}
+
+void HeadlessFront::showStatusText(std::string_view text) {
+    std::cerr << text << std::endl;
+}
+
+void HeadlessFront::refreshChannelRow(ChannelIndex) {}
+
+void HeadlessFront::showPopup(std::string_view firstLine, std::string_view secondLine,
+                              std::string_view) {
+    std::cerr << firstLine << " - " << secondLine << std::endl;
+}
+
+}  // namespace server

@@ -1,0 +1,32 @@
+// The server without windows: message boxes and status texts go to the log (standard
+// error and the system log), call reports are logged, and boxes are answered with their
+// default button.
+#pragma once
+
+#include "server/call_report.h"
+#include "server/server_notices.h"
+
+namespace server {
+
+class HeadlessFront final : public ServerNotices, public CallReport, public CallEndJobs {
+public:
+    HeadlessFront();
+
+    void showErrorBox(std::string_view title, std::string_view text) override;
+    void showStatusText(std::string_view text) override;
+    void refreshChannelRow(ChannelIndex channel) override;
+
+    bool reportsCallsHere() const override { return false; }
+    void bringServerWindowToFront() override {}
+    void showPopup(std::string_view firstLine, std::string_view secondLine,
+                   std::string_view action) override;
+    // The LAN announcement needs a LAN name; the headless server has none yet.
+    void announceOnLan(std::string_view) override {}
+
+    // Notification and call-back jobs are not processed by this server yet; the call log
+    // keeps everything they would need.
+    void createNotifications(int) override {}
+    void settleCallBackJob(int, bool) override {}
+};
+
+}  // namespace server
