@@ -58,13 +58,13 @@ TEST_F(AnsweringMachine, MessageIsRecordedKeptAndLogged) {
     EXPECT_EQ(channel().profileName, "Standard");
     callerSpeaksAndHangsUp(call, 3.0);
 
-    const std::vector<std::string> recorded = messages(store_.mailDirectory());
+    const std::vector<std::string> recorded = messages(engine().store().mailDirectory());
     ASSERT_EQ(recorded.size(), 1u) << log("telvanta.log");
     const std::string message = platform::readFileBytes(recorded.front()).value_or("");
     EXPECT_EQ(message.substr(0, 9), "PCMa?????");
     EXPECT_GE(message.size(), 9u + 2 * 8000) << "at least two seconds of the caller's voice";
     EXPECT_TRUE(platform::hasArchiveAttribute(recorded.front())) << "a new message is unheard";
-    EXPECT_EQ(store_.countAnsweringMachineMessages(), 1);
+    EXPECT_EQ(engine().store().countAnsweringMachineMessages(), 1);
 
     EXPECT_NE(log("phone.log").find(",4711,0301234567,1\r\n"), std::string::npos)
         << log("phone.log");
@@ -76,7 +76,7 @@ TEST_F(AnsweringMachine, MessageIsRecordedKeptAndLogged) {
 TEST_F(AnsweringMachine, ShortMessageIsDiscardedButTheCallLogged) {
     const int call = callUntilRecording();
     callerSpeaksAndHangsUp(call, 1.5);
-    EXPECT_TRUE(messages(store_.mailDirectory()).empty());
+    EXPECT_TRUE(messages(engine().store().mailDirectory()).empty());
     const std::string callLog = log("telvanta.log");
     EXPECT_NE(callLog.find(",4711,0301234567,?_start,\r\n"), std::string::npos) << callLog;
 }

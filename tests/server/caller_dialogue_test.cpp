@@ -139,13 +139,13 @@ TEST_F(CallerDialogueTest, PlayingAMessageMarksItHeardAndReplayChangesNothing) {
     const std::string path = installation_.file("MAIL/rec00001.pcm");
     ASSERT_EQ(chmod(path.c_str(), 0740), 0);
     connect();
-    ASSERT_TRUE(dialogue_.playPrompt(0, "rec00001.pcm", server::IfMissing::Continue,
-                                     server::PromptKind::Mailbox));
+    ASSERT_TRUE(engine().dialogue().playPrompt(0, "rec00001.pcm", server::IfMissing::Continue,
+                                               server::PromptKind::Mailbox));
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "only the archive bit went";
-    ASSERT_TRUE(dialogue_.playPrompt(0, "rec00001.pcm", server::IfMissing::Continue,
-                                     server::PromptKind::Mailbox));
+    ASSERT_TRUE(engine().dialogue().playPrompt(0, "rec00001.pcm", server::IfMissing::Continue,
+                                               server::PromptKind::Mailbox));
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(channel().activityList.find("?@rec00001,?@rec00001"), std::string::npos)
@@ -156,8 +156,8 @@ TEST_F(CallerDialogueTest, EmptyPromptIsDeletedAndEntered) {
     setProfile("");
     connect();
     installation_.write("intern/TVleer.pcm", "");
-    EXPECT_FALSE(dialogue_.playPrompt(0, "leer.pcm", server::IfMissing::Continue,
-                                      server::PromptKind::System));
+    EXPECT_FALSE(engine().dialogue().playPrompt(0, "leer.pcm", server::IfMissing::Continue,
+                                                server::PromptKind::System));
     EXPECT_FALSE(
         platform::resolveExistingPath(installation_.file("intern/TVleer.pcm")).has_value());
     EXPECT_NE(channel().activityList.find("!_leer,"), std::string::npos);

@@ -5,16 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "common/installation_paths.h"
 #include "names/names_context.h"
-#include "names/phone_book.h"
 #include "platform/clock.h"
-#include "server/call_profile_lookup.h"
-#include "server/caller_dialogue.h"
-#include "server/capi_binding.h"
-#include "server/connection_control.h"
-#include "server/message_store.h"
-#include "server/server_logs.h"
+#include "server/server_engine.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_notices.h"
 #include "tests/server/simulated_line.h"
@@ -38,9 +34,7 @@ protected:
     void SetUp() override {
         setenv("TELVANTA_AUDIO_DEVICE", "null", 1);
         setenv("TELVANTA_WININI", installation_.file("win.ini").c_str(), 1);
-        names::initializeNames(installation_.path(), installation_.path(), installation_.path(),
-                               installation_.file("telvanta.ini"));
-        names::setNamesClock(&clock_);
+        setenv("TELVANTA_PROGDIR", installation_.path().c_str(), 1);
         installation_.write("telvanta.ini",
                             "[Common]\r\nMSNAllProf=Standard\r\n"
                             "[CAPI]\r\nEigeneMSN=4711\r\n"
@@ -54,18 +48,24 @@ protected:
                             "[SO]\r\n00:00-24:00=Standard\r\n");
         // A start announcement of one block.
         installation_.write("start.pcm", "PCMa?????" + std::string(2048, '\x55'));
-        store_.createDirectories();
+        const settings::InstallationPaths paths = settings::locateInstallation();
+        names::initializeNames(paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
+                               paths.settingsFile);
+        names::setNamesClock(&clock_);
+        engine_ = std::make_unique<server::ServerEngine>(paths, clock_, loop_, notices_, report_,
+                                                         report_);
     }
 
     void TearDown() override {
-        binding_.stopCapi();
+        engine_->stop();
         line_.expectNoProtocolViolations();
         names::setNamesClock(nullptr);
+        unsetenv("TELVANTA_PROGDIR");
     }
 
     void start(const sim::ExchangeConfig& config = {}) {
         ASSERT_TRUE(line_.start(config));
-        ASSERT_TRUE(binding_.startCapi());
+        ASSERT_TRUE(engine_->start());
         ASSERT_TRUE(line_.eventuallyListening(true));
     }
 
@@ -89,7 +89,7 @@ protected:
             }
             clock_.advance(std::chrono::milliseconds(100));
             if (tick % 10 == 9) {
-                control_.onTick();
+                engine_->control().onTick();
             }
         }
         return condition();
@@ -100,38 +100,18 @@ protected:
         return line_.exchange().run(work);
     }
 
-    server::ChannelRecord& channel() { return channels_[0]; }
+    server::ServerEngine& engine() { return *engine_; }
+    server::ChannelRecord& channel() { return engine_->channels()[0]; }
     std::string log(const std::string& name) const { return installation_.read(name); }
 
     TemporaryDirectory home_;
     TemporaryDirectory installation_;
     SimulatedLine line_{home_.path()};
-    platform::ProfileFile settingsFile_{installation_.file("telvanta.ini")};
     RecordingNotices notices_;
     ManualLoop loop_;
     platform::FakeClock clock_;
-    server::ChannelTable channels_;
-    server::ListenIn listenIn_{notices_};
     QuietReport report_;
-    names::PhoneBook phoneBook_{installation_.file("telbook.dat")};
-    server::ServerLogs logs_{{installation_.path(), "4711", 1, 5},
-                             channels_,
-                             clock_,
-                             settingsFile_,
-                             platform::ProfileFile(installation_.file("win.ini")),
-                             phoneBook_,
-                             report_,
-                             report_,
-                             listenIn_};
-    server::MessageStore store_{installation_.path(), settingsFile_, notices_};
-    server::CallProfileLookup profiles_{installation_.path(), installation_.path(), settingsFile_};
-    server::CallerDialogue dialogue_{server::DialogueServices{
-        channels_, control_, logs_, store_, profiles_, listenIn_, notices_, report_, clock_,
-        settingsFile_, installation_.path(), installation_.path()}};
-    server::CapiBinding binding_{settingsFile_, notices_, loop_, control_};
-    server::ConnectionControl control_{channels_, binding_,      dialogue_,
-                                       listenIn_, notices_,      logs_,
-                                       clock_,    settingsFile_, installation_.path()};
+    std::unique_ptr<server::ServerEngine> engine_;
 };
 
 }  // namespace testing_support
