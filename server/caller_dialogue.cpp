@@ -171,7 +171,7 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
             break;
         case kStateMessageForUser:
             if (event.kind == DialogueEventKind::PlaybackEnded) {
-                messageForUser(channel, event);
+                startMessageForUser(channel, event);
             }
             break;
         case kStateNotification:
@@ -905,7 +905,7 @@ void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     r.playFile.reset();
 }
 
-void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent&) {
+void CallerDialogue::startMessageForUser(ChannelIndex channel, const DialogueEvent&) {
     ChannelRecord& r = record(channel);
     if (r.step == 0) {
         r.step = 1;

@@ -138,7 +138,7 @@ private:
     void pinEntry(ChannelIndex channel, char digit);
     void userIdentified(ChannelIndex channel);
     void recording(ChannelIndex channel, const DialogueEvent& event);
-    void messageForUser(ChannelIndex channel, const DialogueEvent& event);
+    void startMessageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);
     void finishRecordingAtCallEnd(ChannelIndex channel);
     void storeVoiceCode(ChannelIndex channel);
