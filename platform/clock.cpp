@@ -71,7 +71,7 @@ LocalTime SystemClock::localTime() const {
             local.tm_sec,         static_cast<int>(now.tv_nsec / 1000000)};
 }
 
-bool SystemClock::setLocalTime(const LocalTime& time) {
+std::int64_t toEpochSeconds(const LocalTime& time) {
     tm local{};
     local.tm_year = time.year - 1900;
     local.tm_mon = time.month - 1;
@@ -80,11 +80,16 @@ bool SystemClock::setLocalTime(const LocalTime& time) {
     local.tm_min = time.minute;
     local.tm_sec = time.second;
     local.tm_isdst = -1;
-    const time_t seconds = mktime(&local);
-    if (seconds == static_cast<time_t>(-1)) {
+    return static_cast<std::int64_t>(mktime(&local));
+}
+
+bool SystemClock::setLocalTime(const LocalTime& time) {
+    const std::int64_t seconds = toEpochSeconds(time);
+    if (seconds == -1) {
         return false;
     }
-    const timespec target{seconds, static_cast<long>(time.millisecond) * 1000000};
+    const timespec target{static_cast<time_t>(seconds),
+                          static_cast<long>(time.millisecond) * 1000000};
     return clock_settime(CLOCK_REALTIME, &target) == 0;
 }
 

@@ -70,6 +70,9 @@ private:
     bool maySetTime_ = true;
 };
 
+// Seconds since 1970 of a local date and time (daylight saving decided by the system).
+std::int64_t toEpochSeconds(const LocalTime& time);
+
 // Day of the week of a calendar date (0 = Sunday).
 int dayOfWeek(int year, int month, int day);
 

@@ -749,6 +749,16 @@ std::string CallerDialogue::userPin(std::string_view userNumber) const {
     return user ? user->pin : std::string();
 }
 
+void CallerDialogue::askForPin(ChannelIndex channel, const std::string& user,
+                               const std::string& pin) {
+    ChannelRecord& r = record(channel);
+    r.userNumber = user;
+    r.state = kStatePinEntry;
+    r.confirmEntry = pin;
+    r.digits.clear();
+    playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+}
+
 void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
     ChannelRecord& r = record(channel);
     if (digit == '#' || digit == '*') {
@@ -762,16 +772,16 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
     }
     const std::string user = names::longUserNumber(r.digits);
     const std::string pin = user.empty() ? std::string() : userPin(user);
-    const bool found = !pin.empty();
+    if (pin.empty()) {  // no such user, or a user without PIN
+        if (r.nextState == kStateWakeUp || r.nextState == kStateConnectingOnward) {
+            returnToAnnouncement(channel, "nouser.pcm");
+        } else {
+            returnToCaller(channel, "nouser.pcm");
+        }
+        return;
+    }
     switch (r.nextState) {
         case kStatePinEntry:
-            if (!found) {
-                returnToCaller(channel, "nouser.pcm");
-                return;
-            }
-            r.userNumber = user;
-            r.state = kStatePinEntry;
-            r.confirmEntry = pin;
             if (r.returnState == kStateMenu ||
                 (r.returnState == kStateAnnouncement && r.step == 10)) {
                 r.nextState = kStateMenu;
@@ -779,26 +789,9 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
                 r.nextState = kStateVoiceMail;
                 r.step = 12;
             }
-            r.digits.clear();
-            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
-            break;
-        case kStateWakeUp:
-        case kStateConnectingOnward:
-            if (!found) {
-                returnToAnnouncement(channel, "nouser.pcm");
-                return;
-            }
-            r.userNumber = user;
-            r.state = kStatePinEntry;
-            r.confirmEntry = pin;
-            r.digits.clear();
-            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+            askForPin(channel, user, pin);
             break;
         case kStateMessageForUser:
-            if (!found) {
-                returnToCaller(channel, "nouser.pcm");
-                return;
-            }
             r.state = kStateMessageForUser;
             r.digits = user;
             r.step = 0;
@@ -807,16 +800,8 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
                 raise(channel, DialogueEventKind::PlaybackEnded);
             }
             break;
-        default:  // user options (39) and the others that log a user in
-            if (!found) {
-                returnToCaller(channel, "nouser.pcm");
-                return;
-            }
-            r.userNumber = user;
-            r.state = kStatePinEntry;
-            r.confirmEntry = pin;
-            r.digits.clear();
-            playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
+        default:  // wake-up call, connecting onward, user options: log the user in first
+            askForPin(channel, user, pin);
             break;
     }
 }

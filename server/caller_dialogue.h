@@ -135,6 +135,8 @@ private:
                           std::string_view nextPrompt);
     void startSystemPinEntry(ChannelIndex channel, int nextState);
     void numberEntry(ChannelIndex channel, char digit);
+    // The typed user exists with a PIN: ask for it, then go on to nextState.
+    void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
     void pinEntry(ChannelIndex channel, char digit);
     void userIdentified(ChannelIndex channel);
     void recording(ChannelIndex channel, const DialogueEvent& event);

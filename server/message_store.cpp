@@ -25,18 +25,6 @@ bool beginsWith(std::string_view name, char letter) {
     return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
 }
 
-std::time_t toTimeT(const platform::LocalTime& time) {
-    std::tm local{};
-    local.tm_year = time.year - 1900;
-    local.tm_mon = time.month - 1;
-    local.tm_mday = time.day;
-    local.tm_hour = time.hour;
-    local.tm_min = time.minute;
-    local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
-}
-
 std::optional<std::time_t> modificationTime(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
@@ -166,7 +154,8 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
         keepDays = kUnlimitedKeepDays;
     }
     keepDays = std::max(keepDays, kMinimumKeepDays);
-    const std::time_t limit = toTimeT(now) - static_cast<std::time_t>(keepDays) * 24 * 3600;
+    const std::time_t limit = static_cast<std::time_t>(platform::toEpochSeconds(now)) -
+                              static_cast<std::time_t>(keepDays) * 24 * 3600;
     for (const std::string& path : platform::listMatching(mailDirectory_ + "*.pcm")) {
         const std::string name = names::fileName(path);
         if (beginsWith(name, 'i')) {
