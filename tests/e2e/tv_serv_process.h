@@ -1,0 +1,79 @@
+// The real tv_serv binary in a private installation, started and stopped by a test.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace e2e {
+
+class TvServProcess {
+public:
+    // Starts tv_serv with the given environment additions; pid 0 when it could not start.
+    explicit TvServProcess(const std::vector<std::string>& environment) {
+        std::vector<std::string> variables = environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            variables.emplace_back(*entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        std::string program = TELVANTA_TV_SERV;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+            pid_ = 0;
+        }
+    }
+
+    TvServProcess(const TvServProcess&) = delete;
+    TvServProcess& operator=(const TvServProcess&) = delete;
+
+    ~TvServProcess() {
+        if (pid_ != 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool running() const { return pid_ != 0; }
+
+    // Sends SIGTERM and waits up to ten seconds; the exit status, or -1 when it did not end.
+    int terminate() {
+        if (pid_ == 0) {
+            return -1;
+        }
+        kill(pid_, SIGTERM);
+        return waitForExit(1000);
+    }
+
+    // Waits for the program to end by itself (steps of 10 ms); the exit status, or -1.
+    int waitForExit(int steps = 500) {
+        if (pid_ == 0) {
+            return -1;
+        }
+        for (int i = 0; i < steps; ++i) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+}  // namespace e2e

@@ -1,0 +1,240 @@
+// The real tv_serv binary, headless, against the simulated exchange without pacing: each
+// test in a fresh installation with its own win.ini, HOME and loopback port.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
+#include "platform/text_file.h"
+#include "server/voice_coding.h"
+#include "sim/exchange_server.h"
+#include "tests/e2e/tv_serv_process.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string voice(double seconds) {
+    std::string bytes(static_cast<std::size_t>(seconds * 8000), '\0');
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        const double value =
+            60 * std::sin(2 * std::numbers::pi * 300 * static_cast<double>(n) / 8000.0);
+        bytes[n] =
+            static_cast<char>(server::encodeSample(static_cast<std::int8_t>(std::lround(value))));
+    }
+    return bytes;
+}
+
+class TvServ : public testing::Test {
+protected:
+    void SetUp() override {
+        writeSettings("ON=1\r\n");
+        installation_.write("program/standard.ini",
+                            "[MODO]\r\n00:00-24:00=Standard\r\n"
+                            "[SA]\r\n00:00-24:00=Standard\r\n"
+                            "[SO]\r\n00:00-24:00=Standard\r\n");
+        installation_.write("program/start.pcm", "PCMa?????" + std::string(2048, '\x55'));
+        installation_.write("home/.config/telvanta/win.ini",
+                            "[Telvanta]\r\nWorkDir=" + installation_.file("work") + "\r\n");
+        installation_.write("work/.keep", "");
+        std::string error;
+        exchange_ = sim::ExchangeServer::start({}, 0, error);
+        ASSERT_NE(exchange_, nullptr) << error;
+        ASSERT_TRUE(exchange_->writeCapiConfiguration(installation_.file("home")));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(exchange_->run([](sim::Exchange& exchange) {
+            return exchange.violations().empty();
+        })) << "the exchange recorded protocol violations";
+    }
+
+    void writeSettings(const std::string& profileKeys) {
+        installation_.write(
+            "program/telvanta.ini",
+            "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+            "[Time-Profiles]\r\nStandard=standard\r\n"
+            "[CallProfile Standard]\r\nRECON=1\r\nWAITTIMEMAIL=1\r\nWAITTIMENOMAIL=1\r\n"
+            "MINRECTIME=2\r\nProtokoll=An\r\n" +
+                profileKeys);
+    }
+
+    std::unique_ptr<e2e::TvServProcess> startServer() {
+        auto server = std::make_unique<e2e::TvServProcess>(std::vector<std::string>{
+            "HOME=" + installation_.file("home"),
+            "TELVANTA_PROGDIR=" + installation_.file("program"),
+            "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
+            "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1",
+            "TELVANTA_AUDIO_DEVICE=null"});
+        EXPECT_TRUE(server->running());
+        EXPECT_TRUE(until([](const sim::Exchange& exchange) { return exchange.isListening(1); }))
+            << "tv_serv did not start listening";
+        return server;
+    }
+
+    bool until(const std::function<bool(const sim::Exchange&)>& condition,
+               std::chrono::milliseconds limit = 10s) {
+        return exchange_->waitUntil(condition, limit);
+    }
+
+    int call(const std::string& from = "0301234567", std::uint16_t cip = 1) {
+        sim::IncomingCall offered;
+        offered.from = from;
+        offered.to = "4711";
+        offered.cip = cip;
+        std::string error;
+        const int number = exchange_->run(
+            [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
+        EXPECT_GT(number, 0) << error;
+        return number;
+    }
+
+    sim::CallState state(int number) {
+        return exchange_->run(
+            [&](sim::Exchange& exchange) { return exchange.call(number)->state; });
+    }
+
+    bool received(int number, const std::string& message) {
+        return exchange_->run([&](sim::Exchange& exchange) {
+            const auto& messages = exchange.call(number)->messages;
+            return std::find(messages.begin(), messages.end(), message) != messages.end();
+        });
+    }
+
+    // Waits until the start announcement (one block) and the start tone (one block) have
+    // reached the caller: the recording runs from then on.
+    bool untilRecording(int number) {
+        return until([number](const sim::Exchange& exchange) {
+            return exchange.call(number)->receivedAudio.size() >= 2 * 2048 &&
+                   exchange.call(number)->unconfirmedRequests == 0;
+        });
+    }
+
+    void speakAndHangUp(int number, double seconds) {
+        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+            return exchange.playAudio(number, voice(seconds)).ok &&
+                   exchange.hangUpAfterAudio(number, 0x3490).ok;
+        }));
+        ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->state == sim::CallState::Cleared;
+        }));
+    }
+
+    std::string log(const std::string& name) const { return installation_.read("work/" + name); }
+
+    // Waits for a log file to hold some text (the server writes it after the call is cleared).
+    bool logHolds(const std::string& name, const std::string& text) const {
+        for (int i = 0; i < 300; ++i) {
+            if (log(name).find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    testing_support::TemporaryDirectory installation_;
+    std::unique_ptr<sim::ExchangeServer> exchange_;
+};
+
+TEST_F(TvServ, MessageIsRecordedKeptAndLogged) {
+    auto server = startServer();
+    const int number = call();
+    ASSERT_TRUE(untilRecording(number));
+    speakAndHangUp(number, 3.0);
+    ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,+@rec00001,\r\n"))
+        << log("telvanta.log");
+    EXPECT_NE(log("phone.log").find(",4711,0301234567,1\r\n"), std::string::npos);
+    const std::string message = installation_.read("work/MAIL/rec00001.pcm");
+    EXPECT_EQ(message.substr(0, 9), "PCMa?????");
+    EXPECT_GE(message.size(), 9u + 2 * 8000);
+    EXPECT_TRUE(platform::hasArchiveAttribute(installation_.file("work/MAIL/rec00001.pcm")));
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+TEST_F(TvServ, ShortMessageIsDiscardedAndStillLogged) {
+    auto server = startServer();
+    const int number = call();
+    ASSERT_TRUE(untilRecording(number));
+    speakAndHangUp(number, 1.0);
+    ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,\r\n")) << log("telvanta.log");
+    EXPECT_TRUE(platform::listMatching(installation_.file("work/MAIL/rec*.pcm")).empty());
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+TEST_F(TvServ, CallerHangingUpWhileRingingLeavesOnlyThePhoneLog) {
+    writeSettings("ON=1\r\nWAITTIMENOMAIL=30\r\n");
+    auto server = startServer();
+    const int number = call();
+    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->state == sim::CallState::Alerting;
+    }));
+    ASSERT_TRUE(exchange_->run(
+        [&](sim::Exchange& exchange) { return exchange.hangUp(number, 0x3490).ok; }));
+    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->state == sim::CallState::Cleared;
+    }));
+    ASSERT_TRUE(logHolds("phone.log", ",4711,0301234567,1\r\n"));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(log("telvanta.log"), "");
+    EXPECT_FALSE(received(number, "<- CONNECT_RESP"));
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+struct IgnoredCase {
+    const char* name;
+    const char* profile;
+    std::uint16_t cip;
+};
+
+const IgnoredCase kIgnoredCases[] = {
+    {"profile_off", "ON=0\r\n", 1},
+    {"fax_call", "ON=1\r\n", 17},
+};
+
+class TvServIgnores : public TvServ, public testing::WithParamInterface<IgnoredCase> {};
+
+TEST_P(TvServIgnores, CallIsIgnored) {
+    writeSettings(GetParam().profile);
+    auto server = startServer();
+    const int number = call("0301234567", GetParam().cip);
+    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_TRUE(received(number, "<- CONNECT_RESP"));
+    EXPECT_EQ(installation_.read("work/telvanta.log"), "");
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TvServIgnores, testing::ValuesIn(kIgnoredCases),
+                         [](const testing::TestParamInfo<IgnoredCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(TvServ, EndsCleanlyOnSigtermDuringACall) {
+    auto server = startServer();
+    const int number = call();
+    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->b3 == sim::B3State::Active;
+    }));
+    EXPECT_EQ(server->terminate(), 0);
+    EXPECT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->state == sim::CallState::Cleared;
+    })) << "the server hangs up before it ends";
+}
+
+TEST_F(TvServ, SecondStartEndsAtOnce) {
+    auto first = startServer();
+    e2e::TvServProcess second({"HOME=" + installation_.file("home"),
+                               "TELVANTA_PROGDIR=" + installation_.file("program"),
+                               "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1"});
+    EXPECT_EQ(second.waitForExit(), 0) << "a second start asks the first to come forward and ends";
+    EXPECT_EQ(first->terminate(), 0);
+}
+
+}  // namespace
