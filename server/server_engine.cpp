@@ -21,6 +21,7 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
                            CallEndJobs& jobs)
     : paths_(paths),
       clock_(clock),
+      notices_(notices),
       startUptime_(clock.uptime()),
       settingsFile_(paths.settings()),
       listenIn_(notices),
@@ -58,7 +59,10 @@ void ServerEngine::tick() {
     if (++tickCounter_ % kHousekeepingEvery != 0 || busy != 0) {
         return;
     }
-    store_.dailyCleanUp(clock_.localTime(), clock_.uptime() - startUptime_);
+    if (store_.dailyCleanUp(clock_.localTime(), clock_.uptime() - startUptime_)) {
+        return;  // a clean-up job ran: the rest of this pass waits for the next one
+    }
+    notices_.showMessageCounter("AB:" + std::to_string(store_.countAnsweringMachineMessages()));
 }
 
 }  // namespace server

@@ -50,6 +50,7 @@ public:
 private:
     settings::InstallationPaths paths_;
     platform::Clock& clock_;
+    ServerNotices& notices_;
     std::chrono::milliseconds startUptime_;
     int tickCounter_ = 0;
 

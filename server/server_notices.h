@@ -16,6 +16,8 @@ public:
     // A message box with the error icon, e.g. title "Fehler" or "Kritischer Fehler".
     virtual void showErrorBox(std::string_view title, std::string_view text) = 0;
     virtual void showStatusText(std::string_view text) = 0;
+    // The answering machine's message counter ("AB:3").
+    virtual void showMessageCounter(std::string_view text) = 0;
     // The channel's row in the channel list shows what changed.
     virtual void refreshChannelRow(ChannelIndex channel) = 0;
 };

@@ -32,6 +32,7 @@ class SilentNotices : public server::ServerNotices {
     void showErrorBox(std::string_view, std::string_view) override {}
     void showStatusText(std::string_view) override {}
     void refreshChannelRow(server::ChannelIndex) override {}
+    void showMessageCounter(std::string_view) override {}
 };
 
 // 60 seconds of speech-like audio with a key press (100 ms) every second.

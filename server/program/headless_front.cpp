@@ -24,6 +24,13 @@ void HeadlessFront::showStatusText(std::string_view text) {
 
 void HeadlessFront::refreshChannelRow(ChannelIndex) {}
 
+void HeadlessFront::showMessageCounter(std::string_view text) {
+    if (text != messageCounter_) {
+        messageCounter_ = text;
+        std::cerr << text << std::endl;
+    }
+}
+
 void HeadlessFront::showPopup(std::string_view firstLine, std::string_view secondLine,
                               std::string_view) {
     std::cerr << firstLine << " - " << secondLine << std::endl;

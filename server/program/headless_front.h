@@ -3,6 +3,8 @@
 // default button.
 #pragma once
 
+#include <string>
+
 #include "server/call_report.h"
 #include "server/server_notices.h"
 
@@ -15,6 +17,8 @@ public:
     void showErrorBox(std::string_view title, std::string_view text) override;
     void showStatusText(std::string_view text) override;
     void refreshChannelRow(ChannelIndex channel) override;
+    // Logged when it changes.
+    void showMessageCounter(std::string_view text) override;
 
     bool reportsCallsHere() const override { return false; }
     void bringServerWindowToFront() override {}
@@ -27,6 +31,9 @@ public:
     // keeps everything they would need.
     void createNotifications(int) override {}
     void settleCallBackJob(int, bool) override {}
+
+private:
+    std::string messageCounter_;
 };
 
 }  // namespace server

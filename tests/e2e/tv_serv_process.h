@@ -1,6 +1,7 @@
 // The real tv_serv binary in a private installation, started and stopped by a test.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,8 +18,10 @@ namespace e2e {
 
 class TvServProcess {
 public:
-    // Starts tv_serv with the given environment additions; pid 0 when it could not start.
-    explicit TvServProcess(const std::vector<std::string>& environment) {
+    // Starts tv_serv with the given environment additions, its output (standard output and
+    // error) going to `outputFile` when one is given; pid 0 when it could not start.
+    explicit TvServProcess(const std::vector<std::string>& environment,
+                           const std::string& outputFile = "") {
         std::vector<std::string> variables = environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             variables.emplace_back(*entry);
@@ -30,9 +33,17 @@ public:
         envp.push_back(nullptr);
         std::string program = TELVANTA_TV_SERV;
         char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!outputFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0644);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
             pid_ = 0;
         }
+        posix_spawn_file_actions_destroy(&actions);
     }
 
     TvServProcess(const TvServProcess&) = delete;

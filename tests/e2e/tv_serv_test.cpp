@@ -1,6 +1,7 @@
 // The real tv_serv binary, headless, against the simulated exchange without pacing: each
 // test in a fresh installation with its own win.ini, HOME and loopback port.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -18,6 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 std::string voice(double seconds) {
     std::string bytes(static_cast<std::size_t>(seconds * 8000), '\0');
@@ -64,13 +67,19 @@ protected:
                 profileKeys);
     }
 
-    std::unique_ptr<e2e::TvServProcess> startServer() {
-        auto server = std::make_unique<e2e::TvServProcess>(std::vector<std::string>{
+    // Starts tv_serv; `extraEnvironment` adds variables (such as a fake clock).
+    std::unique_ptr<e2e::TvServProcess> startServer(
+        const std::vector<std::string>& extraEnvironment = {}) {
+        std::vector<std::string> environment = {
             "HOME=" + installation_.file("home"),
             "TELVANTA_PROGDIR=" + installation_.file("program"),
             "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
-            "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1",
-            "TELVANTA_AUDIO_DEVICE=null"});
+            "XDG_RUNTIME_DIR=" + installation_.path(),
+            "TELVANTA_HEADLESS=1",
+            "TELVANTA_AUDIO_DEVICE=null"};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        auto server =
+            std::make_unique<e2e::TvServProcess>(environment, installation_.file("tv_serv.log"));
         EXPECT_TRUE(server->running());
         EXPECT_TRUE(until([](const sim::Exchange& exchange) { return exchange.isListening(1); }))
             << "tv_serv did not start listening";
@@ -127,6 +136,17 @@ protected:
 
     std::string log(const std::string& name) const { return installation_.read("work/" + name); }
 
+    bool outputHolds(const std::string& text, std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (installation_.read("tv_serv.log").find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
+
     // Waits for a log file to hold some text (the server writes it after the call is cleared).
     bool logHolds(const std::string& name, const std::string& text) const {
         for (int i = 0; i < 300; ++i) {
@@ -154,7 +174,49 @@ TEST_F(TvServ, MessageIsRecordedKeptAndLogged) {
     EXPECT_EQ(message.substr(0, 9), "PCMa?????");
     EXPECT_GE(message.size(), 9u + 2 * 8000);
     EXPECT_TRUE(platform::hasArchiveAttribute(installation_.file("work/MAIL/rec00001.pcm")));
+    // The housekeeping pass (every eleven seconds while no call is active) counts it.
+    EXPECT_TRUE(outputHolds("AB:1", 15s)) << installation_.read("tv_serv.log");
     EXPECT_EQ(server->terminate(), 0);
+}
+
+TEST_F(TvServ, TimeProfileSwitchesAtTheIntervalBoundary) {
+    if (access(kFakeTime, R_OK) != 0) {
+        GTEST_SKIP() << "libfaketime is not installed";
+    }
+    installation_.write("program/standard.ini",
+                        "[MODO]\r\n00:00-08:00 Uhr=Nacht\r\n08:00-24:00 Uhr=Tag\r\n");
+    installation_.write("program/telvanta.ini",
+                        "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+                        "[Time-Profiles]\r\nStandard=standard\r\n"
+                        "[CallProfile Nacht]\r\nON=0\r\nProtokoll=An\r\n"
+                        "[CallProfile Tag]\r\nON=1\r\nWAITTIMENOMAIL=1\r\nProtokoll=An\r\n");
+    struct Moment {
+        const char* time;
+        bool answered;
+    };
+    // Monday 7 December 2026: before eight the night profile ignores calls, once the minute
+    // after eight has begun the day profile takes them (at 08:00 itself neither interval
+    // matches).
+    for (const Moment moment :
+         {Moment{"@2026-12-07 07:59:30", false}, Moment{"@2026-12-07 08:01:30", true}}) {
+        auto server = startServer(
+            {std::string("LD_PRELOAD=") + kFakeTime, std::string("FAKETIME=") + moment.time});
+        const int number = call();
+        const bool taken = until(
+            [&](const sim::Exchange& exchange) {
+                return exchange.call(number)->b3 == sim::B3State::Active;
+            },
+            4s);
+        EXPECT_EQ(taken, moment.answered) << moment.time;
+        if (taken) {
+            ASSERT_TRUE(exchange_->run(
+                [&](sim::Exchange& exchange) { return exchange.hangUp(number, 0x3490).ok; }));
+        }
+        EXPECT_TRUE(until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->state == sim::CallState::Cleared;
+        }));
+        EXPECT_EQ(server->terminate(), 0);
+    }
 }
 
 TEST_F(TvServ, ShortMessageIsDiscardedAndStillLogged) {

@@ -15,10 +15,12 @@ public:
     }
     void showStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
     void refreshChannelRow(server::ChannelIndex) override { ++rowRefreshes; }
+    void showMessageCounter(std::string_view text) override { messageCounter = text; }
 
     std::vector<std::string> boxes;
     std::vector<std::string> statusTexts;
     int rowRefreshes = 0;
+    std::string messageCounter;
 };
 
 }  // namespace testing_support
