@@ -46,7 +46,11 @@ bool ServerEngine::start() {
     if (settings::readFlagSetting(settingsFile_, settings::common::kHearEnable)) {
         listenIn_.setListenChannel(kListenInNoChannel);
     }
-    return binding_.startCapi();
+    if (!binding_.startCapi()) {
+        return false;
+    }
+    logs_.setControllerCount(binding_.controllerCount());
+    return true;
 }
 
 void ServerEngine::stop() {

@@ -38,6 +38,9 @@ public:
                names::PhoneBook& phoneBook, CallReport& report, CallEndJobs& jobs,
                ListenIn& listenIn);
 
+    // The number of controllers CAPI reported (known once CAPI has started).
+    void setControllerCount(int count) { settings_.controllerCount = count; }
+
     void logIncomingCall(ChannelIndex channel, CallKind kind);
     void logCallEnd(ChannelIndex channel);
     void logDialResult(ChannelIndex channel) override;
