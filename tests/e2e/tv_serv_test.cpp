@@ -183,6 +183,9 @@ TEST_F(TvServ, TimeProfileSwitchesAtTheIntervalBoundary) {
     if (access(kFakeTime, R_OK) != 0) {
         GTEST_SKIP() << "libfaketime is not installed";
     }
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "libfaketime cannot be preloaded in front of the address sanitizer";
+#endif
     installation_.write("program/standard.ini",
                         "[MODO]\r\n00:00-08:00 Uhr=Nacht\r\n08:00-24:00 Uhr=Tag\r\n");
     installation_.write("program/telvanta.ini",
