@@ -477,12 +477,16 @@ void Exchange::onConnectB3Request(Application& application, const CapiMessage& m
     call->ncci = allocateNcci(*call);
     call->b3 = B3State::Connecting;
     confirm(application, message, call->ncci, info::kSuccess);
+    indicateConnectB3Active(application, *call);
+}
+
+void Exchange::indicateConnectB3Active(Application& application, NetworkCall& call) {
     send(application,
          MessageBuilder(application.applId, kConnectB3Active, kIndication, nextNumber(application))
-             .dword(call->ncci)
+             .dword(call.ncci)
              .structure({})
              .finish(),
-         call);
+         &call);
 }
 
 void Exchange::onConnectB3Response(Application& application, const CapiMessage& message) {
@@ -502,12 +506,7 @@ void Exchange::onConnectB3Response(Application& application, const CapiMessage& 
         return;
     }
     call->b3 = B3State::Connecting;
-    send(application,
-         MessageBuilder(application.applId, kConnectB3Active, kIndication, nextNumber(application))
-             .dword(call->ncci)
-             .structure({})
-             .finish(),
-         call);
+    indicateConnectB3Active(application, *call);
 }
 
 void Exchange::onConnectB3ActiveResponse(Application& application, const CapiMessage& message) {

@@ -168,6 +168,7 @@ private:
     void answerCall(int number);
     void indicateConnectActive(NetworkCall& call);
     void indicateConnectB3(NetworkCall& call);
+    void indicateConnectB3Active(Application& application, NetworkCall& call);
     void indicateDisconnect(NetworkCall& call, std::uint16_t reason);
     void indicateDisconnectB3(NetworkCall& call);
     void deliverAudio(NetworkCall& call);
