@@ -85,14 +85,7 @@ protected:
     }
 
     int placeIncomingCall(const std::string& from = "0301234567", const std::string& to = "4711") {
-        sim::IncomingCall call;
-        call.from = from;
-        call.to = to;
-        std::string error;
-        const int number = exchange_->run(
-            [&](sim::Exchange& exchange) { return exchange.placeCall(call, error); });
-        EXPECT_GT(number, 0) << error;
-        return number;
+        return line_.placeIncomingCall(from, to);
     }
 
     // Runs the main loop until the condition holds.

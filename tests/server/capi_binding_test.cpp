@@ -161,13 +161,7 @@ TEST_F(CapiBindingTest, IncomingCallReachesTheConnectionControl) {
     startExchange();
     ASSERT_TRUE(binding_.startCapi());
     ASSERT_TRUE(eventuallyListening(true));
-    std::string error;
-    sim::IncomingCall offered;
-    offered.from = "0301234567";
-    offered.to = "4711";
-    const int call = line_.exchange().run(
-        [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
-    ASSERT_GT(call, 0) << error;
+    ASSERT_GT(line_.placeIncomingCall(), 0);
     ASSERT_TRUE(loop_.runUntil([&] { return !handler_.calls.empty(); }));
     const server::IncomingCall& incoming = handler_.calls.front();
     EXPECT_EQ(incoming.cipValue, 1u);

@@ -44,6 +44,19 @@ public:
             std::chrono::milliseconds(3000));
     }
 
+    // A call from the network to the server; its number, or 0 (with a test failure) when
+    // the exchange refused it.
+    int placeIncomingCall(const std::string& from = "0301234567", const std::string& to = "4711") {
+        sim::IncomingCall call;
+        call.from = from;
+        call.to = to;
+        std::string error;
+        const int number =
+            server_->run([&](sim::Exchange& exchange) { return exchange.placeCall(call, error); });
+        EXPECT_GT(number, 0) << error;
+        return number;
+    }
+
     void expectNoProtocolViolations() {
         if (server_) {
             EXPECT_TRUE(server_->run([](sim::Exchange& exchange) {

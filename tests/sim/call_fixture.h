@@ -7,10 +7,10 @@
 
 namespace sim_test {
 
-inline constexpr std::uint8_t kRequest = 0x80;
-inline constexpr std::uint8_t kConfirmation = 0x81;
-inline constexpr std::uint8_t kIndication = 0x82;
-inline constexpr std::uint8_t kResponse = 0x83;
+using sim::subcommand::kConfirmation;
+using sim::subcommand::kIndication;
+using sim::subcommand::kRequest;
+using sim::subcommand::kResponse;
 inline constexpr std::uint32_t kController = 1;
 
 class CallFixture : public ExchangeFixture {
