@@ -59,8 +59,9 @@ TEST(DtmfDetector, NoKeyInSilenceSpeechLikeOrSingleTones) {
 // Line bytes made by sox: A-law at 8000 Hz, bit-reversed as on the B channel. Empty when
 // sox is not there.
 std::string soxLineBytes(const std::string& synth) {
-    // -D: no dither, so that the same synthesis gives the same bytes every time.
-    const std::string command = "sox -q -D -n -r 8000 -c 1 -t al - synth " + synth + " 2>/dev/null";
+    // -D: no dither, -R: repeatable noise, so the same synthesis gives the same bytes every time.
+    const std::string command =
+        "sox -q -D -R -n -r 8000 -c 1 -t al - synth " + synth + " 2>/dev/null";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};
