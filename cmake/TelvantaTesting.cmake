@@ -9,5 +9,6 @@ function(telvanta_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main
                                           GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "TELVANTA_HEADLESS=1;TELVANTA_AUDIO_DEVICE=null")
+        PROPERTIES ENVIRONMENT
+            "TELVANTA_HEADLESS=1;TELVANTA_AUDIO_DEVICE=null;TELVANTA_RESTART_COMMAND=true")
 endfunction()

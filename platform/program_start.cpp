@@ -34,6 +34,33 @@ StartResult startExecutable(const std::string& path, const std::vector<std::stri
     return StartResult::Started;
 }
 
+std::optional<int> runExecutable(const std::string& path,
+                                 const std::vector<std::string>& arguments) {
+    std::vector<std::string> argumentStrings;
+    argumentStrings.push_back(path);
+    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentStrings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    if (posix_spawnp(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return std::nullopt;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status);
+}
+
 StartResult startProgram(const std::string& name, const std::vector<std::string>& arguments) {
     std::string lowerName = name;
     std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 #include "case_fold.h"
@@ -120,8 +121,8 @@ bool sendRequest(const std::string& path, WindowRequest request) {
     return sent;
 }
 
-// Socket paths of the windows whose titles begin with the prefix.
-std::vector<std::string> socketsWithTitlePrefix(std::string_view titlePrefix) {
+// Socket paths of the windows whose titles are wanted.
+std::vector<std::string> socketsWithTitle(const std::function<bool(std::string_view)>& wanted) {
     std::vector<std::string> paths;
     const std::string directory = windowSocketDirectory();
     DIR* handle = opendir(directory.c_str());
@@ -136,12 +137,18 @@ std::vector<std::string> socketsWithTitlePrefix(std::string_view titlePrefix) {
         name.remove_prefix(kSocketPrefix.size());
         name.remove_suffix(kSocketSuffix.size());
         const std::optional<std::string> title = decodeTitle(name);
-        if (title && startsWithIgnoringCase(*title, titlePrefix)) {
+        if (title && wanted(*title)) {
             paths.push_back(directory + entry->d_name);
         }
     }
     closedir(handle);
     return paths;
+}
+
+std::vector<std::string> socketsWithTitlePrefix(std::string_view titlePrefix) {
+    return socketsWithTitle([titlePrefix](std::string_view title) {
+        return startsWithIgnoringCase(title, titlePrefix);
+    });
 }
 
 std::optional<WindowRequest> readRequest(int connection) {
@@ -264,8 +271,17 @@ bool windowExists(std::string_view titlePrefix) {
 }
 
 bool sendWindowRequest(std::string_view titlePrefix, WindowRequest request) {
+    return sendWindowRequestWhere(
+        [titlePrefix](std::string_view title) {
+            return startsWithIgnoringCase(title, titlePrefix);
+        },
+        request);
+}
+
+bool sendWindowRequestWhere(const std::function<bool(std::string_view title)>& wanted,
+                            WindowRequest request) {
     bool delivered = false;
-    for (const std::string& path : socketsWithTitlePrefix(titlePrefix)) {
+    for (const std::string& path : socketsWithTitle(wanted)) {
         delivered = sendRequest(path, request) || delivered;
     }
     return delivered;

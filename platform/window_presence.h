@@ -5,6 +5,7 @@
 // socket answers. Requests are one line: "raise" or "close".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,10 @@ InstanceClaim claimSingleInstance(const std::string& title);
 bool windowExists(std::string_view titlePrefix);
 // Sends a request to every window whose title begins with the prefix; true when one got it.
 bool sendWindowRequest(std::string_view titlePrefix, WindowRequest request);
+
+// Sends a request to every window whose title is wanted; true when one got it.
+bool sendWindowRequestWhere(const std::function<bool(std::string_view title)>& wanted,
+                            WindowRequest request);
 
 // Where the title sockets lie.
 std::string windowSocketDirectory();

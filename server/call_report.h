@@ -22,14 +22,4 @@ public:
     virtual void announceOnLan(std::string_view text) = 0;
 };
 
-// What the job processing does at the end of a call.
-class CallEndJobs {
-public:
-    virtual ~CallEndJobs() = default;
-    // Notifications for the new messages of the call.
-    virtual void createNotifications(int channel) = 0;
-    // A call-back call ended: its job is finished or is to be tried again.
-    virtual void settleCallBackJob(int channel, bool finished) = 0;
-};
-
 }  // namespace server

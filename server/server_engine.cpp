@@ -1,9 +1,17 @@
 // Construction, start, stop and the tick of the engine.
 #include "server_engine.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
+#include "names/time_texts.h"
 #include "names/voice_mail_users.h"
+#include "platform/computer_restart.h"
+#include "platform/program_start.h"
+#include "platform/text_file.h"
+#include "platform/window_presence.h"
 
 namespace server {
 namespace {
@@ -14,15 +22,30 @@ ServerLogSettings logSettings(const settings::InstallationPaths& paths) {
             names::voiceMailNumberLength()};
 }
 
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    const auto lower = [](std::string_view value) {
+        std::string result(value);
+        for (char& c : result) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return result;
+    };
+    return lower(text).find(lower(part)) != std::string::npos;
+}
+
 }  // namespace
 
 ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
                            MainThreadLoop& loop, ServerNotices& notices, CallReport& report,
-                           CallEndJobs& jobs)
+                           ServerJobs& jobs, ProgramControl& program)
     : paths_(paths),
       clock_(clock),
       notices_(notices),
+      report_(report),
+      jobs_(jobs),
+      program_(program),
       startUptime_(clock.uptime()),
+      updateCheck_(clock, paths.programDirectory),
       settingsFile_(paths.settings()),
       listenIn_(notices),
       phoneBook_(paths.workingDirectory + "telbook.dat"),
@@ -41,7 +64,24 @@ ServerEngine::~ServerEngine() {
     stop();
 }
 
+void ServerEngine::timerTick() {
+    if (initPending_) {
+        if (!start()) {
+            program_.endProgram(-1);
+            return;
+        }
+        program_.capiStarted();
+    }
+    if (!ready_ || inTick_) {
+        return;
+    }
+    inTick_ = true;
+    tick();
+    inTick_ = false;
+}
+
 bool ServerEngine::start() {
+    initPending_ = false;
     store_.createDirectories();
     if (settings::readFlagSetting(settingsFile_, settings::common::kHearEnable)) {
         listenIn_.setListenChannel(kListenInNoChannel);
@@ -50,6 +90,11 @@ bool ServerEngine::start() {
         return false;
     }
     logs_.setControllerCount(binding_.controllerCount());
+    phoneBook_.reloadIfChanged();
+    updateCheck_.setInterval(static_cast<std::uint64_t>(
+        std::max(0, settings::readIntSetting(settingsFile_, settings::common::kUpdateDelay))));
+    writeStartLog();
+    ready_ = true;
     return true;
 }
 
@@ -58,15 +103,95 @@ void ServerEngine::stop() {
     listenIn_.close();
 }
 
-void ServerEngine::tick() {
-    const int busy = control_.onTick();
-    if (++tickCounter_ % kHousekeepingEvery != 0 || busy != 0) {
+void ServerEngine::writeStartLog() {
+    const std::string path = settings::readSetting(settingsFile_, settings::common::kStartLog);
+    if (path.empty() || path.starts_with('0')) {
         return;
     }
+    // A start log that cannot be written is no reason to keep the server from answering.
+    [[maybe_unused]] const bool written = platform::appendTextRecord(
+        path, names::dateString(clock_.localTime()) + " TV_SERV gestartet\n");
+}
+
+void ServerEngine::tick() {
+    const int busy = control_.onTick();
+    program_.ticked();
+    if (channels_.countChannelsOnController(1) == 0 && jobs_.runCallBackJobs()) {
+        tickCounter_ = 0;
+    }
+    if (tickCounter_++ < kSlowPassEvery - 1) {
+        return;
+    }
+    jobs_.runJobs();
+    if (busy == 0) {
+        idleMaintenance();
+    }
+    tickCounter_ = 0;
+}
+
+void ServerEngine::idleMaintenance() {
     if (store_.dailyCleanUp(clock_.localTime(), clock_.uptime() - startUptime_)) {
         return;  // a clean-up job ran: the rest of this pass waits for the next one
     }
+    notices_.showStatusText("");
+    if (startUpdateWhenReady()) {
+        return;
+    }
+    phoneBook_.reloadIfChanged();
     notices_.showMessageCounter("AB:" + std::to_string(store_.countAnsweringMachineMessages()));
+    restartWhenDue();
+}
+
+bool ServerEngine::startUpdateWhenReady() {
+    const UpdateCheckResult result = updateCheck_.check();
+    if (result.state == UpdateState::Copying) {
+        notices_.showStatusText("Update: " + std::to_string(result.totalBytes) + " Byte");
+        return false;
+    }
+    if (result.state != UpdateState::Ready) {
+        return false;
+    }
+    const platform::StartResult started = platform::startExecutable(
+        paths_.programDirectory + "swupdate", {paths_.programDirectory + "tv_serv"});
+    if (started != platform::StartResult::Started) {
+        notices_.showStatusText("SWUPDATE.EXE konnte nicht gestartet werden");
+        return false;
+    }
+    beginUpdate();
+    return true;
+}
+
+void ServerEngine::beginUpdate() {
+    platform::sendWindowRequestWhere(
+        [](std::string_view title) {
+            return containsIgnoringCase(title, "Telvanta") &&
+                   !containsIgnoringCase(title, "VoiceServer");
+        },
+        platform::WindowRequest::Close);
+    report_.announceOnLan("Telvanta: Update wird eingespielt....");
+    program_.removeTrayIcon();
+    stop();
+    program_.endProgram(0);
+}
+
+void ServerEngine::restartWhenDue() {
+    const int minutes = settings::readIntSetting(settingsFile_, settings::common::kAutoBoot);
+    if (restartFailed_ || clock_.uptime() <= std::chrono::minutes(minutes)) {
+        return;
+    }
+    stop();
+    program_.removeTrayIcon();
+    if (const std::optional<std::string> failedStep = platform::restartComputer()) {
+        // The server carries on: CAPI comes back, and the restart is not tried again
+        // until the server is started anew.
+        notices_.showErrorBox(*failedStep, "Exit Error");
+        restartFailed_ = true;
+        if (!binding_.startCapi()) {
+            program_.endProgram(-1);
+        }
+        return;
+    }
+    program_.endProgram(0);
 }
 
 }  // namespace server

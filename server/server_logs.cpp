@@ -69,7 +69,7 @@ std::string logDuration(std::uint64_t milliseconds) {
 
 ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                        platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-                       names::PhoneBook& phoneBook, CallReport& report, CallEndJobs& jobs,
+                       names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
                        ListenIn& listenIn)
     : settings_(std::move(settings)),
       channels_(channels),

@@ -19,6 +19,7 @@
 #include "server/connection_control.h"
 #include "server/listen_in.h"
 #include "server/party_number.h"
+#include "server/server_jobs.h"
 
 namespace server {
 
@@ -35,7 +36,7 @@ class ServerLogs final : public DialLogWriter {
 public:
     ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-               names::PhoneBook& phoneBook, CallReport& report, CallEndJobs& jobs,
+               names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
                ListenIn& listenIn);
 
     // The number of controllers CAPI reported (known once CAPI has started).
@@ -67,7 +68,7 @@ private:
     platform::ProfileFile winIni_;
     names::PhoneBook& phoneBook_;
     CallReport& report_;
-    CallEndJobs& jobs_;
+    ServerJobs& jobs_;
     ListenIn& listenIn_;
 
     // The last call written to phone.log, for the repeat filter.

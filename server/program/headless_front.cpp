@@ -3,6 +3,7 @@
 
 #include <syslog.h>
 
+#include <QCoreApplication>
 #include <iostream>
 #include <string>
 
@@ -34,6 +35,10 @@ void HeadlessFront::showMessageCounter(std::string_view text) {
 void HeadlessFront::showPopup(std::string_view firstLine, std::string_view secondLine,
                               std::string_view) {
     std::cerr << firstLine << " - " << secondLine << std::endl;
+}
+
+void HeadlessFront::endProgram(int exitCode) {
+    QCoreApplication::exit(exitCode);
 }
 
 }  // namespace server

@@ -1,16 +1,17 @@
 // The server without windows: message boxes and status texts go to the log (standard
 // error and the system log), call reports are logged, and boxes are answered with their
-// default button.
+// default button. The program ends when the engine asks for it.
 #pragma once
 
 #include <string>
 
 #include "server/call_report.h"
+#include "server/program_control.h"
 #include "server/server_notices.h"
 
 namespace server {
 
-class HeadlessFront final : public ServerNotices, public CallReport, public CallEndJobs {
+class HeadlessFront final : public ServerNotices, public CallReport, public ProgramControl {
 public:
     HeadlessFront();
 
@@ -27,10 +28,10 @@ public:
     // The LAN announcement needs a LAN name; the headless server has none yet.
     void announceOnLan(std::string_view) override {}
 
-    // Notification and call-back jobs are not processed by this server yet; the call log
-    // keeps everything they would need.
-    void createNotifications(int) override {}
-    void settleCallBackJob(int, bool) override {}
+    void capiStarted() override {}
+    void ticked() override {}
+    void removeTrayIcon() override {}
+    void endProgram(int exitCode) override;
 
 private:
     std::string messageCounter_;

@@ -19,6 +19,7 @@
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "platform/window_presence.h"
+#include "server/jobs_left_queued.h"
 #include "server/program/headless_front.h"
 #include "server/qt_main_thread_loop.h"
 #include "server/server_engine.h"
@@ -63,8 +64,9 @@ int main(int argc, char** argv) {
                            paths.settingsFile);
 
     server::HeadlessFront front;
+    server::JobsLeftQueued jobs;
     server::QtMainThreadLoop loop;
-    server::ServerEngine engine(paths, platform::systemClock(), loop, front, front, front);
+    server::ServerEngine engine(paths, platform::systemClock(), loop, front, front, jobs, front);
     routeTerminationSignals(application);
 
     std::unique_ptr<QSocketNotifier> titleRequests;
@@ -80,18 +82,8 @@ int main(int argc, char** argv) {
         });
     }
 
-    bool started = false;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &application, [&] {
-        if (!started) {
-            started = true;
-            if (!engine.start()) {
-                application.exit(1);
-            }
-            return;
-        }
-        engine.tick();
-    });
+    QObject::connect(&tick, &QTimer::timeout, &application, [&] { engine.timerTick(); });
     tick.start(kTickMs);
     const int result = application.exec();
     loop.close();

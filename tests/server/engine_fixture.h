@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/installation_paths.h"
 #include "names/names_context.h"
@@ -18,7 +19,7 @@
 
 namespace testing_support {
 
-class QuietReport : public server::CallReport, public server::CallEndJobs {
+class QuietReport : public server::CallReport, public server::ServerJobs {
 public:
     bool reportsCallsHere() const override { return false; }
     void bringServerWindowToFront() override {}
@@ -26,7 +27,28 @@ public:
     void announceOnLan(std::string_view) override {}
     void createNotifications(int) override { ++notificationRuns; }
     void settleCallBackJob(int, bool) override {}
+    bool runCallBackJobs() override {
+        ++callBackChecks;
+        return callBackWork;
+    }
+    void runJobs() override { ++jobRuns; }
     int notificationRuns = 0;
+    int callBackChecks = 0;
+    bool callBackWork = false;
+    int jobRuns = 0;
+};
+
+// The program around the engine, as far as the tests look at it.
+class RecordingProgram : public server::ProgramControl {
+public:
+    void capiStarted() override { ++starts; }
+    void ticked() override { ++ticks; }
+    void removeTrayIcon() override { trayRemoved = true; }
+    void endProgram(int code) override { exitCode = code; }
+    int starts = 0;
+    int ticks = 0;
+    bool trayRemoved = false;
+    std::optional<int> exitCode;
 };
 
 class EngineFixture : public testing::Test {
@@ -53,7 +75,7 @@ protected:
                                paths.settingsFile);
         names::setNamesClock(&clock_);
         engine_ = std::make_unique<server::ServerEngine>(paths, clock_, loop_, notices_, report_,
-                                                         report_);
+                                                         report_, program_);
     }
 
     void TearDown() override {
@@ -104,6 +126,7 @@ protected:
     ManualLoop loop_;
     platform::FakeClock clock_;
     QuietReport report_;
+    RecordingProgram program_;
     std::unique_ptr<server::ServerEngine> engine_;
 };
 

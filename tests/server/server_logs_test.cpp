@@ -14,7 +14,7 @@ using server::CallKind;
 using server::ChannelRecord;
 using server::PartyNumber;
 
-class RecordingReport : public server::CallReport, public server::CallEndJobs {
+class RecordingReport : public server::CallReport, public server::ServerJobs {
 public:
     bool reportsCallsHere() const override { return reporting; }
     void bringServerWindowToFront() override { ++frontRequests; }
@@ -26,6 +26,8 @@ public:
     void announceOnLan(std::string_view text) override { lanMessages.emplace_back(text); }
     void createNotifications(int) override { ++notificationRuns; }
     void settleCallBackJob(int, bool finished) override { settled.push_back(finished); }
+    bool runCallBackJobs() override { return false; }
+    void runJobs() override {}
 
     bool reporting = true;
     int frontRequests = 0;

@@ -1,0 +1,25 @@
+// The restart through systemd or the configured command.
+#include "computer_restart.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "program_start.h"
+
+namespace platform {
+
+std::optional<std::string> restartComputer() {
+    const char* configured = std::getenv("TELVANTA_RESTART_COMMAND");
+    const bool useSystemd = configured == nullptr || *configured == '\0';
+    const std::string program = useSystemd ? "systemctl" : configured;
+    const std::vector<std::string> arguments =
+        useSystemd ? std::vector<std::string>{"reboot", "--ignore-inhibitors"}
+                   : std::vector<std::string>{};
+    const std::optional<int> status = runExecutable(program, arguments);
+    if (status == 0) {
+        return std::nullopt;
+    }
+    return (useSystemd ? "systemctl reboot" : program) + " failed";
+}
+
+}  // namespace platform
