@@ -35,9 +35,11 @@ rm -rf "$demo"
 mkdir -p "$program" "$work" "$home/.config/telvanta"
 cp -r "$build/prompt-set/." "$program/"
 printf '[Telvanta]\r\nWorkDir=%s\r\n' "$work" > "$home/.config/telvanta/win.ini"
+# AutoBoot: the demo's server never restarts the computer, however long it has been up.
 cat > "$program/telvanta.ini" <<'INI'
 [Common]
 Modus=0
+AutoBoot=99999999
 MSNAllProf=Standard
 [CAPI]
 EigeneMSN=4711

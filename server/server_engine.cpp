@@ -8,6 +8,7 @@
 #include "common/settings_vocabulary.h"
 #include "names/time_texts.h"
 #include "names/voice_mail_users.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/computer_restart.h"
 #include "platform/program_start.h"
 #include "platform/text_file.h"
@@ -151,9 +152,12 @@ bool ServerEngine::startUpdateWhenReady() {
     if (result.state != UpdateState::Ready) {
         return false;
     }
-    const platform::StartResult started = platform::startExecutable(
-        paths_.programDirectory + "swupdate", {paths_.programDirectory + "tv_serv"});
-    if (started != platform::StartResult::Started) {
+    // The update folder is called "swupdate" like the update program, and one directory
+    // cannot hold both names: the program comes with the update, inside the folder.
+    const std::optional<std::string> updater =
+        platform::resolveExistingPath(paths_.programDirectory + "swupdate/swupdate");
+    if (!updater || platform::startExecutable(*updater, {paths_.programDirectory + "tv_serv"}) !=
+                        platform::StartResult::Started) {
         notices_.showStatusText("SWUPDATE.EXE konnte nicht gestartet werden");
         return false;
     }

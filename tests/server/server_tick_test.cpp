@@ -1,0 +1,180 @@
+// The server's one-second tick against the simulated exchange: the first tick starts the
+// server, the slow pass comes every eleventh tick, and with no call it runs the idle
+// maintenance (message counter, software update, automatic restart).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/profile_file.h"
+#include "platform/window_presence.h"
+#include "tests/server/engine_fixture.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+
+class ServerTick : public EngineFixture {
+protected:
+    // The windows asked to close before an update are looked for in a private directory,
+    // and a restart of the computer only runs a harmless command.
+    void SetUp() override {
+        EngineFixture::SetUp();
+        setenv("XDG_RUNTIME_DIR", home_.path().c_str(), 1);
+        setenv("TELVANTA_RESTART_COMMAND", "true", 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_RUNTIME_DIR");
+        EngineFixture::TearDown();
+    }
+
+    void setSetting(const char* key, const char* value) {
+        ASSERT_TRUE(platform::ProfileFile(installation_.file("telvanta.ini"))
+                        .writeString("Common", key, value));
+    }
+
+    void startByFirstTick() {
+        ASSERT_TRUE(line_.start({}));
+        engine().timerTick();
+        ASSERT_TRUE(engine().ready());
+        ASSERT_TRUE(line_.eventuallyListening(true));
+    }
+
+    // Ticks until the next slow pass has run.
+    void runToSlowPass() {
+        for (int tick = 0; tick < server::ServerEngine::kSlowPassEvery; ++tick) {
+            clock_.advance(std::chrono::seconds(1));
+            engine().timerTick();
+        }
+    }
+
+    // The update arrives in "SWUPDATE" (any case) with its program: 31 bytes in all.
+    void installUpdateProgram() {
+        ASSERT_EQ(mkdir(installation_.file("SWUPDATE").c_str(), 0755), 0);
+        installation_.write("SWUPDATE/swupdate", "#!/bin/sh\necho \"$1\" > \"$0.ran\"\n");
+        ASSERT_EQ(chmod(installation_.file("SWUPDATE/swupdate").c_str(), 0755), 0);
+    }
+};
+
+TEST_F(ServerTick, FirstTickStartsTheServerAndWritesTheStartLog) {
+    setSetting("StartLog", installation_.file("start.log").c_str());
+    startByFirstTick();
+    EXPECT_EQ(program_.starts, 1);
+    EXPECT_EQ(program_.ticks, 1);
+    EXPECT_EQ(log("start.log"), "05.01.2026 12:00:00 TV_SERV gestartet\r\n");
+    engine().timerTick();
+    EXPECT_EQ(program_.starts, 1);
+}
+
+TEST_F(ServerTick, StartLogBeginningWithZeroIsNotWritten) {
+    setSetting("StartLog", "0");
+    startByFirstTick();
+    EXPECT_FALSE(std::filesystem::exists(installation_.file("0")));
+}
+
+TEST_F(ServerTick, FailedStartEndsTheProgramWithMinusOne) {
+    engine().timerTick();  // no exchange: CAPI is not installed
+    EXPECT_EQ(program_.exitCode, -1);
+    EXPECT_FALSE(engine().ready());
+    EXPECT_EQ(program_.starts, 0);
+    ASSERT_FALSE(notices_.boxes.empty());
+}
+
+TEST_F(ServerTick, SlowPassComesEveryEleventhTick) {
+    startByFirstTick();  // tick 1
+    for (int tick = 2; tick <= 10; ++tick) {
+        engine().timerTick();
+    }
+    EXPECT_EQ(report_.jobRuns, 0);
+    EXPECT_EQ(notices_.messageCounter, "");
+    engine().timerTick();
+    EXPECT_EQ(report_.jobRuns, 1);
+    EXPECT_EQ(notices_.messageCounter, "AB:0");
+    EXPECT_EQ(report_.callBackChecks, 11);
+    runToSlowPass();
+    EXPECT_EQ(report_.jobRuns, 2);
+}
+
+TEST_F(ServerTick, CallBackWorkPostponesTheSlowPass) {
+    startByFirstTick();
+    report_.callBackWork = true;
+    runToSlowPass();
+    EXPECT_EQ(report_.jobRuns, 0);
+    report_.callBackWork = false;
+    runToSlowPass();
+    EXPECT_EQ(report_.jobRuns, 1);
+}
+
+TEST_F(ServerTick, CallInProgressSkipsCallBackJobsAndIdleMaintenance) {
+    setSetting("AutoBoot", "1");
+    startByFirstTick();
+    placeIncomingCall();
+    ASSERT_TRUE(eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }));
+    const int checksBefore = report_.callBackChecks;
+    runToSlowPass();
+    EXPECT_EQ(report_.callBackChecks, checksBefore);
+    EXPECT_GE(report_.jobRuns, 1);
+    EXPECT_FALSE(program_.exitCode.has_value());
+    EXPECT_EQ(notices_.messageCounter, "");
+}
+
+TEST_F(ServerTick, AutomaticRestartAfterTheConfiguredUptime) {
+    setSetting("AutoBoot", "61");  // the fake computer has been up for 60 minutes
+    startByFirstTick();
+    runToSlowPass();
+    EXPECT_FALSE(program_.exitCode.has_value());
+    clock_.advance(std::chrono::minutes(1));
+    runToSlowPass();
+    EXPECT_EQ(program_.exitCode, 0);
+    EXPECT_TRUE(program_.trayRemoved);
+    EXPECT_TRUE(line_.eventuallyListening(false));
+}
+
+TEST_F(ServerTick, FailedRestartIsReportedAndTheServerCarriesOn) {
+    setenv("TELVANTA_RESTART_COMMAND", "false", 1);
+    setSetting("AutoBoot", "1");
+    startByFirstTick();
+    runToSlowPass();
+    EXPECT_FALSE(program_.exitCode.has_value());
+    EXPECT_EQ(notices_.boxes, std::vector<std::string>{"false failed: Exit Error"});
+    EXPECT_TRUE(line_.eventuallyListening(true));
+    runToSlowPass();  // not tried again
+    EXPECT_EQ(notices_.boxes.size(), 1u);
+}
+
+TEST_F(ServerTick, StableUpdateFolderStartsTheUpdateAndEndsTheServer) {
+    setSetting("UpdateDelay", "5");
+    installUpdateProgram();
+    auto otherProgram = platform::WindowTitleSocket::listen("Telvanta - Protokolle");
+    auto server = platform::WindowTitleSocket::listen("Telvanta - VoiceServer");
+    ASSERT_TRUE(otherProgram && server);
+    startByFirstTick();
+    runToSlowPass();
+    EXPECT_EQ(notices_.statusTexts.back(), "Update: 31 Byte");
+    EXPECT_FALSE(program_.exitCode.has_value());
+    runToSlowPass();
+    EXPECT_EQ(program_.exitCode, 0);
+    EXPECT_TRUE(program_.trayRemoved);
+    EXPECT_TRUE(line_.eventuallyListening(false));
+    EXPECT_EQ(otherProgram->takeRequests(),
+              std::vector<platform::WindowRequest>{platform::WindowRequest::Close});
+    EXPECT_TRUE(server->takeRequests().empty());
+    const std::string ran = installation_.file("SWUPDATE/swupdate.ran");
+    for (int wait = 0; wait < 500 && !std::filesystem::exists(ran); ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(installation_.read("SWUPDATE/swupdate.ran"), installation_.path() + "tv_serv\n");
+}
+
+TEST_F(ServerTick, UpdateWithoutItsProgramIsReported) {
+    setSetting("UpdateDelay", "5");
+    installation_.write("SWUPDATE/tv_serv", "new");
+    startByFirstTick();
+    runToSlowPass();
+    runToSlowPass();
+    EXPECT_FALSE(program_.exitCode.has_value());
+    EXPECT_EQ(notices_.statusTexts.back(), "SWUPDATE.EXE konnte nicht gestartet werden");
+}
+
+}  // namespace
