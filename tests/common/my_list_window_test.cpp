@@ -161,6 +161,8 @@ void MyListWindowTest::displayPositionIsTheKey() {
 
 void MyListWindowTest::operationsTakeTheirOwnNumbering() {
     auto list = makeList();
+    QAbstractItemModelTester tester(list->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     // List positions 0, 1, 2 with keys 1, 0, 2: displayed as key 0, key 1, key 2.
     QVERIFY(list->AddRow(1, 2, texts({"x", "x1"})));
     QVERIFY(list->AddRow(0, 3, texts({"y", "y1"})));
@@ -194,6 +196,10 @@ void MyListWindowTest::operationsTakeTheirOwnNumbering() {
     QVERIFY(list->SetRowColour(2, 5));
     QCOMPARE(list->RowColour(2), 5);
     QVERIFY(!list->SetRowColour(3, 1));
+
+    list->ClearRows();
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(list->CellText(0, 0), QString());
 }
 
 void MyListWindowTest::missingCellsAreDrawnEmpty() {
