@@ -5,6 +5,7 @@
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
+#include "common/show_msn_filter.h"
 #include "names/call_action.h"
 #include "names/file_start.h"
 #include "names/number_filter.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kProtocolNever = 0;
 constexpr int kProtocolSpeechOnly = 1;
-constexpr std::size_t kShowMsnEntryLimit = 29;
 constexpr std::uint8_t kTransferConnectedOnward = 2;
 
 std::string format(const char* pattern, auto... values) {
@@ -30,15 +30,6 @@ std::string format(const char* pattern, auto... values) {
 
 bool isSpeechCall(unsigned cip) {
     return cip == 1 || cip == 4 || cip == 16;
-}
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
 }
 
 std::string lastCharacters(const std::string& text, std::size_t count) {
@@ -113,22 +104,9 @@ bool ServerLogs::passesProtocolFilter(const ChannelRecord& record) const {
 }
 
 bool ServerLogs::passesShowMsnFilter(const std::string& number) const {
-    const std::string list = settings::readSetting(winIni_, settings::winini::kShowMsn);
-    if (list.empty()) {
-        return true;
-    }
-    const std::string wanted = upper(number);
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        const std::size_t end = std::min(list.find(';', start), list.size());
-        const std::string entry =
-            upper(list.substr(start, std::min(end - start, kShowMsnEntryLimit)));
-        if (!entry.empty() && wanted.starts_with(entry)) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
+    const std::string list =
+        settings::readSetting(winIni_, settings::winini::kShowMsn, settings::kShowMsnListLimit + 1);
+    return settings::showMsnAccepts(list, number);
 }
 
 void ServerLogs::logIncomingCall(ChannelIndex channel, CallKind kind) {
