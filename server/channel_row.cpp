@@ -23,8 +23,10 @@ int colourCodeOf(Emphasis emphasis) {
     return kRowColourNormal;
 }
 
+// A call-back keeps its parties while it is connected onward (state 32 returning to 38).
 bool serverPlacedCall(const ChannelRecord& record) {
-    return record.state == kStateNotification || record.state == kStateCallBack;
+    return record.state == kStateNotification || record.state == kStateCallBack ||
+           (record.state == kStateConnectingOnward && record.returnState == kStateCallBack);
 }
 
 }  // namespace

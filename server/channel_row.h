@@ -38,9 +38,10 @@ struct ChannelRow {
 // The channel is allocated to a call (incoming, placed, or being cleared).
 bool hasCall(const ChannelRecord& record);
 
-// For a notification call (state 19) or a call-back (38) the server placed the call: the
-// remote party is the called number and the own number the calling one. Otherwise the
-// caller is the remote party and the called number (the MSN) the own number.
+// For a notification call (state 19) or a call-back (38, also while it is connected onward
+// in 32) the server placed the call: the remote party is the called number and the own
+// number the calling one. Otherwise the caller is the remote party and the called number
+// (the MSN) the own number.
 CallParties callParties(const ChannelRecord& record, const NumberFilter& filter);
 
 // The phone book is searched without a call action, doubtful matches accepted.

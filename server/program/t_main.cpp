@@ -21,7 +21,7 @@ constexpr int kColumnCount = 5;
 // Placement of the check boxes in the client, in pixels.
 constexpr int kMargin = 8;
 constexpr int kCheckBoxGap = 24;
-// What the frame adds below its client besides captions and borders.
+// Room the frame needs beyond captions and borders: its tool bar and status bar.
 constexpr int kFrameExtraHeight = 39;
 constexpr int kFrameExtraWidth = 4;
 

@@ -120,22 +120,26 @@ struct PartiesCase {
     const char* name;
     bool placedByServer;
     int state;
+    int returnState;
     const char* ownNumber;
     const char* remoteNumber;
 };
 
 const PartiesCase kPartiesCases[] = {
-    {"incoming_caller_is_remote", false, 2, "<4711>", "<0301234567>"},
-    {"incoming_recording", false, 5, "<4711>", "<0301234567>"},
-    {"notification_called_is_remote", true, 19, "<4711>", "0891234"},
-    {"call_back_called_is_remote", true, 38, "<4711>", "0891234"},
+    {"incoming_caller_is_remote", false, 2, 0, "<4711>", "<0301234567>"},
+    {"incoming_recording", false, 5, 0, "<4711>", "<0301234567>"},
+    {"incoming_connected_onward", false, 32, 2, "<4711>", "<0301234567>"},
+    {"notification_called_is_remote", true, 19, 0, "<4711>", "0891234"},
+    {"call_back_called_is_remote", true, 38, 0, "<4711>", "0891234"},
+    {"call_back_connected_onward", true, 32, 38, "<4711>", "0891234"},
 };
 
 class CallPartiesTest : public testing::TestWithParam<PartiesCase> {};
 
 TEST_P(CallPartiesTest, OwnAndRemoteNumberByWhoPlacedTheCall) {
-    const ChannelRecord record =
+    ChannelRecord record =
         GetParam().placedByServer ? placedCall(GetParam().state) : incomingCall(GetParam().state);
+    record.returnState = GetParam().returnState;
     const server::CallParties parties = server::callParties(record, markedNumber);
     EXPECT_EQ(parties.ownNumber, GetParam().ownNumber);
     EXPECT_EQ(parties.remoteNumber, GetParam().remoteNumber);
