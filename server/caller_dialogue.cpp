@@ -15,6 +15,7 @@
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "server/activity_list.h"
+#include "server/channel_row.h"
 
 namespace server {
 namespace {
@@ -990,6 +991,23 @@ void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
     } else {
         unlink(r.recordPath.c_str());
     }
+}
+
+// ---- Operator's transfer -----------------------------------------------------------------
+
+bool CallerDialogue::transferByOperator(ChannelIndex channel, std::string_view number) {
+    if (number.empty() || !services_.channels.isValid(channel) ||
+        !operatorMayTransfer(record(channel))) {
+        return false;
+    }
+    ChannelRecord& r = record(channel);
+    r.targetNumber = number;
+    r.returnState = kStateAnnouncement;
+    r.state = kStateConnectingOnward;
+    r.step = kStepDialTarget;
+    playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
+    services_.notices.refreshChannelRow(channel);
+    return true;
 }
 
 // ---- Call cleared ------------------------------------------------------------------------

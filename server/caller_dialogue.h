@@ -106,8 +106,16 @@ public:
     // The message store's recordings.
     void startAnsweringMachineRecording(ChannelIndex channel);
 
+    // The operator at the server window connects the caller onward to `number`: the caller
+    // hears "wait.pcm", then the transfer runs in state 32 and comes back to the
+    // announcement when it fails. False, with nothing changed, without a number or when
+    // the channel has no call, still rings, is connected onward already or is a call-back.
+    bool transferByOperator(ChannelIndex channel, std::string_view number);
+
     static constexpr unsigned kStartToneIncrement = 1000;
     static constexpr std::size_t kDigitDisplayLimit = 50;
+    // Step of state 32 while "wait.pcm" plays before the target is dialled.
+    static constexpr int kStepDialTarget = 34;
 
 private:
     ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
