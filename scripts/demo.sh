@@ -2,7 +2,7 @@
 # The voice server's demonstration on the simulated ISDN line.
 #
 # Lays out a fresh installation, starts the simulated exchange isdnsim and the voice server
-# tv_serv (headless), lets a caller leave a spoken message and a second caller skip the
+# tv_serv (with its window when there is a display, else headless), lets a caller leave a spoken message and a second caller skip the
 # announcement with '#', and prints what the server logged and recorded.
 #
 #   scripts/demo.sh BUILD_DIR [--keep-running]
@@ -72,8 +72,14 @@ done
 printf 'REMOTE rcapi 127.0.0.1 %s\n' "$port" > "$home/.capi20rc"
 echo "isdnsim listens on 127.0.0.1:$port"
 
-say "Starting the voice server (headless)"
-export HOME="$home" TELVANTA_PROGDIR="$program" TELVANTA_HEADLESS=1 XDG_RUNTIME_DIR="$demo"
+if [ "${TELVANTA_HEADLESS:-0}" != 1 ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    say "Starting the voice server (window \"Telvanta - VoiceServer\")"
+    export TELVANTA_HEADLESS=0
+else
+    say "Starting the voice server (headless)"
+    export TELVANTA_HEADLESS=1
+fi
+export HOME="$home" TELVANTA_PROGDIR="$program" XDG_RUNTIME_DIR="$demo"
 unset XDG_CONFIG_HOME TELVANTA_WININI
 export TELVANTA_AUDIO_DEVICE=${TELVANTA_AUDIO_DEVICE:-null}
 "$tv_serv" > "$demo/tv_serv.log" 2>&1 &

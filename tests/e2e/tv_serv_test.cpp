@@ -1,5 +1,5 @@
-// The real tv_serv binary, headless, against the simulated exchange without pacing: each
-// test in a fresh installation with its own win.ini, HOME and loopback port.
+// The real tv_serv binary, headless or with its windows offscreen, against the simulated exchange
+// without pacing: each test in a fresh installation with its own win.ini, HOME and loopback port.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/text_file.h"
+#include "platform/window_presence.h"
 #include "server/voice_coding.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/tv_serv_process.h"
@@ -67,17 +68,18 @@ protected:
                 profileKeys);
     }
 
-    // Starts tv_serv; `extraEnvironment` adds variables (such as a fake clock).
+    // Starts tv_serv; `extraEnvironment` adds variables (such as a fake clock) or replaces
+    // the ones given here (the first of two equal names counts).
     std::unique_ptr<e2e::TvServProcess> startServer(
         const std::vector<std::string>& extraEnvironment = {}) {
-        std::vector<std::string> environment = {
-            "HOME=" + installation_.file("home"),
-            "TELVANTA_PROGDIR=" + installation_.file("program"),
-            "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
-            "XDG_RUNTIME_DIR=" + installation_.path(),
-            "TELVANTA_HEADLESS=1",
-            "TELVANTA_AUDIO_DEVICE=null"};
-        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<std::string> environment = extraEnvironment;
+        environment.insert(
+            environment.end(),
+            {"HOME=" + installation_.file("home"),
+             "TELVANTA_PROGDIR=" + installation_.file("program"),
+             "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
+             "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1",
+             "TELVANTA_AUDIO_DEVICE=null"});
         auto server =
             std::make_unique<e2e::TvServProcess>(environment, installation_.file("tv_serv.log"));
         EXPECT_TRUE(server->running());
@@ -291,6 +293,26 @@ TEST_F(TvServ, EndsCleanlyOnSigtermDuringACall) {
     EXPECT_TRUE(until([&](const sim::Exchange& exchange) {
         return exchange.call(number)->state == sim::CallState::Cleared;
     })) << "the server hangs up before it ends";
+}
+
+TEST_F(TvServ, WithWindowsAnswersAndStoresItsPlaceWhenAskedToClose) {
+    auto server = startServer({"TELVANTA_HEADLESS=0", "QT_QPA_PLATFORM=offscreen"});
+    const int number = call();
+    ASSERT_TRUE(untilRecording(number));
+    speakAndHangUp(number, 3.0);
+    ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,+@rec00001,\r\n"))
+        << log("telvanta.log");
+    setenv("XDG_RUNTIME_DIR", installation_.path().c_str(), 1);
+    EXPECT_TRUE(
+        platform::sendWindowRequest("Telvanta - VoiceServer", platform::WindowRequest::Close));
+    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(server->waitForExit(), 0);
+    EXPECT_NE(installation_.read("home/.config/telvanta/win.ini").find("TV_Serv_Pos="),
+              std::string::npos);
+    const std::string settings = installation_.read("program/telvanta.ini");
+    EXPECT_NE(settings.find("PopupEnable=1"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("HearEnable=0"), std::string::npos) << settings;
+    EXPECT_TRUE(until([](const sim::Exchange& exchange) { return !exchange.isListening(1); }));
 }
 
 TEST_F(TvServ, SecondStartEndsAtOnce) {

@@ -1,0 +1,137 @@
+// Process start and the main loop of the server, with and without windows.
+//
+// Everything happens on the main thread: a CAPI message handed over by the receive
+// thread, the one-second timer (ServerEngine::timerTick), a request from a second start
+// or another program (raise, close), SIGTERM/SIGINT, or a command of the user.
+#include "app.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <functional>
+
+#include "common/installation_paths.h"
+#include "names/names_context.h"
+#include "pcmconv/message_box.h"
+#include "platform/clock.h"
+#include "platform/window_presence.h"
+#include "server/jobs_left_queued.h"
+#include "server/program/headless_front.h"
+#include "server/program/my_frame.h"
+#include "server/qt_main_thread_loop.h"
+#include "server/server_engine.h"
+
+namespace server {
+
+namespace {
+
+constexpr int kTickMs = 1000;
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop through a socket pair, so the stop runs on the
+// main thread.
+void routeTerminationSignals(QCoreApplication& application) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
+    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+}
+
+struct TitleRequestHandlers {
+    std::function<void()> raise;
+    std::function<void()> close;
+};
+
+// Runs the event loop with the one-second timer and the title socket's requests; the
+// engine's CAPI layer is stopped before the loop's result is returned.
+int runEventLoop(QCoreApplication& application, ServerEngine& engine,
+                 platform::WindowTitleSocket* titleSocket, const TitleRequestHandlers& handlers) {
+    routeTerminationSignals(application);
+    std::unique_ptr<QSocketNotifier> titleRequests;
+    if (titleSocket != nullptr) {
+        titleRequests =
+            std::make_unique<QSocketNotifier>(titleSocket->descriptor(), QSocketNotifier::Read);
+        QObject::connect(titleRequests.get(), &QSocketNotifier::activated, &application, [&] {
+            for (const platform::WindowRequest request : titleSocket->takeRequests()) {
+                (request == platform::WindowRequest::Close ? handlers.close : handlers.raise)();
+            }
+        });
+    }
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &application, [&] { engine.timerTick(); });
+    tick.start(kTickMs);
+    const int result = application.exec();
+    tick.stop();
+    engine.stop();
+    return result;
+}
+
+int runHeadless(int argc, char** argv, const settings::InstallationPaths& paths,
+                platform::WindowTitleSocket* titleSocket) {
+    QCoreApplication application(argc, argv);
+    HeadlessFront front;
+    JobsLeftQueued jobs;
+    QtMainThreadLoop loop;
+    ServerEngine engine(paths, platform::systemClock(), loop, front, front, jobs, front);
+    const int result = runEventLoop(application, engine, titleSocket,
+                                    {[] {}, [&application] { application.quit(); }});
+    loop.close();
+    return result;
+}
+
+int runWithWindows(int argc, char** argv, const settings::InstallationPaths& paths,
+                   platform::WindowTitleSocket* titleSocket) {
+    QApplication application(argc, argv);
+    // The server lives on in the notification area when its frame is hidden, and a closed
+    // popup must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    MyFrame frame;
+    JobsLeftQueued jobs;
+    QtMainThreadLoop loop;
+    ServerEngine engine(paths, platform::systemClock(), loop, frame, frame, jobs, frame);
+    frame.attachEngine(engine);
+    // When the session ends, CAPI is released before the system goes down.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &frame,
+                     [&engine] { engine.stop(); });
+    const int result =
+        runEventLoop(application, engine, titleSocket,
+                     {[&frame] { frame.comeToTheFront(); }, [&frame] { frame.close(); }});
+    frame.removeTrayIcon();
+    loop.close();
+    return result;
+}
+
+}  // namespace
+
+int App::run(int argc, char** argv) {
+    const platform::InstanceClaim claim = platform::claimSingleInstance(MyFrame::kTitle);
+    if (claim.start == platform::InstanceStart::AnotherRaised) {
+        return 0;
+    }
+    const settings::InstallationPaths paths = settings::locateInstallation();
+    names::initializeNames(paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
+                           paths.settingsFile);
+    if (pcmconv::displayAvailable()) {
+        return runWithWindows(argc, argv, paths, claim.socket.get());
+    }
+    return runHeadless(argc, argv, paths, claim.socket.get());
+}
+
+}  // namespace server

@@ -1,0 +1,285 @@
+// The server frame: tool bar, status bar, tray icon, placement and closing.
+#include "my_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <optional>
+
+#include "common/popup.h"
+#include "common/settings_store.h"
+#include "common/settings_vocabulary.h"
+#include "pcmconv/message_box.h"
+#include "server/program/program_commands.h"
+#include "server/program/server_icon.h"
+#include "server/program/t_main.h"
+#include "server/server_engine.h"
+
+namespace server {
+
+namespace {
+
+QString qText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// "left,top,width,height" as win.ini keeps it; nothing unless all four are numbers.
+std::optional<QRect> parseRectangle(const std::string& text) {
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        bool number = false;
+        values[index] = parts[index].trimmed().toInt(&number);
+        if (!number) {
+            return std::nullopt;
+        }
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+struct ToolButton {
+    ProgramCommand command;
+    const char* text;
+    const char* hint;
+    QStyle::StandardPixmap icon;
+};
+
+// The tool bar's buttons; a null text stands for a separator.
+constexpr ToolButton kToolButtons[] = {
+    {ProgramCommand::Configuration, "Konfiguration", "Startet das Konfigurations-Modul",
+     QStyle::SP_FileDialogDetailedView},
+    {ProgramCommand::Logs, "Protokolle", "Zugriff auf die verschiedenen Protokolle",
+     QStyle::SP_FileDialogContentsView},
+    {ProgramCommand::CallList, "Anrufe", "Liste der aufgezeichneten Anrufe",
+     QStyle::SP_FileDialogListView},
+    {ProgramCommand::Configuration, nullptr, nullptr, QStyle::SP_CustomBase},
+    {ProgramCommand::ShortMessage, "SMS", "Kurznachricht(SMS) an ein Handy senden",
+     QStyle::SP_MessageBoxInformation},
+    {ProgramCommand::Configuration, nullptr, nullptr, QStyle::SP_CustomBase},
+    {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch", QStyle::SP_DialogHelpButton},
+};
+
+struct TrayEntry {
+    std::optional<ProgramCommand> command;  // nothing: "&Schließen"
+    const char* text;                       // nullptr: a separator
+};
+
+constexpr TrayEntry kTrayEntries[] = {
+    {ProgramCommand::Logs, "&Protokolle..."},
+    {ProgramCommand::CallList, "&Anrufe..."},
+    {ProgramCommand::Configuration, "&Konfiguration..."},
+    {std::nullopt, nullptr},
+    {ProgramCommand::ShortMessage, "&SMS senden..."},
+    {std::nullopt, nullptr},
+    {ProgramCommand::Manual, "&Handbuch..."},
+    {std::nullopt, nullptr},
+    {std::nullopt, "&Schließen"},
+};
+
+}  // namespace
+
+MyFrame::MyFrame() {
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setWindowIcon(serverIcon());
+    createToolBar();
+    messageCounter_ = new QLabel(QStringLiteral("AB:?"), this);
+    messageCounter_->setObjectName(QStringLiteral("messageCounter"));
+    statusBar()->addPermanentWidget(messageCounter_);
+    createTrayIcon();
+}
+
+MyFrame::~MyFrame() = default;
+
+void MyFrame::attachEngine(ServerEngine& engine) {
+    engine_ = &engine;
+    client_ = new TMain(engine, this);
+    setCentralWidget(client_);
+    placeFromProfile();
+}
+
+void MyFrame::createToolBar() {
+    QToolBar* toolBar = addToolBar(QStringLiteral("Werkzeuge"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    QFont font = toolBar->font();
+    font.setPointSize(10);
+    toolBar->setFont(font);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (const ToolButton& button : kToolButtons) {
+        if (button.text == nullptr) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* action =
+            toolBar->addAction(style()->standardIcon(button.icon), QString::fromUtf8(button.text));
+        action->setObjectName(QStringLiteral("command%1").arg(static_cast<int>(button.command)));
+        action->setToolTip(QString::fromUtf8(button.hint));
+        action->setStatusTip(QString::fromUtf8(button.hint));
+        connect(action, &QAction::triggered, this, [this, command = button.command] {
+            runProgramCommand(command, engine_ ? engine_->paths().helpDirectory : std::string(),
+                              this);
+        });
+    }
+}
+
+void MyFrame::createTrayIcon() {
+    trayMenu_ = new QMenu(this);
+    for (const TrayEntry& entry : kTrayEntries) {
+        if (entry.text == nullptr) {
+            trayMenu_->addSeparator();
+            continue;
+        }
+        QAction* action = trayMenu_->addAction(QString::fromUtf8(entry.text));
+        if (!entry.command) {
+            connect(action, &QAction::triggered, this, &QWidget::close);
+            continue;
+        }
+        connect(action, &QAction::triggered, this, [this, command = *entry.command] {
+            runProgramCommand(command, engine_ ? engine_->paths().helpDirectory : std::string(),
+                              this);
+        });
+    }
+    trayIcon_ = new QSystemTrayIcon(serverIcon(), this);
+    // The notification area shows at most 63 characters of the tip.
+    trayIcon_->setToolTip(QString::fromLatin1(kTitle).left(63));
+    trayIcon_->setContextMenu(trayMenu_);
+    connect(trayIcon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    toggleFromTray();
+                }
+            });
+}
+
+void MyFrame::placeFromProfile() {
+    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    const std::optional<QRect> stored =
+        parseRectangle(settings::readSetting(winIni, settings::winini::kServerWindowPosition));
+    if (stored) {
+        move(std::max(0, stored->left()), std::max(0, stored->top()));
+        resize(stored->size());
+    }
+    hidden_ = settings::readSetting(winIni, settings::winini::kServerWindowState) != "1";
+    if (!hidden_) {
+        show();
+    }
+    // Without a stored place the frame goes to the top right corner; its size is known
+    // once it has been laid out for showing.
+    if (!stored) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().right() + 1 - frameGeometry().width(), 0);
+        }
+    }
+}
+
+void MyFrame::storeVisibility() {
+    [[maybe_unused]] const bool stored = settings::writeSetting(
+        platform::ProfileFile::winIni(), settings::winini::kServerWindowState, hidden_ ? "0" : "1");
+}
+
+void MyFrame::comeToTheFront() {
+    hidden_ = false;
+    showMinimized();
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MyFrame::toggleFromTray() {
+    if (hidden_) {
+        hidden_ = false;
+        showNormal();
+        raise();
+        activateWindow();
+    } else {
+        hidden_ = true;
+        hide();
+    }
+    storeVisibility();
+}
+
+void MyFrame::showErrorBox(std::string_view title, std::string_view text) {
+    pcmconv::showMessageBox(this, std::string(text), std::string(title),
+                            pcmconv::MessageIcon::Error);
+}
+
+void MyFrame::showStatusText(std::string_view text) {
+    statusBar()->showMessage(qText(text));
+}
+
+void MyFrame::showMessageCounter(std::string_view text) {
+    messageCounter_->setText(qText(text));
+}
+
+void MyFrame::refreshChannelRow(ChannelIndex channel) {
+    if (client_ != nullptr) {
+        client_->RefreshChannelRow(channel);
+    }
+}
+
+bool MyFrame::reportsCallsHere() const {
+    return client_ != nullptr && client_->reportsCallsHere();
+}
+
+void MyFrame::bringServerWindowToFront() {
+    comeToTheFront();
+    if (desktop::TPopup* popup = desktop::currentPopup()) {
+        popup->activateWindow();
+    }
+}
+
+void MyFrame::showPopup(std::string_view firstLine, std::string_view secondLine,
+                        std::string_view action) {
+    desktop::showOrRefreshPopup(this, qText(firstLine), qText(secondLine), qText(action));
+}
+
+void MyFrame::capiStarted() {
+    client_->setUpChannels();
+    trayIcon_->show();
+}
+
+void MyFrame::ticked() {
+    // Minimising sends the server to the notification area.
+    if (!hidden_ && isMinimized()) {
+        hidden_ = true;
+        hide();
+        storeVisibility();
+    }
+}
+
+void MyFrame::removeTrayIcon() {
+    trayIcon_->hide();
+}
+
+void MyFrame::endProgram(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+bool MyFrame::CanClose() {
+    const QString position =
+        QStringLiteral("%1,%2,%3,%4").arg(x()).arg(y()).arg(width()).arg(height());
+    [[maybe_unused]] const bool stored =
+        settings::writeSetting(platform::ProfileFile::winIni(),
+                               settings::winini::kServerWindowPosition, position.toStdString());
+    return client_ == nullptr || client_->CanClose();
+}
+
+void MyFrame::closeEvent(QCloseEvent* event) {
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace server

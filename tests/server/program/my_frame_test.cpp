@@ -1,0 +1,169 @@
+// The server frame on the offscreen platform: placement and visibility from win.ini, the
+// notification area, the tool bar and tray menu, and what closing stores.
+#include "server/program/my_frame.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <memory>
+
+#include "common/installation_paths.h"
+#include "names/names_context.h"
+#include "platform/clock.h"
+#include "platform/profile_file.h"
+#include "server/jobs_left_queued.h"
+#include "server/program/t_main.h"
+#include "server/server_engine.h"
+#include "tests/server/manual_loop.h"
+#include "tests/support/temporary_directory.h"
+
+using server::MyFrame;
+
+class MyFrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void storedPositionIsPlacedWithNegativeEdgesAtZero();
+    void missingPositionPlacesTheFrameTopRight();
+    void storedStateOtherThanOneStartsHidden();
+    void minimisingHidesAndTheTrayBringsItBack();
+    void closingStoresPositionAndCheckBoxes();
+    void toolBarAndTrayMenuOfferTheCommands();
+    void statusBarShowsCounterAndTexts();
+
+private:
+    std::string winIniValue(const char* key) const {
+        return platform::ProfileFile::winIni().readString("Telvanta", key, "");
+    }
+    void setWinIni(const char* key, const char* value) {
+        QVERIFY(platform::ProfileFile::winIni().writeString("Telvanta", key, value));
+    }
+    // The frame around an engine that has not started CAPI.
+    void createFrame();
+
+    std::unique_ptr<testing_support::TemporaryDirectory> installation_;
+    platform::FakeClock clock_;
+    testing_support::ManualLoop loop_;
+    server::JobsLeftQueued jobs_;
+    std::unique_ptr<MyFrame> frame_;
+    std::unique_ptr<server::ServerEngine> engine_;
+};
+
+void MyFrameTest::init() {
+    installation_ = std::make_unique<testing_support::TemporaryDirectory>();
+    qputenv("TELVANTA_WININI", QByteArray::fromStdString(installation_->file("win.ini")));
+    qputenv("TELVANTA_PROGDIR", QByteArray::fromStdString(installation_->path()));
+    installation_->write("telvanta.ini", "[Common]\r\nPopupEnable=1\r\n");
+}
+
+void MyFrameTest::cleanup() {
+    frame_.reset();
+    engine_.reset();
+    installation_.reset();
+}
+
+void MyFrameTest::createFrame() {
+    const settings::InstallationPaths paths = settings::locateInstallation();
+    names::initializeNames(paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
+                           paths.settingsFile);
+    frame_ = std::make_unique<MyFrame>();
+    engine_ = std::make_unique<server::ServerEngine>(paths, clock_, loop_, *frame_, *frame_, jobs_,
+                                                     *frame_);
+    frame_->attachEngine(*engine_);
+}
+
+void MyFrameTest::storedPositionIsPlacedWithNegativeEdgesAtZero() {
+    setWinIni("TV_Serv_pos", "-5,-3,400,200");
+    createFrame();
+    QCOMPARE(frame_->pos(), QPoint(0, 0));
+    QCOMPARE(frame_->size(), QSize(400, 200));
+    QVERIFY(frame_->isVisible());
+    QVERIFY(!frame_->isHiddenInTray());
+}
+
+void MyFrameTest::missingPositionPlacesTheFrameTopRight() {
+    createFrame();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(frame_->frameGeometry().right(), screen.right());
+    QCOMPARE(frame_->y(), 0);
+}
+
+void MyFrameTest::storedStateOtherThanOneStartsHidden() {
+    setWinIni("TV_Serv_State", "0");
+    createFrame();
+    QVERIFY(!frame_->isVisible());
+    QVERIFY(frame_->isHiddenInTray());
+}
+
+void MyFrameTest::minimisingHidesAndTheTrayBringsItBack() {
+    createFrame();
+    frame_->showMinimized();
+    QVERIFY(frame_->isMinimized());
+    frame_->ticked();
+    QVERIFY(!frame_->isVisible());
+    QCOMPARE(winIniValue("TV_Serv_State"), std::string("0"));
+    frame_->toggleFromTray();
+    QVERIFY(frame_->isVisible());
+    QVERIFY(!frame_->isMinimized());
+    QCOMPARE(winIniValue("TV_Serv_State"), std::string("1"));
+    frame_->toggleFromTray();
+    QVERIFY(!frame_->isVisible());
+    QCOMPARE(winIniValue("TV_Serv_State"), std::string("0"));
+}
+
+void MyFrameTest::closingStoresPositionAndCheckBoxes() {
+    setWinIni("TV_Serv_pos", "10,20,420,230");
+    createFrame();
+    frame_->close();
+    QCOMPARE(winIniValue("TV_Serv_Pos"), std::string("10,20,420,230"));
+    const std::string settingsText = installation_->read("telvanta.ini");
+    QVERIFY(settingsText.find("PopupEnable=1") != std::string::npos);
+    QVERIFY(settingsText.find("HearEnable=0") != std::string::npos);
+}
+
+void MyFrameTest::toolBarAndTrayMenuOfferTheCommands() {
+    createFrame();
+    const struct {
+        const char* name;
+        const char* hint;
+    } buttons[] = {
+        {"command3013", "Startet das Konfigurations-Modul"},
+        {"command3014", "Zugriff auf die verschiedenen Protokolle"},
+        {"command3015", "Liste der aufgezeichneten Anrufe"},
+        {"command3032", "Kurznachricht(SMS) an ein Handy senden"},
+        {"command3047", "Online-Hilfe und Handbuch"},
+    };
+    for (const auto& button : buttons) {
+        const QAction* action = frame_->findChild<QAction*>(QString::fromLatin1(button.name));
+        QVERIFY2(action != nullptr, button.name);
+        QCOMPARE(action->toolTip(), QString::fromUtf8(button.hint));
+    }
+    QStringList entries;
+    for (const QAction* action : frame_->trayMenu()->actions()) {
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QCOMPARE(entries, QStringList({"&Protokolle...", "&Anrufe...", "&Konfiguration...", "-",
+                                   "&SMS senden...", "-", "&Handbuch...", "-",
+                                   QString::fromUtf8("&Schließen")}));
+    QCOMPARE(frame_->trayIcon()->toolTip(), QStringLiteral("Telvanta - VoiceServer"));
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("Telvanta - VoiceServer"));
+}
+
+void MyFrameTest::statusBarShowsCounterAndTexts() {
+    createFrame();
+    const QLabel* counter = frame_->findChild<QLabel*>(QStringLiteral("messageCounter"));
+    QVERIFY(counter != nullptr);
+    QCOMPARE(counter->text(), QStringLiteral("AB:?"));
+    frame_->showMessageCounter("AB:3");
+    QCOMPARE(counter->text(), QStringLiteral("AB:3"));
+    frame_->showStatusText("Mithören aktiviert");
+    QCOMPARE(frame_->statusBar()->currentMessage(), QString::fromUtf8("Mithören aktiviert"));
+}
+
+QTEST_MAIN(MyFrameTest)
+#include "my_frame_test.moc"
