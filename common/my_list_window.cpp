@@ -315,6 +315,8 @@ void TMyListWindow::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void TMyListWindow::keyboardSearch(const QString&) {}
+
 void TMyListWindow::mousePressEvent(QMouseEvent* event) {
     QTreeView::mousePressEvent(event);
     if (event->button() == Qt::RightButton) {

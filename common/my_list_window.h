@@ -90,6 +90,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // The list has no type-to-find: typed characters are reported to the owner instead, and
+    // text from an input method is ignored.
+    void keyboardSearch(const QString& search) override;
 
 private:
     QString widthsKey() const;

@@ -1,6 +1,8 @@
 // The ShowMSN filter.
 #include "common/show_msn_filter.h"
 
+#include <algorithm>
+
 #include "platform/case_fold.h"
 #include "platform/text_encoding.h"
 

@@ -84,6 +84,7 @@ private slots:
     void rightButtonSelectsThenAsksForContext();
     void doubleClickActivates();
     void clearRowsForgetsTheReportedRow();
+    void gainingTheFocusReportsSelect();
 
 private:
     // A list with the channel view's columns (Kanal, Status, MSN, Gegenstelle, DTMF).
@@ -160,6 +161,8 @@ void MyListWindowTest::displayPositionIsTheKey() {
 
 void MyListWindowTest::operationsTakeTheirOwnNumbering() {
     auto list = makeList();
+    QAbstractItemModelTester tester(list->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     // List positions 0, 1, 2 with keys 1, 0, 2: displayed as key 0, key 1, key 2.
     QVERIFY(list->AddRow(1, 2, texts({"x", "x1"})));
     QVERIFY(list->AddRow(0, 3, texts({"y", "y1"})));
@@ -193,6 +196,10 @@ void MyListWindowTest::operationsTakeTheirOwnNumbering() {
     QVERIFY(list->SetRowColour(2, 5));
     QCOMPARE(list->RowColour(2), 5);
     QVERIFY(!list->SetRowColour(3, 1));
+
+    list->ClearRows();
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(list->CellText(0, 0), QString());
 }
 
 void MyListWindowTest::missingCellsAreDrawnEmpty() {
@@ -302,17 +309,21 @@ void MyListWindowTest::shortening() {
 
 void MyListWindowTest::shortenedTextIsDrawnLeftAligned() {
     auto list = makeList(WidthStore::Save, Banding::Plain);
+    const QString longText = QStringLiteral("11WWWWWW");
     QVERIFY(list->AddRow(0, 0, texts({"1"})));
-    QVERIFY(list->AddRow(1, 0, texts({"1234567890123"})));
+    QVERIFY(list->AddRow(1, 0, texts({longText})));
+    // The shortened text must leave room, or both alignments would look the same.
+    const QString shortened = list->shortenedText(longText, list->columnWidth(0));
+    QVERIFY(shortened != longText);
+    QVERIFY(list->fontMetrics().horizontalAdvance(shortened) + 4 < list->columnWidth(0) - 4);
     const QImage image = drawn(*list);
     const QRect shortCell = list->visualRect(list->model()->index(0, 0));
     const QRect longCell = list->visualRect(list->model()->index(1, 0));
-    QVERIFY(list->shortenedText(QStringLiteral("1234567890123"), 40) != "1234567890123");
     QVERIFY2(leftmostInk(image, shortCell, kWindowColour) > shortCell.center().x(),
              "a text that fits keeps its right alignment");
     const int longInk = leftmostInk(image, longCell, kWindowColour);
     QVERIFY(longInk >= longCell.left() + 2);
-    QVERIFY2(longInk <= longCell.left() + 4, "a shortened text starts at the left margin");
+    QVERIFY2(longInk <= longCell.left() + 3, "a shortened text starts at the left margin");
 }
 
 void MyListWindowTest::restoresStoredWidths_data() {
@@ -488,6 +499,18 @@ void MyListWindowTest::clearRowsForgetsTheReportedRow() {
     drawn(*list);
     QTRY_COMPARE(selections.count(), 2);
     QCOMPARE(selections.at(1).at(1).toInt(), 0);
+}
+
+void MyListWindowTest::gainingTheFocusReportsSelect() {
+    auto list = makeList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    QSignalSpy selections(list.get(), &TMyListWindow::selectNotified);
+    list->setFocus(Qt::OtherFocusReason);
+    QVERIFY(list->hasFocus());
+    QCOMPARE(selections.count(), 0);
+    QTRY_COMPARE(selections.count(), 1);
+    QCOMPARE(selections.at(0), (QVariantList{kControlId, 0}));
 }
 
 QTEST_MAIN(MyListWindowTest)

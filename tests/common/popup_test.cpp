@@ -1,0 +1,189 @@
+// The announcement popup on the offscreen platform: one popup per program, refreshing, the
+// close timer, "Start" and every way of closing.
+#include "common/popup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/support/temporary_directory.h"
+
+using desktop::currentPopup;
+using desktop::PopupModality;
+using desktop::showOrRefreshPopup;
+using desktop::TPopup;
+
+namespace {
+
+QString labelText(TPopup* popup, const char* name) {
+    return popup->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+QPushButton* button(TPopup* popup, const char* name) {
+    return popup->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+int openPopups() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        count += qobject_cast<TPopup*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+class PopupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void showsTheAnnouncement();
+    void startsWithTheResourceTexts();
+    void refreshKeepsOneWindowAndRestartsTheTimer();
+    void startNeedsAnAction_data();
+    void startNeedsAnAction();
+    void timerClosesAndClearsThePopup();
+    void closingClearsThePopup_data();
+    void closingClearsThePopup();
+    void startRunsTheActionAndCloses();
+    void modalPopupRunsUntilClosed();
+};
+
+void PopupTest::cleanup() {
+    if (TPopup* popup = currentPopup()) {
+        popup->reject();
+    }
+    QTRY_COMPARE(openPopups(), 0);
+}
+
+void PopupTest::showsTheAnnouncement() {
+    showOrRefreshPopup(nullptr, QStringLiteral("Anruf für Büro (4711)"),
+                       QStringLiteral("Müller (0815)"), QString());
+    TPopup* popup = currentPopup();
+    QVERIFY(popup != nullptr);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(labelText(popup, "line1"), QStringLiteral("Anruf für Büro (4711)"));
+    QCOMPARE(labelText(popup, "line2"), QStringLiteral("Müller (0815)"));
+    QCOMPARE(button(popup, "closeButton")->text(), QStringLiteral("Schließen"));
+    QVERIFY(button(popup, "closeButton")->isDefault());
+    QCOMPARE(popup->closeTimer().interval(), TPopup::kOpenTime);
+    QVERIFY(popup->closeTimer().isActive());
+    QVERIFY(popup->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(popup->y(), area.top() + area.height() / 2);
+    QCOMPARE(popup->x(), area.left() + (area.width() - popup->width()) / 2);
+}
+
+void PopupTest::startsWithTheResourceTexts() {
+    TPopup popup(nullptr);
+    QCOMPARE(labelText(&popup, "line1"), QStringLiteral("MSN"));
+    QCOMPARE(labelText(&popup, "line2"), QStringLiteral("Nummer,Name"));
+    QCOMPARE(button(&popup, "startButton")->text(), QStringLiteral("Start"));
+    QCOMPARE(currentPopup(), &popup);
+    popup.setAttribute(Qt::WA_DeleteOnClose, false);
+    popup.reject();
+    QCOMPARE(currentPopup(), nullptr);
+}
+
+void PopupTest::refreshKeepsOneWindowAndRestartsTheTimer() {
+    showOrRefreshPopup(nullptr, QStringLiteral("Anruf für 4711"), QStringLiteral("A (1)"),
+                       QString());
+    TPopup* first = currentPopup();
+    QTest::qWait(300);
+    const int remainingBefore = first->closeTimer().remainingTime();
+    QVERIFY(remainingBefore <= TPopup::kOpenTime - 250);
+    showOrRefreshPopup(nullptr, QStringLiteral("Anruf für 4712"), QStringLiteral("B (2)"),
+                       QStringLiteral("touch x"));
+    QCOMPARE(currentPopup(), first);
+    QCOMPARE(openPopups(), 1);
+    QCOMPARE(labelText(first, "line1"), QStringLiteral("Anruf für 4712"));
+    QCOMPARE(labelText(first, "line2"), QStringLiteral("B (2)"));
+    QVERIFY(first->closeTimer().remainingTime() > remainingBefore + 200);
+}
+
+void PopupTest::startNeedsAnAction_data() {
+    QTest::addColumn<QString>("firstAction");
+    QTest::addColumn<QString>("secondAction");
+    QTest::newRow("none, then none") << QString() << QString();
+    QTest::newRow("none, then one") << QString() << QStringLiteral("xdg-open x");
+    QTest::newRow("one, then none") << QStringLiteral("xdg-open x") << QString();
+}
+
+void PopupTest::startNeedsAnAction() {
+    QFETCH(QString, firstAction);
+    QFETCH(QString, secondAction);
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), firstAction);
+    QPushButton* start = button(currentPopup(), "startButton");
+    QCOMPARE(start->isEnabled(), !firstAction.isEmpty());
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), secondAction);
+    QCOMPARE(start->isEnabled(), !secondAction.isEmpty());
+}
+
+void PopupTest::timerClosesAndClearsThePopup() {
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), QString());
+    QPointer<TPopup> popup = currentPopup();
+    popup->closeTimer().setInterval(50);
+    QTest::qWait(20);
+    QVERIFY(currentPopup() != nullptr);
+    QTRY_COMPARE(currentPopup(), nullptr);
+    QTRY_VERIFY(popup.isNull());
+    showOrRefreshPopup(nullptr, QStringLiteral("3"), QStringLiteral("4"), QString());
+    QVERIFY(currentPopup() != nullptr);
+    QCOMPARE(labelText(currentPopup(), "line1"), QStringLiteral("3"));
+}
+
+void PopupTest::closingClearsThePopup_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Schließen") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void PopupTest::closingClearsThePopup() {
+    QFETCH(bool, byEscape);
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), QString());
+    QPointer<TPopup> popup = currentPopup();
+    if (byEscape) {
+        QTest::keyClick(popup.data(), Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(button(popup, "closeButton"), Qt::LeftButton);
+    }
+    QCOMPARE(currentPopup(), nullptr);
+    QTRY_VERIFY(popup.isNull());
+}
+
+void PopupTest::startRunsTheActionAndCloses() {
+    testing_support::TemporaryDirectory directory;
+    const QString marker = QString::fromStdString(directory.file("started"));
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"),
+                       QStringLiteral("touch \"%1\"").arg(marker));
+    QPointer<TPopup> popup = currentPopup();
+    QTest::mouseClick(button(popup, "startButton"), Qt::LeftButton);
+    QCOMPARE(currentPopup(), nullptr);
+    QTRY_VERIFY(QFileInfo::exists(marker));
+    QTRY_VERIFY(popup.isNull());
+}
+
+void PopupTest::modalPopupRunsUntilClosed() {
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&wasModal] {
+        wasModal = currentPopup() != nullptr && currentPopup()->isModal();
+        // A further announcement while the modal popup runs refreshes it.
+        showOrRefreshPopup(nullptr, QStringLiteral("neu"), QStringLiteral("2"), QString());
+        QCOMPARE(labelText(currentPopup(), "line1"), QStringLiteral("neu"));
+        currentPopup()->closeTimer().setInterval(10);
+    });
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), QString(),
+                       PopupModality::Modal);
+    QVERIFY(wasModal);
+    QCOMPARE(currentPopup(), nullptr);
+}
+
+QTEST_MAIN(PopupTest)
+#include "popup_test.moc"
