@@ -66,7 +66,8 @@ constexpr ToolButton kToolButtons[] = {
     {ProgramCommand::ShortMessage, "SMS", "Kurznachricht(SMS) an ein Handy senden",
      QStyle::SP_MessageBoxInformation},
     {ProgramCommand::Configuration, nullptr, nullptr, QStyle::SP_CustomBase},
-    {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch", QStyle::SP_DialogHelpButton},
+    {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch",
+     QStyle::SP_MessageBoxQuestion},
 };
 
 struct TrayEntry {
@@ -113,7 +114,9 @@ void MyFrame::createToolBar() {
     QFont font = toolBar->font();
     font.setPointSize(10);
     toolBar->setFont(font);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Icons only, as small as the channel list is narrow; the hints say what they do.
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->setMovable(false);
     for (const ToolButton& button : kToolButtons) {
         if (button.text == nullptr) {
             toolBar->addSeparator();
@@ -244,7 +247,21 @@ void MyFrame::showPopup(std::string_view firstLine, std::string_view secondLine,
 
 void MyFrame::capiStarted() {
     client_->setUpChannels();
+    keepInsideTheScreen();
     trayIcon_->show();
+}
+
+void MyFrame::keepInsideTheScreen() {
+    const QScreen* display = screen();
+    if (display == nullptr) {
+        return;
+    }
+    // Fitted to its rows, the frame may have grown past the right edge of the screen.
+    const QRect area = display->availableGeometry();
+    const QRect outline = frameGeometry();
+    if (outline.right() > area.right()) {
+        move(std::max(area.left(), area.right() + 1 - outline.width()), y());
+    }
 }
 
 void MyFrame::ticked() {

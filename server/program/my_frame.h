@@ -73,6 +73,7 @@ private:
     void createToolBar();
     void createTrayIcon();
     void placeFromProfile();
+    void keepInsideTheScreen();
     void storeVisibility();
     // Closing: the frame's position and the client's settings are stored.
     bool CanClose();

@@ -3,8 +3,11 @@
 
 #include <QCheckBox>
 #include <QCursor>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QStyle>
+#include <algorithm>
 
 #include "common/settings_store.h"
 #include "names/number_filter.h"
@@ -21,9 +24,8 @@ constexpr int kColumnCount = 5;
 // Placement of the check boxes in the client, in pixels.
 constexpr int kMargin = 8;
 constexpr int kCheckBoxGap = 24;
-// Room the frame needs beyond captions and borders: its tool bar and status bar.
-constexpr int kFrameExtraHeight = 39;
-constexpr int kFrameExtraWidth = 4;
+// Pixels to spare beside the columns, so the last one is not cut by the list's border.
+constexpr int kSpareWidth = 4;
 
 QString textOf(const std::string& text) {
     return QString::fromStdString(text);
@@ -87,8 +89,6 @@ void TMain::setUpChannels() {
 
 QSize TMain::frameSizeForRows(int rowCount) const {
     const QRect box = popupCheck_->geometry();
-    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     int rowHeight = list_->sizeHintForRow(0);
     if (rowHeight <= 0) {
         rowHeight = list_->fontMetrics().height();
@@ -97,9 +97,20 @@ QSize TMain::frameSizeForRows(int rowCount) const {
     for (int column = 0; column < kColumnCount; ++column) {
         columns += list_->columnWidth(column);
     }
-    return {columns + 2 * box.x() + 2 * frame + kFrameExtraWidth,
-            rowCount * rowHeight + 3 * caption + 3 * frame + 2 * box.y() + box.height() +
-                kFrameExtraHeight};
+    // The list shows its header and every row inside its border.
+    const int border = 2 * list_->frameWidth();
+    const QSize listSize(columns + border + kSpareWidth,
+                         list_->header()->sizeHint().height() + rowCount * rowHeight + border);
+    // The client holds the check boxes and, below them, the list (see resizeEvent).
+    const QSize client(
+        std::max(listSize.width() + 2 * box.x(), listenCheck_->geometry().right() + box.x()),
+        box.y() + 2 * box.height() + listSize.height() + box.y());
+    // The frame adds its tool bar, status bar and borders around the client.
+    QWidget* frame = window();
+    if (frame->layout() != nullptr) {
+        frame->layout()->activate();
+    }
+    return client + (frame->size() - size());
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {

@@ -31,6 +31,7 @@ private slots:
     void storedPositionIsPlacedWithNegativeEdgesAtZero();
     void missingPositionPlacesTheFrameTopRight();
     void storedStateOtherThanOneStartsHidden();
+    void frameFittedToItsRowsStaysInsideTheScreen();
     void minimisingHidesAndTheTrayBringsItBack();
     void closingStoresPositionAndCheckBoxes();
     void toolBarAndTrayMenuOfferTheCommands();
@@ -98,6 +99,17 @@ void MyFrameTest::storedStateOtherThanOneStartsHidden() {
     createFrame();
     QVERIFY(!frame_->isVisible());
     QVERIFY(frame_->isHiddenInTray());
+}
+
+void MyFrameTest::frameFittedToItsRowsStaysInsideTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QByteArray position = QByteArray::number(screen.right() - 50) + ",7,60,40";
+    setWinIni("TV_Serv_pos", position.constData());
+    createFrame();
+    frame_->capiStarted();
+    QVERIFY(frame_->width() > 60);
+    QCOMPARE(frame_->frameGeometry().right(), screen.right());
+    QCOMPARE(frame_->y(), 7);
 }
 
 void MyFrameTest::minimisingHidesAndTheTrayBringsItBack() {

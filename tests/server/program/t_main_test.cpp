@@ -158,6 +158,11 @@ private slots:
         }
         QVERIFY(view_->width() > columns);
         QVERIFY(view_->height() > list().sizeHintForRow(0) + check("popupCheck")->height());
+        // Every row is in sight below the header.
+        view_->show();
+        QVERIFY(list().viewport()->height() >= list().sizeHintForRow(0));
+        QVERIFY(list().visualRect(list().model()->index(0, 0)).bottom() <
+                list().viewport()->height());
         const QSize oneRow = view_->size();
         const int rowHeight = list().sizeHintForRow(0);
         line_->engine().channels().setChannelCount(0);
