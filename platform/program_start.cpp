@@ -15,16 +15,34 @@ extern char** environ;
 
 namespace platform {
 
-StartResult startExecutable(const std::string& path, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argumentStrings;
-    argumentStrings.push_back(path);
-    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argumentStrings) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+namespace {
 
+// Argument 0 and the arguments as the exec functions take them: a null-terminated array of
+// pointers into strings this object owns.
+class ArgumentVector {
+public:
+    ArgumentVector(const std::string& path, const std::vector<std::string>& arguments)
+        : strings_{path} {
+        strings_.insert(strings_.end(), arguments.begin(), arguments.end());
+        for (std::string& argument : strings_) {
+            pointers_.push_back(argument.data());
+        }
+        pointers_.push_back(nullptr);
+    }
+    ArgumentVector(const ArgumentVector&) = delete;
+    ArgumentVector& operator=(const ArgumentVector&) = delete;
+
+    char* const* data() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+}  // namespace
+
+StartResult startExecutable(const std::string& path, const std::vector<std::string>& arguments) {
+    ArgumentVector argv(path, arguments);
     pid_t child = 0;
     const int error = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
     if (error != 0) {
@@ -36,15 +54,7 @@ StartResult startExecutable(const std::string& path, const std::vector<std::stri
 
 std::optional<int> runExecutable(const std::string& path,
                                  const std::vector<std::string>& arguments) {
-    std::vector<std::string> argumentStrings;
-    argumentStrings.push_back(path);
-    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argumentStrings) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
+    ArgumentVector argv(path, arguments);
     pid_t child = 0;
     if (posix_spawnp(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         return std::nullopt;
