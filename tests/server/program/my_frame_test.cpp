@@ -31,6 +31,7 @@ private slots:
     void storedPositionIsPlacedWithNegativeEdgesAtZero();
     void missingPositionPlacesTheFrameTopRight();
     void storedStateOtherThanOneStartsHidden();
+    void secondStartBringsAHiddenFrameBack();
     void frameFittedToItsRowsStaysInsideTheScreen();
     void minimisingHidesAndTheTrayBringsItBack();
     void closingStoresPositionAndCheckBoxes();
@@ -99,6 +100,15 @@ void MyFrameTest::storedStateOtherThanOneStartsHidden() {
     createFrame();
     QVERIFY(!frame_->isVisible());
     QVERIFY(frame_->isHiddenInTray());
+}
+
+void MyFrameTest::secondStartBringsAHiddenFrameBack() {
+    setWinIni("TV_Serv_State", "0");
+    createFrame();
+    frame_->comeToTheFront();
+    QVERIFY(frame_->isVisible());
+    QVERIFY(!frame_->isMinimized());
+    QVERIFY(!frame_->isHiddenInTray());
 }
 
 void MyFrameTest::frameFittedToItsRowsStaysInsideTheScreen() {
