@@ -8,7 +8,6 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -27,6 +26,7 @@
 #include "names/voice_mail_users.h"
 #include "platform/case_fold.h"
 #include "platform/text_file.h"
+#include "platform/text_format.h"
 
 namespace names {
 namespace {
@@ -58,16 +58,9 @@ const KindDescription& describe(JobKind kind) {
     return sms;
 }
 
-template <typename... Numbers>
-std::string formatted(const char* format, Numbers... numbers) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, numbers...);
-    return buffer;
-}
-
 std::string dueText(const platform::LocalTime& time) {
-    return formatted("%02d.%02d.%04d %02d:%02d", time.day, time.month, time.year, time.hour,
-                     time.minute);
+    return platform::formatText("%02d.%02d.%04d %02d:%02d", time.day, time.month, time.year,
+                                time.hour, time.minute);
 }
 
 // yyyymmddhhmm of a "dd.mm.yyyy hh:mm" text; 0 (at once) for "00…" and for other forms.
@@ -82,8 +75,8 @@ long long dueKey(std::string_view due) {
 }
 
 long long nowKey(const platform::LocalTime& now) {
-    return std::stoll(
-        formatted("%04d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute));
+    return std::stoll(platform::formatText("%04d%02d%02d%02d%02d", now.year, now.month, now.day,
+                                           now.hour, now.minute));
 }
 
 platform::LocalTime minutesLater(const platform::LocalTime& time, int minutes) {
@@ -103,9 +96,9 @@ platform::LocalTime minutesLater(const platform::LocalTime& time, int minutes) {
 std::string newReference() {
     static std::atomic<int> counter{0};
     const platform::LocalTime now = namesClock().localTime();
-    return formatted("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
-                     now.second) +
-           formatted("-%d-%d", static_cast<int>(getpid()), ++counter);
+    return platform::formatText("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                                now.minute, now.second) +
+           platform::formatText("-%d-%d", static_cast<int>(getpid()), ++counter);
 }
 
 bool queue(JobKind kind, const std::string& programDirectory, std::string_view due,
@@ -153,7 +146,7 @@ std::string statusText(const CommandResult& result, bool lastAttempt) {
         case CommandOutcome::Succeeded:
             return "OK";
         case CommandOutcome::Failed:
-            status = formatted("Fehler %d", result.exitCode);
+            status = platform::formatText("Fehler %d", result.exitCode);
             break;
         case CommandOutcome::TimedOut:
             status = "Zeitüberschreitung";
@@ -170,10 +163,10 @@ std::string logLine(JobKind kind, const DueJob& job, const std::string& status,
     const platform::LocalTime now = namesClock().localTime();
     const std::string& reference = job.fields[2];
     const std::string& number = job.fields[3];
-    std::string line = formatted("%02d.%02d.%04d,%02d:%02d:%02d,", now.day, now.month, now.year,
-                                 now.hour, now.minute, now.second);
+    std::string line = platform::formatText("%02d.%02d.%04d,%02d:%02d:%02d,", now.day, now.month,
+                                            now.year, now.hour, now.minute, now.second);
     const std::string duration =
-        formatted("%llds", static_cast<long long>(result.duration.count()));
+        platform::formatText("%llds", static_cast<long long>(result.duration.count()));
     switch (kind) {
         case JobKind::Sms: {
             const std::optional<SmsService> service = smsService(number);

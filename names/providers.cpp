@@ -1,7 +1,6 @@
 // Provider names and the least-cost routing choice of a provider prefix.
 #include "providers.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "common/settings_store.h"
@@ -9,6 +8,7 @@
 #include "names/number_filter.h"
 #include "platform/case_fold.h"
 #include "platform/profile_file.h"
+#include "platform/text_format.h"
 
 namespace names {
 namespace {
@@ -23,20 +23,17 @@ platform::ProfileFile providerFile(const std::string& programDirectory) {
     return platform::ProfileFile(programDirectory + std::string(settings::kProviderFileName));
 }
 
-std::string twoDigits(const char* format, int a, int b, int c = 0) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, a, b, c);
-    return buffer;
-}
-
 bool isHoliday(const std::string& programDirectory, const platform::LocalTime& now) {
     const platform::ProfileFile holidays(programDirectory +
                                          std::string(settings::kHolidayFileName));
-    return !holidays.readString("feste Feiertage", twoDigits("%02d.%02d", now.day, now.month), "")
+    return !holidays
+                .readString("feste Feiertage",
+                            platform::formatText("%02d.%02d", now.day, now.month), "")
                 .empty() ||
            !holidays
                 .readString("jahresabhaengige Feiertage",
-                            twoDigits("%02d.%02d.%04d", now.day, now.month, now.year), "")
+                            platform::formatText("%02d.%02d.%04d", now.day, now.month, now.year),
+                            "")
                 .empty();
 }
 

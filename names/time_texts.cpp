@@ -3,21 +3,13 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
-
 #include "platform/case_insensitive_path.h"
+#include "platform/text_format.h"
 
 namespace names {
 namespace {
 
 constexpr int kDosEpochYear = 1980;
-
-template <typename... Numbers>
-std::string formatted(const char* format, Numbers... numbers) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, format, numbers...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -30,8 +22,8 @@ int timeOfDayNumber(const platform::LocalTime& time) {
 }
 
 std::string dateString(const platform::LocalTime& time) {
-    return formatted("%02d.%02d.%04d %02d:%02d:%02d", time.day, time.month, time.year, time.hour,
-                     time.minute, time.second);
+    return platform::formatText("%02d.%02d.%04d %02d:%02d:%02d", time.day, time.month, time.year,
+                                time.hour, time.minute, time.second);
 }
 
 DosFileTime packDosFileTime(const platform::LocalTime& time) {
@@ -66,8 +58,8 @@ std::optional<DosFileTime> dosFileTimeOf(const std::string& path) {
 
 std::string dosFileTimeText(DosFileTime dosTime, std::string_view separator) {
     const platform::LocalTime time = unpackDosFileTime(dosTime);
-    return formatted("%02d.%02d.%02d", time.day, time.month, time.year % 100) +
-           std::string(separator) + formatted("%02d:%02d", time.hour, time.minute);
+    return platform::formatText("%02d.%02d.%02d", time.day, time.month, time.year % 100) +
+           std::string(separator) + platform::formatText("%02d:%02d", time.hour, time.minute);
 }
 
 }  // namespace names

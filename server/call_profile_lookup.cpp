@@ -2,7 +2,6 @@
 #include "call_profile_lookup.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
@@ -10,6 +9,7 @@
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/profile_file.h"
+#include "platform/text_format.h"
 
 namespace server {
 namespace {
@@ -20,12 +20,6 @@ constexpr std::string_view kWorkdaySection = "MODO";
 constexpr std::string_view kFixedHolidays = "feste Feiertage";
 constexpr std::string_view kYearlyHolidays = "jahresabhaengige Feiertage";
 constexpr std::string_view kNoMenu = "<kein Infomenü>";
-
-std::string format(const char* pattern, auto... values) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
 
 std::optional<int> twoDigits(std::string_view text, std::size_t position) {
     if (position + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[position])) ||
@@ -83,10 +77,12 @@ std::string CallProfileLookup::todaysSection(const platform::ProfileFile& timePr
     const platform::ProfileFile holidays(programDirectory_ +
                                          std::string(settings::kHolidayFileName));
     const bool holiday =
-        !holidays.readString(kFixedHolidays, format("%02d.%02d", now.day, now.month), "").empty() ||
         !holidays
-             .readString(kYearlyHolidays, format("%02d.%02d.%04d", now.day, now.month, now.year),
-                         "")
+             .readString(kFixedHolidays, platform::formatText("%02d.%02d", now.day, now.month), "")
+             .empty() ||
+        !holidays
+             .readString(kYearlyHolidays,
+                         platform::formatText("%02d.%02d.%04d", now.day, now.month, now.year), "")
              .empty();
     std::string section = holiday ? std::string(kHolidaySection) : kDaySections[now.dayOfWeek % 7];
     if (timeProfile.readKeys(section).empty()) {

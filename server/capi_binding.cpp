@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
+#include "platform/text_format.h"
 
 namespace server {
 namespace {
@@ -34,12 +34,6 @@ constexpr unsigned kInfoIllegalApplication = 0x1101;
 
 // The supported-services answer: function word, then a structure of info word and mask.
 constexpr std::size_t kServicesAnswerLength = 6;
-
-std::string format(const char* pattern, auto... values) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
 
 }  // namespace
 
@@ -138,9 +132,10 @@ bool CapiBinding::checkVersion() {
     }
     notices_.showStatusText(
         capi_->manufacturer() +
-        format(" Capi %u.%u (V%u.%u%u%u)", version->capiMajor, version->capiMinor,
-               (version->manufacturerMajor >> 4) & 0xF, version->manufacturerMajor & 0xF,
-               (version->manufacturerMinor >> 4) & 0xF, version->manufacturerMinor & 0xF));
+        platform::formatText(
+            " Capi %u.%u (V%u.%u%u%u)", version->capiMajor, version->capiMinor,
+            (version->manufacturerMajor >> 4) & 0xF, version->manufacturerMajor & 0xF,
+            (version->manufacturerMinor >> 4) & 0xF, version->manufacturerMinor & 0xF));
     return true;
 }
 
@@ -184,9 +179,10 @@ bool CapiBinding::registerApplication() {
     if (error == 0) {
         return true;
     }
-    notices_.showErrorBox(kTitleError,
-                          format("Registrierung bei der Capi 2.0 fehlgeschlagen!\nFehlercode %lXh",
-                                 static_cast<unsigned long>(error)));
+    notices_.showErrorBox(
+        kTitleError,
+        platform::formatText("Registrierung bei der Capi 2.0 fehlgeschlagen!\nFehlercode %lXh",
+                             static_cast<unsigned long>(error)));
     return false;
 }
 

@@ -1,8 +1,6 @@
 // Records of phone.log, telvanta.log and dial.log, and the incoming-call report.
 #include "server_logs.h"
 
-#include <cstdio>
-
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
 #include "common/show_msn_filter.h"
@@ -12,6 +10,7 @@
 #include "names/providers.h"
 #include "platform/sound/sound_player.h"
 #include "platform/text_file.h"
+#include "platform/text_format.h"
 #include "server/capi_texts.h"
 #include "server/voice_streaming.h"
 
@@ -21,12 +20,6 @@ namespace {
 constexpr int kProtocolNever = 0;
 constexpr int kProtocolSpeechOnly = 1;
 constexpr std::uint8_t kTransferConnectedOnward = 2;
-
-std::string format(const char* pattern, auto... values) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, pattern, values...);
-    return buffer;
-}
 
 bool isSpeechCall(unsigned cip) {
     return cip == 1 || cip == 4 || cip == 16;
@@ -44,18 +37,19 @@ bool isSafeFileNamePart(std::string_view text) {
 }
 
 std::string logDateTime(const platform::LocalTime& time) {
-    return format("%02i.%02i.%02i,%02i:%02i:%02i,", time.day, time.month, time.year, time.hour,
-                  time.minute, time.second);
+    return platform::formatText("%02i.%02i.%02i,%02i:%02i:%02i,", time.day, time.month, time.year,
+                                time.hour, time.minute, time.second);
 }
 
 std::string dialLogDateTime(const platform::LocalTime& time) {
-    return format("%02d.%02d.%04d,%02d:%02d,", time.day, time.month, time.year, time.hour,
-                  time.minute);
+    return platform::formatText("%02d.%02d.%04d,%02d:%02d,", time.day, time.month, time.year,
+                                time.hour, time.minute);
 }
 
 std::string logDuration(std::uint64_t milliseconds) {
     const std::uint64_t seconds = milliseconds / 1000;
-    return format("%02i:%02i,", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
+    return platform::formatText("%02i:%02i,", static_cast<int>(seconds / 60),
+                                static_cast<int>(seconds % 60));
 }
 
 ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
@@ -90,7 +84,7 @@ void ServerLogs::append(const char* fileName, const std::string& line) const {
 std::string ServerLogs::ownNumberField(const ChannelRecord& record,
                                        const std::string& number) const {
     if (settings_.controllerCount > 1) {
-        return format("%d-%s,", static_cast<int>(record.controller), number.c_str());
+        return platform::formatText("%d-%s,", static_cast<int>(record.controller), number.c_str());
     }
     return number + ",";
 }
@@ -128,9 +122,9 @@ void ServerLogs::logIncomingCall(ChannelIndex channel, CallKind kind) {
         append("phone.log", when + ownNumberField(record, calledNumberText(channel)) + caller +
                                 "," + std::to_string(record.cipValue) + "\n");
     } else {
-        append("phone.log",
-               when + format("%s,%s,%d\n", record.targetNumber.c_str(), record.remoteNumber.c_str(),
-                             static_cast<int>(record.cipValue)));
+        append("phone.log", when + platform::formatText("%s,%s,%d\n", record.targetNumber.c_str(),
+                                                        record.remoteNumber.c_str(),
+                                                        static_cast<int>(record.cipValue)));
     }
     report(channel, kind);
 }
@@ -205,9 +199,11 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
 std::string ServerLogs::partyFields(const ChannelRecord& record) const {
     if (record.remoteQuery) {
         if (!record.notifiedUser.empty()) {
-            return format("R#%s,%s,", record.notifiedUser.c_str(), record.remoteNumber.c_str());
+            return platform::formatText("R#%s,%s,", record.notifiedUser.c_str(),
+                                        record.remoteNumber.c_str());
         }
-        return format("R%s,%s,", settings_.ownNumber.c_str(), record.remoteNumber.c_str());
+        return platform::formatText("R%s,%s,", settings_.ownNumber.c_str(),
+                                    record.remoteNumber.c_str());
     }
     return ownNumberField(record, record.ownNumber) + record.remoteNumber + ",";
 }
@@ -243,11 +239,13 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
             const std::string called = calledNumberText(channel);
             const std::string parties =
                 record.notifiedUser.empty()
-                    ? format("R%s,%s,", callerNumberText(channel).c_str(), called.c_str())
-                    : format("R#%s,%s,", record.notifiedUser.c_str(), called.c_str());
-            append("telvanta.log", logDateTime(clock_.localTime()) + "00:00," + parties +
-                                       format("%c%c %04X(%s),\n", '!', '!', record.reason,
-                                              std::string(capiInfoText(record.reason)).c_str()));
+                    ? platform::formatText("R%s,%s,", callerNumberText(channel).c_str(),
+                                           called.c_str())
+                    : platform::formatText("R#%s,%s,", record.notifiedUser.c_str(), called.c_str());
+            append("telvanta.log",
+                   logDateTime(clock_.localTime()) + "00:00," + parties +
+                       platform::formatText("%c%c %04X(%s),\n", '!', '!', record.reason,
+                                            std::string(capiInfoText(record.reason)).c_str()));
         }
     }
     jobs_.createNotifications(channel);
@@ -271,17 +269,18 @@ std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
     }
     switch (record.step) {
         case 1:
-            return format("Operator nicht erreichbar (%04X:%s)\n", record.reason,
-                          std::string(capiInfoText(record.reason)).c_str());
+            return platform::formatText("Operator nicht erreichbar (%04X:%s)\n", record.reason,
+                                        std::string(capiInfoText(record.reason)).c_str());
         case 2:
         case 3:
             return "abgebrochen;Ende\n";
         case 5:
-            return format("Ziel nicht erreichbar (%04X:%s); Ende\n", record.resultCode,
-                          std::string(capiInfoText(record.resultCode)).c_str());
+            return platform::formatText("Ziel nicht erreichbar (%04X:%s); Ende\n",
+                                        record.resultCode,
+                                        std::string(capiInfoText(record.resultCode)).c_str());
         case 6:
-            return format("Ziel nicht erreichbar (%04X:%s)\n", record.resultCode,
-                          std::string(capiInfoText(record.resultCode)).c_str());
+            return platform::formatText("Ziel nicht erreichbar (%04X:%s)\n", record.resultCode,
+                                        std::string(capiInfoText(record.resultCode)).c_str());
         default:
             return "abgebrochen\n";  // a step without an outcome of its own still ends its line
     }
@@ -292,10 +291,10 @@ void ServerLogs::logDialResult(ChannelIndex channel) {
     if (!record.callProfile.callLog) {
         return;
     }
-    append("dial.log",
-           dialLogDateTime(clock_.localTime()) +
-               format("%s,%s,", record.dialledNumber.c_str(), record.targetNumber.c_str()) +
-               record.jobStation + "," + dialOutcome(record));
+    append("dial.log", dialLogDateTime(clock_.localTime()) +
+                           platform::formatText("%s,%s,", record.dialledNumber.c_str(),
+                                                record.targetNumber.c_str()) +
+                           record.jobStation + "," + dialOutcome(record));
     const bool finished =
         (record.state == kStateConnectingOnward && record.transferState == kTransferDone) ||
         record.step == 2 || record.step == 3 || record.step == 5;
