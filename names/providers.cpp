@@ -3,12 +3,12 @@
 
 #include <optional>
 
+#include "common/holiday_file.h"
 #include "common/settings_store.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "platform/case_fold.h"
 #include "platform/profile_file.h"
-#include "platform/text_format.h"
 
 namespace names {
 namespace {
@@ -21,20 +21,6 @@ constexpr std::string_view kWeekendSection = "Wochenende";
 
 platform::ProfileFile providerFile(const std::string& programDirectory) {
     return platform::ProfileFile(programDirectory + std::string(settings::kProviderFileName));
-}
-
-bool isHoliday(const std::string& programDirectory, const platform::LocalTime& now) {
-    const platform::ProfileFile holidays(programDirectory +
-                                         std::string(settings::kHolidayFileName));
-    return !holidays
-                .readString("feste Feiertage",
-                            platform::formatText("%02d.%02d", now.day, now.month), "")
-                .empty() ||
-           !holidays
-                .readString("jahresabhaengige Feiertage",
-                            platform::formatText("%02d.%02d.%04d", now.day, now.month, now.year),
-                            "")
-                .empty();
 }
 
 // hours × 100 + minutes from the two digits at `offset` and `offset + 3` of a period key.
@@ -50,7 +36,7 @@ std::optional<int> periodTime(std::string_view key, std::size_t offset) {
 std::string tableNow(const platform::ProfileFile& lcr, const std::string& programDirectory,
                      const platform::LocalTime& now) {
     const bool workday =
-        now.dayOfWeek >= 1 && now.dayOfWeek <= 5 && !isHoliday(programDirectory, now);
+        now.dayOfWeek >= 1 && now.dayOfWeek <= 5 && !settings::isHoliday(programDirectory, now);
     const std::string_view section = workday ? kWorkdaysSection : kWeekendSection;
     const int time = now.hour * 100 + now.minute;
     for (const std::string& key : lcr.readKeys(section)) {

@@ -3,13 +3,13 @@
 
 #include <cctype>
 
+#include "common/holiday_file.h"
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
 #include "names/time_profile_shortcut.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/profile_file.h"
-#include "platform/text_format.h"
 
 namespace server {
 namespace {
@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kDaySections[] = {"SO", "MO", "DI", "MI", "DO", "FR", "SA"};
 constexpr std::string_view kHolidaySection = "FE";
 constexpr std::string_view kWorkdaySection = "MODO";
-constexpr std::string_view kFixedHolidays = "feste Feiertage";
-constexpr std::string_view kYearlyHolidays = "jahresabhaengige Feiertage";
 constexpr std::string_view kNoMenu = "<kein Infomenü>";
 
 std::optional<int> twoDigits(std::string_view text, std::size_t position) {
@@ -74,16 +72,7 @@ std::string CallProfileLookup::promptSetSuffix(std::string_view profileName) {
 
 std::string CallProfileLookup::todaysSection(const platform::ProfileFile& timeProfile,
                                              const platform::LocalTime& now) const {
-    const platform::ProfileFile holidays(programDirectory_ +
-                                         std::string(settings::kHolidayFileName));
-    const bool holiday =
-        !holidays
-             .readString(kFixedHolidays, platform::formatText("%02d.%02d", now.day, now.month), "")
-             .empty() ||
-        !holidays
-             .readString(kYearlyHolidays,
-                         platform::formatText("%02d.%02d.%04d", now.day, now.month, now.year), "")
-             .empty();
+    const bool holiday = settings::isHoliday(programDirectory_, now);
     std::string section = holiday ? std::string(kHolidaySection) : kDaySections[now.dayOfWeek % 7];
     if (timeProfile.readKeys(section).empty()) {
         if (section == kHolidaySection) {
