@@ -2,12 +2,12 @@
 #include "server_engine.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
 #include "names/time_texts.h"
 #include "names/voice_mail_users.h"
+#include "platform/case_fold.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/computer_restart.h"
 #include "platform/program_start.h"
@@ -24,14 +24,7 @@ ServerLogSettings logSettings(const settings::InstallationPaths& paths) {
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
-    const auto lower = [](std::string_view value) {
-        std::string result(value);
-        for (char& c : result) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return result;
-    };
-    return lower(text).find(lower(part)) != std::string::npos;
+    return platform::foldCase(text).find(platform::foldCase(part)) != std::string::npos;
 }
 
 }  // namespace

@@ -48,13 +48,15 @@ std::optional<QRect> parseRectangle(const std::string& text) {
 }
 
 struct ToolButton {
-    ProgramCommand command;
-    const char* text;
-    const char* hint;
-    QStyle::StandardPixmap icon;
+    ProgramCommand command{};
+    const char* text = nullptr;  // nullptr: a separator
+    const char* hint = nullptr;
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 };
 
-// The tool bar's buttons; a null text stands for a separator.
+constexpr ToolButton kToolSeparator{};
+
+// The tool bar's buttons.
 constexpr ToolButton kToolButtons[] = {
     {ProgramCommand::Configuration, "Konfiguration", "Startet das Konfigurations-Modul",
      QStyle::SP_FileDialogDetailedView},
@@ -62,10 +64,10 @@ constexpr ToolButton kToolButtons[] = {
      QStyle::SP_FileDialogContentsView},
     {ProgramCommand::CallList, "Anrufe", "Liste der aufgezeichneten Anrufe",
      QStyle::SP_FileDialogListView},
-    {ProgramCommand::Configuration, nullptr, nullptr, QStyle::SP_CustomBase},
+    kToolSeparator,
     {ProgramCommand::ShortMessage, "SMS", "Kurznachricht(SMS) an ein Handy senden",
      QStyle::SP_MessageBoxInformation},
-    {ProgramCommand::Configuration, nullptr, nullptr, QStyle::SP_CustomBase},
+    kToolSeparator,
     {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch",
      QStyle::SP_MessageBoxQuestion},
 };
@@ -127,10 +129,8 @@ void MyFrame::createToolBar() {
         action->setObjectName(QStringLiteral("command%1").arg(static_cast<int>(button.command)));
         action->setToolTip(QString::fromUtf8(button.hint));
         action->setStatusTip(QString::fromUtf8(button.hint));
-        connect(action, &QAction::triggered, this, [this, command = button.command] {
-            runProgramCommand(command, engine_ ? engine_->paths().helpDirectory : std::string(),
-                              this);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, command = button.command] { runCommand(command); });
     }
 }
 
@@ -146,10 +146,8 @@ void MyFrame::createTrayIcon() {
             connect(action, &QAction::triggered, this, &QWidget::close);
             continue;
         }
-        connect(action, &QAction::triggered, this, [this, command = *entry.command] {
-            runProgramCommand(command, engine_ ? engine_->paths().helpDirectory : std::string(),
-                              this);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, command = *entry.command] { runCommand(command); });
     }
     trayIcon_ = new QSystemTrayIcon(serverIcon(), this);
     // The notification area shows at most 63 characters of the tip.
@@ -189,20 +187,26 @@ void MyFrame::storeVisibility() {
         platform::ProfileFile::winIni(), settings::winini::kServerWindowState, hidden_ ? "0" : "1");
 }
 
-void MyFrame::comeToTheFront() {
+void MyFrame::runCommand(ProgramCommand command) {
+    runProgramCommand(command, engine_ ? engine_->paths().helpDirectory : std::string(), this);
+}
+
+void MyFrame::showInFront() {
     hidden_ = false;
-    showMinimized();
     showNormal();
     raise();
     activateWindow();
 }
 
+void MyFrame::comeToTheFront() {
+    // Minimised and restored, so it catches the user's eye even when it was shown already.
+    showMinimized();
+    showInFront();
+}
+
 void MyFrame::toggleFromTray() {
     if (hidden_) {
-        hidden_ = false;
-        showNormal();
-        raise();
-        activateWindow();
+        showInFront();
     } else {
         hidden_ = true;
         hide();

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "server/call_report.h"
+#include "server/program/program_commands.h"
 #include "server/program_control.h"
 #include "server/server_notices.h"
 
@@ -72,6 +73,8 @@ protected:
 private:
     void createToolBar();
     void createTrayIcon();
+    void runCommand(ProgramCommand command);
+    void showInFront();
     void placeFromProfile();
     void keepInsideTheScreen();
     void storeVisibility();
