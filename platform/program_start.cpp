@@ -1,6 +1,8 @@
-// posix_spawn without a shell; a detached waiter thread collects each child.
+// posix_spawn without a shell; a detached waiter thread collects each started child, a
+// waiting run polls for its end.
 #include "program_start.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -39,6 +41,16 @@ private:
     std::vector<char*> pointers_;
 };
 
+// How often a waiting run looks whether its program has ended.
+constexpr std::chrono::milliseconds kRunPollInterval{20};
+
+int exitCodeOf(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
 }  // namespace
 
 StartResult startExecutable(const std::string& path, const std::vector<std::string>& arguments) {
@@ -52,23 +64,37 @@ StartResult startExecutable(const std::string& path, const std::vector<std::stri
     return StartResult::Started;
 }
 
-std::optional<int> runExecutable(const std::string& path,
-                                 const std::vector<std::string>& arguments) {
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        std::chrono::milliseconds timeLimit) {
+    RunResult result;
     ArgumentVector argv(path, arguments);
+    const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     if (posix_spawnp(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        return std::nullopt;
+        return result;
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return std::nullopt;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        result.duration = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed);
+        if (done == child) {
+            result.outcome = RunOutcome::Ended;
+            result.exitCode = exitCodeOf(status);
+            return result;
         }
+        if (done < 0 && errno != EINTR) {
+            result.outcome = RunOutcome::Ended;
+            return result;
+        }
+        if (elapsed >= timeLimit) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            result.outcome = RunOutcome::TimedOut;
+            return result;
+        }
+        std::this_thread::sleep_for(kRunPollInterval);
     }
-    if (!WIFEXITED(status)) {
-        return std::nullopt;
-    }
-    return WEXITSTATUS(status);
 }
 
 StartResult startProgram(const std::string& name, const std::vector<std::string>& arguments) {

@@ -1,7 +1,7 @@
 // Starting other programs: always with an argument vector, never through a shell.
 #pragma once
 
-#include <optional>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,10 +13,20 @@ enum class StartResult { Started, NotFound, Failed };
 // started program runs on by itself; its exit is collected in the background.
 StartResult startExecutable(const std::string& path, const std::vector<std::string>& arguments);
 
-// Runs a program (a path, or a name looked up in PATH) and waits for it; its exit status,
-// or nothing when it could not run or was killed.
-std::optional<int> runExecutable(const std::string& path,
-                                 const std::vector<std::string>& arguments);
+enum class RunOutcome { NotStarted, Ended, TimedOut };
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::NotStarted;
+    // Ended: the exit code, 128 + the signal that ended the program, or -1 when its end
+    // could not be waited for.
+    int exitCode = -1;
+    std::chrono::milliseconds duration{0};
+};
+
+// Runs a program (a path, or a name looked up in PATH) with the given arguments (argument 0
+// is the path) and waits for its end; a program still running after `timeLimit` is killed.
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        std::chrono::milliseconds timeLimit);
 
 // Starts one of the system's programs from the program directory, by its lower-case name
 // ("tv_log", "smsedit").

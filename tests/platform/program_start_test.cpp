@@ -2,6 +2,7 @@
 #include "platform/program_start.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -46,6 +48,39 @@ TEST(ProgramStart, ArgumentsArriveUnchangedWithoutShell) {
 TEST(ProgramStart, MissingProgramIsReported) {
     TemporaryDirectory directory;
     EXPECT_EQ(platform::startExecutable(directory.file("smsedit"), {}), StartResult::NotFound);
+}
+
+struct RunCase {
+    const char* name;
+    const char* script;
+    platform::RunOutcome outcome;
+    int exitCode;
+};
+
+const RunCase kRunCases[] = {
+    {"success", "exit 0", platform::RunOutcome::Ended, 0},
+    {"exit_code", "exit 3", platform::RunOutcome::Ended, 3},
+    {"killed_by_signal", "kill -TERM $$", platform::RunOutcome::Ended, 128 + SIGTERM},
+    {"too_slow", "sleep 5", platform::RunOutcome::TimedOut, -1},
+};
+
+class RunExecutable : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunExecutable, WaitsForTheEndWithinTheLimit) {
+    const platform::RunResult result = platform::runExecutable("/bin/sh", {"-c", GetParam().script},
+                                                               std::chrono::milliseconds(300));
+    EXPECT_EQ(result.outcome, GetParam().outcome);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_LT(result.duration, std::chrono::seconds(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunExecutable, testing::ValuesIn(kRunCases),
+                         testing_support::caseName<RunCase>);
+
+TEST(RunExecutableFailure, MissingProgramDoesNotStart) {
+    const platform::RunResult result =
+        platform::runExecutable("/nonexistent/program", {}, std::chrono::seconds(1));
+    EXPECT_EQ(result.outcome, platform::RunOutcome::NotStarted);
 }
 
 }  // namespace
