@@ -107,9 +107,6 @@ int runWithWindows(int argc, char** argv, const settings::InstallationPaths& pat
     QtMainThreadLoop loop;
     ServerEngine engine(paths, platform::systemClock(), loop, frame, frame, jobs, frame);
     frame.attachEngine(engine);
-    // When the session ends, CAPI is released before the system goes down.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &frame,
-                     [&engine] { engine.stop(); });
     const int result =
         runEventLoop(application, engine, titleSocket,
                      {[&frame] { frame.comeToTheFront(); }, [&frame] { frame.close(); }});

@@ -108,6 +108,11 @@ void MyFrame::attachEngine(ServerEngine& engine) {
     client_ = new TMain(engine, this);
     setCentralWidget(client_);
     placeFromProfile();
+    // The session really ends (or the program quits): CAPI is released before the system
+    // goes down. The session manager's request to save data is no such end: the user may
+    // still cancel the logout, and the server has to answer calls on.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { engine_->stop(); });
 }
 
 void MyFrame::createToolBar() {
@@ -192,10 +197,15 @@ void MyFrame::runCommand(ProgramCommand command) {
 }
 
 void MyFrame::showInFront() {
+    const bool wasHidden = hidden_;
     hidden_ = false;
     showNormal();
     raise();
     activateWindow();
+    // win.ini keeps saying where the frame is, so the next start shows it the same way.
+    if (wasHidden) {
+        storeVisibility();
+    }
 }
 
 void MyFrame::comeToTheFront() {
@@ -207,10 +217,10 @@ void MyFrame::comeToTheFront() {
 void MyFrame::toggleFromTray() {
     if (hidden_) {
         showInFront();
-    } else {
-        hidden_ = true;
-        hide();
+        return;
     }
+    hidden_ = true;
+    hide();
     storeVisibility();
 }
 
@@ -238,7 +248,13 @@ bool MyFrame::reportsCallsHere() const {
 }
 
 void MyFrame::bringServerWindowToFront() {
-    comeToTheFront();
+    // A call puts a shown frame in front of the other windows, as the system's "bring to
+    // the foreground" does; it never takes a frame out of the notification area or
+    // restores a minimised one: the user put it there.
+    if (!hidden_ && !isMinimized()) {
+        raise();
+        activateWindow();
+    }
     if (desktop::TPopup* popup = desktop::currentPopup()) {
         popup->activateWindow();
     }

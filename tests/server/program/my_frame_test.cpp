@@ -2,15 +2,18 @@
 // notification area, the tool bar and tray menu, and what closing stores.
 #include "server/program/my_frame.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <memory>
 
 #include "common/installation_paths.h"
+#include "common/popup.h"
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
@@ -32,9 +35,12 @@ private slots:
     void missingPositionPlacesTheFrameTopRight();
     void storedStateOtherThanOneStartsHidden();
     void secondStartBringsAHiddenFrameBack();
+    void callLeavesTheFrameWhereTheUserPutIt_data();
+    void callLeavesTheFrameWhereTheUserPutIt();
     void frameFittedToItsRowsStaysInsideTheScreen();
     void minimisingHidesAndTheTrayBringsItBack();
     void closingStoresPositionAndCheckBoxes();
+    void onlyTheEndOfTheSessionStopsTheServer();
     void toolBarAndTrayMenuOfferTheCommands();
     void statusBarShowsCounterAndTexts();
 
@@ -64,6 +70,9 @@ void MyFrameTest::init() {
 }
 
 void MyFrameTest::cleanup() {
+    if (desktop::TPopup* popup = desktop::currentPopup()) {
+        popup->reject();
+    }
     frame_.reset();
     engine_.reset();
     installation_.reset();
@@ -109,6 +118,36 @@ void MyFrameTest::secondStartBringsAHiddenFrameBack() {
     QVERIFY(frame_->isVisible());
     QVERIFY(!frame_->isMinimized());
     QVERIFY(!frame_->isHiddenInTray());
+    QCOMPARE(winIniValue("TV_Serv_State"), std::string("1"));
+}
+
+void MyFrameTest::callLeavesTheFrameWhereTheUserPutIt_data() {
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<QString>("storedState");
+    QTest::newRow("shown") << "shown"
+                           << "1";
+    QTest::newRow("minimised") << "minimised"
+                               << "1";
+    QTest::newRow("in_the_notification_area") << "tray"
+                                              << "0";
+}
+
+void MyFrameTest::callLeavesTheFrameWhereTheUserPutIt() {
+    QFETCH(QString, placement);
+    QFETCH(QString, storedState);
+    setWinIni("TV_Serv_State", storedState.toLatin1().constData());
+    createFrame();
+    if (placement == QStringLiteral("minimised")) {
+        frame_->showMinimized();
+    }
+    frame_->bringServerWindowToFront();
+    frame_->showPopup("Anruf für Büro (4711)", "Hans (0301234567)", "");
+    QCOMPARE(frame_->isVisible(), placement != QStringLiteral("tray"));
+    QCOMPARE(frame_->isMinimized(), placement == QStringLiteral("minimised"));
+    QCOMPARE(frame_->isHiddenInTray(), placement == QStringLiteral("tray"));
+    QCOMPARE(winIniValue("TV_Serv_State"), storedState.toStdString());
+    QVERIFY(desktop::currentPopup() != nullptr);
+    QVERIFY(desktop::currentPopup()->isVisible());
 }
 
 void MyFrameTest::frameFittedToItsRowsStaysInsideTheScreen() {
@@ -141,11 +180,28 @@ void MyFrameTest::minimisingHidesAndTheTrayBringsItBack() {
 void MyFrameTest::closingStoresPositionAndCheckBoxes() {
     setWinIni("TV_Serv_pos", "10,20,420,230");
     createFrame();
+    // Both check boxes differ from what telvanta.ini says, so closing has to write them.
+    frame_->client()->findChild<QCheckBox*>(QStringLiteral("popupCheck"))->setChecked(false);
+    frame_->client()->findChild<QCheckBox*>(QStringLiteral("listenCheck"))->setChecked(true);
     frame_->close();
     QCOMPARE(winIniValue("TV_Serv_Pos"), std::string("10,20,420,230"));
     const std::string settingsText = installation_->read("telvanta.ini");
-    QVERIFY(settingsText.find("PopupEnable=1") != std::string::npos);
-    QVERIFY(settingsText.find("HearEnable=0") != std::string::npos);
+    QVERIFY(settingsText.find("PopupEnable=0") != std::string::npos);
+    QVERIFY(settingsText.find("HearEnable=1") != std::string::npos);
+}
+
+void MyFrameTest::onlyTheEndOfTheSessionStopsTheServer() {
+    createFrame();
+    // Stopping the engine also closes its listen-in output, which shows here without a line.
+    server::ListenIn& listenIn = engine_->listenIn();
+    listenIn.open();
+    QVERIFY(listenIn.isOpen());
+    auto* sessionManager = QCoreApplication::instance()->findChild<QSessionManager*>();
+    QVERIFY(sessionManager != nullptr);
+    emit qApp->commitDataRequest(*sessionManager);
+    QVERIFY2(listenIn.isOpen(), "the user may still cancel the logout");
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    QVERIFY(!listenIn.isOpen());
 }
 
 void MyFrameTest::toolBarAndTrayMenuOfferTheCommands() {
