@@ -184,15 +184,22 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
     if (!report_.reportsCallsHere()) {
         return;
     }
+    bringServerWindowForward();
+    report_.showPopup(firstLine, secondLine, action);
+    if (listenIn_.listenChannel() == kListenInOff) {
+        // The ring sound is named after the called number, which comes from the network:
+        // only a number that cannot leave the working directory becomes part of the path.
+        // Without such a file the system's default sound rings.
+        const std::string ringSound =
+            isSafeFileNamePart(called) ? settings_.workingDirectory + called + ".wav" : "";
+        [[maybe_unused]] const platform::PlayResult played =
+            platform::playSoundAsync(ringSound, platform::MissingSound::DefaultSound);
+    }
+}
+
+void ServerLogs::bringServerWindowForward() {
     if (!settings::readSetting(settingsFile_, settings::common::kServerGetFocus).starts_with('0')) {
         report_.bringServerWindowToFront();
-    }
-    report_.showPopup(firstLine, secondLine, action);
-    // The ring sound is named after the called number, which comes from the network: only
-    // a number that cannot leave the working directory becomes part of the path.
-    if (listenIn_.listenChannel() == kListenInOff && isSafeFileNamePart(called)) {
-        [[maybe_unused]] const platform::PlayResult played = platform::playSoundAsync(
-            settings_.workingDirectory + called + ".wav", platform::MissingSound::Silence);
     }
 }
 
@@ -250,17 +257,27 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
     }
     jobs_.createNotifications(channel);
     if (record.activityList.find("+@rec") != std::string::npos && report_.reportsCallsHere()) {
-        const std::string number = record.remoteNumber;
-        phoneBook_.reloadIfChanged();
-        const std::string name =
-            number.empty()
-                ? std::string()
-                : phoneBook_
-                      .search(number, names::DoubtfulMatches::Accepted, names::outsideLinePrefix())
-                      .name;
-        report_.showPopup("Neue Nachricht auf dem Anrufbeantworter", name + " (" + number + ")",
-                          "");
+        announceNewMessage(channel);
     }
+}
+
+void ServerLogs::announceNewMessage(ChannelIndex channel) {
+    const std::string number = channels_[channel].remoteNumber;
+    phoneBook_.reloadIfChanged();
+    const std::string name = number.empty() ? std::string()
+                                            : phoneBook_
+                                                  .search(number, names::DoubtfulMatches::Accepted,
+                                                          names::outsideLinePrefix())
+                                                  .name;
+    // The same call action as for the incoming call, offered again with the message.
+    const std::string action =
+        number.empty()
+            ? std::string()
+            : names::buildCallAction(settings::readSetting(winIni_, settings::winini::kCallAction),
+                                     number, name, calledNumberText(channel));
+    bringServerWindowForward();
+    report_.showPopup("Neue Nachricht auf dem Anrufbeantworter", name + " (" + number + ")",
+                      action);
 }
 
 std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {

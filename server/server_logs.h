@@ -59,6 +59,10 @@ private:
     std::string partyFields(const ChannelRecord& record) const;
     std::string dialOutcome(const ChannelRecord& record) const;
     void report(ChannelIndex channel, CallKind kind);
+    // The popup of a new answering-machine message.
+    void announceNewMessage(ChannelIndex channel);
+    // Unless "ServerGetFocus" is switched off.
+    void bringServerWindowForward();
     void append(const char* fileName, const std::string& line) const;
 
     ServerLogSettings settings_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "names/telbook_record.h"
+#include "platform/sound/sound_player.h"
 #include "tests/server/recording_notices.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
@@ -198,6 +199,40 @@ TEST_F(ServerLogsTest, NoPopupWithoutTheCheckBoxAndNoFocusWhenSwitchedOff) {
     EXPECT_EQ(report_.lanMessages.size(), 2u) << "the LAN hears of every call";
 }
 
+struct RingCase {
+    const char* name;
+    const char* calledNumber;
+    int listenMode;
+    bool rings;
+};
+
+// No ring sound file lies in the working directory.
+const RingCase kRingCases[] = {
+    {"missing_ring_sound", "4711", server::kListenInOff, true},
+    {"no_called_number", "", server::kListenInOff, true},
+    {"listen_in_on", "4711", server::kListenInNoChannel, false},
+};
+
+class RingSound : public ServerLogsTest, public testing::WithParamInterface<RingCase> {};
+
+// The sound output is a device that does not exist, named after the case: whether the
+// server tried to sound anything shows in the player's last error.
+TEST_P(RingSound, DefaultSoundRingsWhenListenInIsOff) {
+    const std::string device = std::string("telvanta_ring_") + GetParam().name;
+    setenv("TELVANTA_AUDIO_DEVICE", device.c_str(), 1);
+    listenIn_.setListenChannel(GetParam().listenMode);
+    incoming().calledNumber =
+        *GetParam().calledNumber ? called(GetParam().calledNumber) : PartyNumber();
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    ASSERT_EQ(report_.popups.size(), 1u);
+    EXPECT_EQ(platform::lastSoundError().find(device) != std::string::npos, GetParam().rings)
+        << platform::lastSoundError();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RingSound, testing::ValuesIn(kRingCases),
+                         testing_support::caseName<RingCase>);
+
 TEST_F(ServerLogsTest, LanTextsWithoutCallerNumberOrName) {
     server::ServerLogs writer = logs();
     ChannelRecord& record = incoming();
@@ -226,6 +261,27 @@ TEST_F(ServerLogsTest, ConnectedCallLineWithDuration) {
     EXPECT_EQ(
         report_.popups,
         std::vector<std::string>{"Neue Nachricht auf dem Anrufbeantworter | Hans (0301234567) | "});
+}
+
+TEST_F(ServerLogsTest, NewMessagePopupOffersTheCallActionAndFollowsTheFocusRule) {
+    // The action ran with the incoming call already; with the message it is offered again.
+    directory_.write("win.ini", "[Telvanta]\r\nAnrufAktion=/bin/true &NR\r\nAnrufAktionAuto=1\r\n");
+    ChannelRecord& record = incoming();
+    record.connectTick = 1;
+    record.remoteNumber = "0301234567";
+    record.activityList = "?_start,+@rec0001,";
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    ASSERT_EQ(report_.popups.size(), 1u);
+    EXPECT_EQ(report_.popups[0],
+              "Neue Nachricht auf dem Anrufbeantworter | Hans (0301234567) | \"/bin/true\" "
+              "\"0301234567\"");
+    EXPECT_EQ(report_.frontRequests, 1);
+
+    directory_.write("telvanta.ini", "[Common]\r\nServerGetFocus=0\r\n");
+    writer.logCallEnd(0);
+    EXPECT_EQ(report_.popups.size(), 2u);
+    EXPECT_EQ(report_.frontRequests, 1);
 }
 
 TEST_F(ServerLogsTest, RemoteQueryAndOnwardConnectionLines) {
