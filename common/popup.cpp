@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/sizing_frame.h"
 #include "names/file_start.h"
 
 namespace desktop {
@@ -32,11 +33,13 @@ QLabel* centredLabel(const QString& text, const QString& name, QWidget* parent) 
 
 TPopup::TPopup(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // A frameless window draws its own thin border.
+    // A frameless window draws its own thin border, inside its own sizing frame.
+    new SizingFrame(this);
     auto* border = new QFrame(this);
     border->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(SizingFrame::kWidth, SizingFrame::kWidth, SizingFrame::kWidth,
+                              SizingFrame::kWidth);
     outer->addWidget(border);
 
     firstLine_ = centredLabel(QStringLiteral("MSN"), QStringLiteral("line1"), border);

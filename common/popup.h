@@ -4,6 +4,7 @@
 // Each program shows at most one popup. An announcement while one is open replaces its
 // texts and keeps it open another 20 seconds; the popup closes itself when nothing new came
 // for 20 seconds, or by "Schließen", Escape or "Start", which first runs the call action.
+// It has no caption; its edges form a sizing frame.
 #pragma once
 
 #include <QDialog>

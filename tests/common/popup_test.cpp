@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -26,6 +27,14 @@ QString labelText(TPopup* popup, const char* name) {
 
 QPushButton* button(TPopup* popup, const char* name) {
     return popup->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Sends a mouse event to the popup at a point of it (global coordinates follow the popup).
+void sendMouse(TPopup* popup, QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(point), QPointF(popup->mapToGlobal(point)), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popup, &event);
 }
 
 int openPopups() {
@@ -53,6 +62,9 @@ private slots:
     void closingClearsThePopup();
     void startRunsTheActionAndCloses();
     void modalPopupRunsUntilClosed();
+    void edgesFormASizingFrame_data();
+    void edgesFormASizingFrame();
+    void sizingFrameStopsAtTheMinimumSize();
 };
 
 void PopupTest::cleanup() {
@@ -183,6 +195,77 @@ void PopupTest::modalPopupRunsUntilClosed() {
                        PopupModality::Modal);
     QVERIFY(wasModal);
     QCOMPARE(currentPopup(), nullptr);
+}
+
+void PopupTest::edgesFormASizingFrame_data() {
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QPoint>("pull");   // outwards
+    QTest::addColumn<QRect>("growth");  // left, top, right, bottom edge moves
+    QTest::newRow("right") << "right" << int(Qt::SizeHorCursor) << QPoint(40, 0)
+                           << QRect(QPoint(0, 0), QPoint(40, 0));
+    QTest::newRow("left") << "left" << int(Qt::SizeHorCursor) << QPoint(-30, 0)
+                          << QRect(QPoint(-30, 0), QPoint(0, 0));
+    QTest::newRow("bottom") << "bottom" << int(Qt::SizeVerCursor) << QPoint(0, 25)
+                            << QRect(QPoint(0, 0), QPoint(0, 25));
+    QTest::newRow("top_left") << "top_left" << int(Qt::SizeFDiagCursor) << QPoint(-10, -20)
+                              << QRect(QPoint(-10, -20), QPoint(0, 0));
+}
+
+void PopupTest::edgesFormASizingFrame() {
+    QFETCH(QString, edge);
+    QFETCH(int, shape);
+    QFETCH(QPoint, pull);
+    QFETCH(QRect, growth);
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), QString());
+    TPopup* popup = currentPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    const QRect before = popup->geometry();
+    const QPoint inside(popup->width() / 2, popup->height() / 2);
+    QPoint grip = inside;
+    if (edge.contains(QStringLiteral("left"))) {
+        grip.setX(1);
+    } else if (edge.contains(QStringLiteral("right"))) {
+        grip.setX(popup->width() - 2);
+    }
+    if (edge.contains(QStringLiteral("top"))) {
+        grip.setY(1);
+    } else if (edge.contains(QStringLiteral("bottom"))) {
+        grip.setY(popup->height() - 2);
+    }
+
+    sendMouse(popup, QEvent::MouseMove, grip, Qt::NoButton);
+    QCOMPARE(int(popup->cursor().shape()), shape);
+    sendMouse(popup, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseMove, grip + pull, Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseButtonRelease, grip + pull, Qt::NoButton);
+    const QRect after = popup->geometry();
+    QCOMPARE(after.left() - before.left(), growth.left());
+    QCOMPARE(after.top() - before.top(), growth.top());
+    QCOMPARE(after.right() - before.right(), growth.right());
+    QCOMPARE(after.bottom() - before.bottom(), growth.bottom());
+}
+
+void PopupTest::sizingFrameStopsAtTheMinimumSize() {
+    showOrRefreshPopup(nullptr, QStringLiteral("1"), QStringLiteral("2"), QString());
+    TPopup* popup = currentPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    const QPoint rightEdge(popup->width() - 1, popup->height() / 2);
+    sendMouse(popup, QEvent::MouseButtonPress, rightEdge, Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseMove, rightEdge - QPoint(1000, 0), Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseButtonRelease, rightEdge, Qt::NoButton);
+    QCOMPARE(popup->width(), popup->minimumSize().expandedTo(popup->minimumSizeHint()).width());
+    QVERIFY(popup->width() > 0);
+
+    // Away from the edges the mouse neither resizes nor shows a resize cursor.
+    const QRect before = popup->geometry();
+    const QPoint inside(popup->width() / 2, popup->height() / 2);
+    sendMouse(popup, QEvent::MouseMove, inside, Qt::NoButton);
+    QCOMPARE(popup->cursor().shape(), Qt::ArrowCursor);
+    sendMouse(popup, QEvent::MouseButtonPress, inside, Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseMove, inside + QPoint(50, 50), Qt::LeftButton);
+    sendMouse(popup, QEvent::MouseButtonRelease, inside, Qt::NoButton);
+    QCOMPARE(popup->geometry(), before);
 }
 
 QTEST_MAIN(PopupTest)
