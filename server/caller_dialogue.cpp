@@ -466,10 +466,7 @@ void CallerDialogue::storeVoiceCode(ChannelIndex channel) {
 
 void CallerDialogue::onCallConnected(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
-    if (services_.listenIn.listenChannel() == kListenInNoChannel) {
-        services_.listenIn.setListenChannel(channel);
-        services_.listenIn.open();
-    }
+    services_.listenIn.hearConnectedCall(channel);
     if (r.activeSide) {
         r.remoteNumber = r.dialledNumber;
         const auto calling = r.callingNumber.content();
@@ -1015,10 +1012,7 @@ bool CallerDialogue::transferByOperator(ChannelIndex channel, std::string_view n
 void CallerDialogue::onCallCleared(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     r.playFile.reset();
-    if (services_.listenIn.isHeard(channel)) {
-        services_.listenIn.setListenChannel(kListenInNoChannel);
-        services_.listenIn.close();
-    }
+    services_.listenIn.callEnded(channel);
     r.heldNcci = 0;
     finishRecordingAtCallEnd(channel);
     if (r.activeSide && r.state == kStateNotification && r.connectTick == 0 && r.timerMs == 0) {

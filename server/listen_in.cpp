@@ -29,6 +29,24 @@ void ListenIn::open() {
     notices_.showStatusText("Mithören aktiviert");
 }
 
+void ListenIn::hearConnectedCall(ChannelIndex channel) {
+    if (listenChannel_ != kListenInNoChannel) {
+        return;
+    }
+    listenChannel_ = channel;
+    notices_.selectChannelRow(channel);
+    open();
+}
+
+void ListenIn::callEnded(ChannelIndex channel) {
+    if (!isHeard(channel)) {
+        return;
+    }
+    listenChannel_ = kListenInNoChannel;
+    close();
+    notices_.deselectChannelRow(channel);
+}
+
 void ListenIn::close() {
     if (output_) {
         output_->reset();

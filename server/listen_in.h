@@ -29,6 +29,13 @@ public:
     bool isHeard(ChannelIndex channel) const { return channel >= 0 && channel == listenChannel_; }
     bool isOpen() const { return output_ != nullptr; }
 
+    // A call's voice connection is up: with listen-in on and no channel heard, the call is
+    // heard from now on and its row selected.
+    void hearConnectedCall(ChannelIndex channel);
+    // A call ended: when it was the one heard, listen-in waits for the next call, the sound
+    // output closes and the row is deselected.
+    void callEnded(ChannelIndex channel);
+
     // Opens the sound output ("Mithören aktiviert"); when it is missing or busy shows
     // "Audio-Hardware belegt" and stays closed.
     void open();

@@ -20,6 +20,10 @@ public:
     virtual void showMessageCounter(std::string_view text) = 0;
     // The channel's row in the channel list shows what changed.
     virtual void refreshChannelRow(ChannelIndex channel) = 0;
+    // Listen-in took up or let go of a call by itself: the channel's row is selected, or no
+    // longer selected. A front without rows ignores it.
+    virtual void selectChannelRow(ChannelIndex) {}
+    virtual void deselectChannelRow(ChannelIndex) {}
 };
 
 }  // namespace server

@@ -243,6 +243,18 @@ void MyFrame::refreshChannelRow(ChannelIndex channel) {
     }
 }
 
+void MyFrame::selectChannelRow(ChannelIndex channel) {
+    if (client_ != nullptr) {
+        client_->selectChannelRow(channel);
+    }
+}
+
+void MyFrame::deselectChannelRow(ChannelIndex channel) {
+    if (client_ != nullptr) {
+        client_->deselectChannelRow(channel);
+    }
+}
+
 bool MyFrame::reportsCallsHere() const {
     return client_ != nullptr && client_->reportsCallsHere();
 }

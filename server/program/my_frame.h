@@ -54,6 +54,8 @@ public:
     void showStatusText(std::string_view text) override;
     void showMessageCounter(std::string_view text) override;
     void refreshChannelRow(ChannelIndex channel) override;
+    void selectChannelRow(ChannelIndex channel) override;
+    void deselectChannelRow(ChannelIndex channel) override;
 
     bool reportsCallsHere() const override;
     void bringServerWindowToFront() override;

@@ -140,6 +140,18 @@ void TMain::RefreshChannelRow(int channel) {
     list_->SetCellText(position, kDtmfColumn, visibleDigits(textOf(row.dtmf)));
 }
 
+void TMain::selectChannelRow(int channel) {
+    if (list_->FindRowByKey(channel) >= 0) {
+        list_->selectDisplayRow(channel);
+    }
+}
+
+void TMain::deselectChannelRow(int channel) {
+    if (channel >= 0 && selectedChannel() == channel) {
+        list_->selectDisplayRow(-1);
+    }
+}
+
 QString TMain::visibleDigits(const QString& digits) const {
     const int width = list_->columnWidth(kDtmfColumn);
     QString shown = digits;

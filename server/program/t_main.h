@@ -37,6 +37,10 @@ public:
     // and the frame (window()) sized to the rows.
     void setUpChannels();
     void RefreshChannelRow(int channel);
+    // Listen-in took up a call by itself: its row is selected. Letting it go deselects the
+    // row when it is still the selected one.
+    void selectChannelRow(int channel);
+    void deselectChannelRow(int channel);
     // Check box 312: call announcements on this computer.
     bool reportsCallsHere() const;
     // Writes "PopupEnable"/"HearEnable" ("1"/"0") to telvanta.ini [Common] and lets the list

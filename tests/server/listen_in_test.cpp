@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tests/server/recording_notices.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -39,6 +40,47 @@ TEST_F(ListenInTest, MissingDeviceIsReportedAndStaysClosed) {
     EXPECT_FALSE(listenIn_.isOpen());
     EXPECT_EQ(notices_.statusTexts, std::vector<std::string>{"Audio-Hardware belegt"});
     listenIn_.playReceived(std::vector<std::uint8_t>(100, 0));  // closed: ignored
+}
+
+struct ConnectedCallCase {
+    const char* name;
+    int modeBefore;
+    int modeAfter;
+    bool selected;
+};
+
+const ConnectedCallCase kConnectedCallCases[] = {
+    {"listen_in_off", server::kListenInOff, server::kListenInOff, false},
+    {"waiting_for_a_call", server::kListenInNoChannel, 0, true},
+    {"hearing_another_call", 1, 1, false},
+};
+
+class ConnectedCall : public ListenInTest, public testing::WithParamInterface<ConnectedCallCase> {};
+
+TEST_P(ConnectedCall, IsHeardAndSelectedOnlyWhileListenInWaits) {
+    setenv("TELVANTA_AUDIO_DEVICE", "null", 1);
+    listenIn_.setListenChannel(GetParam().modeBefore);
+    listenIn_.hearConnectedCall(0);
+    EXPECT_EQ(listenIn_.listenChannel(), GetParam().modeAfter);
+    EXPECT_EQ(listenIn_.isOpen(), GetParam().selected);
+    EXPECT_EQ(notices_.rowSelections, GetParam().selected ? std::vector<std::string>{"select 0"}
+                                                          : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectedCall, testing::ValuesIn(kConnectedCallCases),
+                         testing_support::caseName<ConnectedCallCase>);
+
+TEST_F(ListenInTest, EndOfTheHeardCallDeselectsItsRow) {
+    setenv("TELVANTA_AUDIO_DEVICE", "null", 1);
+    listenIn_.setListenChannel(server::kListenInNoChannel);
+    listenIn_.hearConnectedCall(0);
+    listenIn_.callEnded(1);  // a call not heard
+    EXPECT_EQ(listenIn_.listenChannel(), 0);
+    EXPECT_TRUE(listenIn_.isOpen());
+    listenIn_.callEnded(0);
+    EXPECT_EQ(listenIn_.listenChannel(), server::kListenInNoChannel);
+    EXPECT_FALSE(listenIn_.isOpen());
+    EXPECT_EQ(notices_.rowSelections, (std::vector<std::string>{"select 0", "deselect 0"}));
 }
 
 TEST_F(ListenInTest, ChannelChoice) {

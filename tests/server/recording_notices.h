@@ -16,10 +16,17 @@ public:
     void showStatusText(std::string_view text) override { statusTexts.emplace_back(text); }
     void refreshChannelRow(server::ChannelIndex) override { ++rowRefreshes; }
     void showMessageCounter(std::string_view text) override { messageCounter = text; }
+    void selectChannelRow(server::ChannelIndex channel) override {
+        rowSelections.push_back("select " + std::to_string(channel));
+    }
+    void deselectChannelRow(server::ChannelIndex channel) override {
+        rowSelections.push_back("deselect " + std::to_string(channel));
+    }
 
     std::vector<std::string> boxes;
     std::vector<std::string> statusTexts;
     int rowRefreshes = 0;
+    std::vector<std::string> rowSelections;
     std::string messageCounter;
 };
 

@@ -376,6 +376,27 @@ private slots:
         QVERIFY(list().GetSelectedItems(1).empty());
     }
 
+    void listenInTakesUpAndLetsGoOfACallByItself() {
+        QVERIFY(settingsFile().writeString("Common", "HearEnable", "1"));
+        QVERIFY(startAndConnect());
+        QCOMPARE(listenIn().listenChannel(), 0);
+        QCOMPARE(line_->notices().rowSelections, std::vector<std::string>{"select 0"});
+        line_->engine().control().hangUp(0);
+        QVERIFY(line_->eventuallyWithEvents([&] { return !channel().inUse; }));
+        QCOMPARE(listenIn().listenChannel(), server::kListenInNoChannel);
+        QVERIFY(!listenIn().isOpen());
+        QCOMPARE(line_->notices().rowSelections,
+                 (std::vector<std::string>{"select 0", "deselect 0"}));
+    }
+
+    void heardRowIsSelectedAndDeselected() {
+        setUpOneChannel();
+        view_->selectChannelRow(0);
+        QCOMPARE(list().GetSelectedItems(1), std::vector<int>{0});
+        view_->deselectChannelRow(0);
+        QVERIFY(list().GetSelectedItems(1).empty());
+    }
+
     void selectingARowWithACall_data() {
         QTest::addColumn<int>("modeBefore");
         QTest::addColumn<int>("modeAfter");
