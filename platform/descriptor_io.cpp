@@ -21,6 +21,9 @@ bool writeAll(int descriptor, std::string_view bytes) {
             continue;
         }
         if (written <= 0) {
+            if (written == 0) {
+                errno = EIO;  // nothing taken and no reason given: the caller sees an error
+            }
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));

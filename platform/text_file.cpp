@@ -2,6 +2,7 @@
 #include "text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,15 +45,35 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     return file.valid() ? readAll(file.get()) : std::nullopt;
 }
 
-bool appendTextRecord(const std::string& path, std::string_view text) {
+WriteResult writeFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? WriteResult::DiskFull : WriteResult::Failed;
+}
+
+WriteResult appendTextRecord(const std::string& path, std::string_view text) {
     const std::string target = pathForCreation(path);
-    bool written = false;
-    {
-        const Descriptor file(
-            open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
-        written = file.valid() && writeAll(file.get(), withCrLf(text));
+    const Descriptor file(
+        open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode));
+    if (!file.valid()) {
+        return errno == ENOSPC || errno == EDQUOT ? WriteResult::DiskFull : WriteResult::CannotOpen;
     }
-    return written && setArchiveAttribute(target);
+    while (flock(file.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            return WriteResult::Failed;
+        }
+    }
+    struct stat before {};
+    if (fstat(file.get(), &before) != 0) {
+        return writeFailure(errno);
+    }
+    if (!writeAll(file.get(), withCrLf(text))) {
+        const int error = errno;
+        // Whatever part of the record got in is taken back: the file ends on a whole record.
+        [[maybe_unused]] const int truncated = ftruncate(file.get(), before.st_size);
+        return writeFailure(error);
+    }
+    // The archive attribute only marks the file as changed; the record is stored either way.
+    [[maybe_unused]] const bool marked = setArchiveAttribute(target);
+    return WriteResult::Written;
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {

@@ -886,6 +886,9 @@ void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     r.recordStart = kRecordDropNext;
     startTimer(channel, static_cast<std::uint32_t>(std::max(0, r.callProfile.recordLimit)) * 1000);
     r.playFile.reset();
+    if (!r.recordFile) {
+        recordingNotStored(channel);
+    }
 }
 
 void CallerDialogue::startMessageForUser(ChannelIndex channel, const DialogueEvent&) {
@@ -907,10 +910,19 @@ void CallerDialogue::startMessageForUser(ChannelIndex channel, const DialogueEve
                         : OpenFile();
     r.recordStart = kRecordWaitForVoice;
     stopTimer(channel);
+    if (!r.recordFile) {
+        recordingNotStored(channel);
+    }
 }
 
 void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event) {
     ChannelRecord& r = record(channel);
+    if (r.step == kStepRecordingNotStored) {
+        if (event.kind == DialogueEventKind::PlaybackEnded) {
+            hangUp(channel);
+        }
+        return;
+    }
     switch (event.kind) {
         case DialogueEventKind::Timer:
             if (r.ownerAuthenticated) {
@@ -926,6 +938,10 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             if (event.argument == '#' && r.step != 5) {
                 stopRecording(channel);
             }
+            break;
+        case DialogueEventKind::RecordingFailed:
+            services_.store.recordingWriteFailed(static_cast<int>(event.info));
+            recordingNotStored(channel);
             break;
         case DialogueEventKind::PlaybackEnded:
             r.state = r.nextState;
@@ -970,6 +986,17 @@ void CallerDialogue::stopRecording(ChannelIndex channel) {
         playPrompt(channel, r.nextPrompt, IfMissing::HangUp, PromptKind::System);
     } else {
         playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::ProgramDirectory);
+    }
+}
+
+void CallerDialogue::recordingNotStored(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    finishRecordingAtCallEnd(channel);
+    stopTimer(channel);
+    r.state = kStateRecording;
+    r.step = kStepRecordingNotStored;
+    if (!playPrompt(channel, "error.pcm", IfMissing::Continue, PromptKind::System)) {
+        hangUp(channel);
     }
 }
 

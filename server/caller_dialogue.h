@@ -116,6 +116,9 @@ public:
     static constexpr std::size_t kDigitDisplayLimit = 50;
     // Step of state 32 while "wait.pcm" plays before the target is dialled.
     static constexpr int kStepDialTarget = 34;
+    // Step of state 5 when the message cannot be stored (a full disk): the caller hears
+    // "error.pcm", and the call ends once it has been played.
+    static constexpr int kStepRecordingNotStored = 90;
 
 private:
     ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
@@ -150,6 +153,8 @@ private:
     void recording(ChannelIndex channel, const DialogueEvent& event);
     void startMessageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);
+    // What was stored is kept or removed as at the end of the call; the caller is told.
+    void recordingNotStored(ChannelIndex channel);
     void finishRecordingAtCallEnd(ChannelIndex channel);
     void storeVoiceCode(ChannelIndex channel);
     std::string userPin(std::string_view userNumber) const;

@@ -60,10 +60,11 @@ unsigned CapiBinding::get(std::uint8_t*& message) {
     return capi_ ? capi_->getMessage(applicationId_, message) : kInfoIllegalApplication;
 }
 
-bool CapiBinding::startCapi() {
+bool CapiBinding::startCapi(StartFailures failures) {
     if (capi_) {
         return true;
     }
+    failures_ = failures;
     // A CAPI server that goes away must not end the server: writes to its closed socket
     // then fail instead of raising SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
@@ -97,7 +98,7 @@ bool CapiBinding::startCapi() {
         settings::readSetting(settingsFile_, settings::common::kPriority));
     thread_->start();
     if (!handler_.prepareChannels(channelCount_, settings_.maxBDataBlocks, settings_.maxBDataLen)) {
-        notices_.showErrorBox(kTitleCriticalError, kNoSendQueueMemory);
+        showFailure(kTitleCriticalError, kNoSendQueueMemory);
         stopCapi();
         return false;
     }
@@ -110,7 +111,7 @@ bool CapiBinding::loadLibrary() {
     CapiEntryPoints::LoadError error{};
     capi_ = CapiEntryPoints::load(capiLibraryName(), error);
     if (!capi_) {
-        notices_.showErrorBox(kTitleError, kNoLibrary);
+        showFailure(kTitleError, kNoLibrary);
         return false;
     }
     return true;
@@ -118,16 +119,16 @@ bool CapiBinding::loadLibrary() {
 
 bool CapiBinding::checkVersion() {
     if (capi_->isInstalled() != 0) {
-        notices_.showErrorBox(kTitleError, kNotInstalled);
+        showFailure(kTitleError, kNotInstalled);
         return false;
     }
     const std::optional<CapiVersion> version = capi_->version();
     if (!version) {
-        notices_.showErrorBox(kTitleError, kNotInstalled);
+        showFailure(kTitleError, kNotInstalled);
         return false;
     }
     if (version->capiMajor != 2 || version->capiMinor != 0) {
-        notices_.showErrorBox(kTitleError, kWrongVersion);
+        showFailure(kTitleError, kWrongVersion);
         return false;
     }
     notices_.showStatusText(
@@ -179,10 +180,9 @@ bool CapiBinding::registerApplication() {
     if (error == 0) {
         return true;
     }
-    notices_.showErrorBox(
-        kTitleError,
-        platform::formatText("Registrierung bei der Capi 2.0 fehlgeschlagen!\nFehlercode %lXh",
-                             static_cast<unsigned long>(error)));
+    showFailure(kTitleError, platform::formatText(
+                                 "Registrierung bei der Capi 2.0 fehlgeschlagen!\nFehlercode %lXh",
+                                 static_cast<unsigned long>(error)));
     return false;
 }
 
@@ -225,9 +225,15 @@ void CapiBinding::stopCapi() {
     }
     stopping_ = true;
     if (capi_) {
-        handler_.hangUpConnectedChannels();
+        // Over a lost line nothing can be sent any more.
+        const bool lost = lineLost();
+        if (!lost) {
+            handler_.hangUpConnectedChannels();
+        }
         stopFlag_ = true;
-        listenOnEveryController(kListenNone);
+        if (!lost) {
+            listenOnEveryController(kListenNone);
+        }
         // The confirmations of the listen requests wake the thread; a hand-over it has
         // started must still complete while the main thread waits here.
         const auto deadline = std::chrono::steady_clock::now() + kStopGracePeriod;
@@ -241,9 +247,16 @@ void CapiBinding::stopCapi() {
         thread_.reset();
         capi_->release(applicationId_);
         unload();
+        handler_.clearCallsLeft(lost ? kReasonLineError : kReasonNormalClearing);
         handler_.releaseChannels();
     }
     stopping_ = false;
+}
+
+void CapiBinding::showFailure(const char* title, const std::string& text) {
+    if (failures_ == StartFailures::Shown) {
+        notices_.showErrorBox(title, text);
+    }
 }
 
 void CapiBinding::unload() {

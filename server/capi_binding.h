@@ -25,6 +25,14 @@
 
 namespace server {
 
+enum class StartFailures { Shown, Quiet };
+
+// Reasons (in capiInfoText's terms) of the calls that end without a DISCONNECT_IND: the
+// server's own stop ("Normaler Verbindungsabbau"), and a line that has gone away
+// ("Protokollfehler Schicht 1  (Leitungsfehler etc)").
+inline constexpr unsigned kReasonNormalClearing = 0x3400;
+inline constexpr unsigned kReasonLineError = 0x3301;
+
 class CapiBinding final : private CapiMessagePort, private CapiMessageSource {
 public:
     CapiBinding(platform::ProfileFile settingsFile, ServerNotices& notices, MainThreadLoop& loop,
@@ -33,12 +41,18 @@ public:
     CapiBinding& operator=(const CapiBinding&) = delete;
     ~CapiBinding() override;
 
-    // True when CAPI runs; on failure the reason was shown in a box and the server ends.
-    [[nodiscard]] bool startCapi();
-    // Idempotent; safe after a failed start.
+    // True when CAPI runs. On failure the reason was shown in a box (the server then
+    // ends), or, for the quiet attempts that bring a lost line back, nowhere.
+    [[nodiscard]] bool startCapi(StartFailures failures = StartFailures::Shown);
+    // Idempotent; safe after a failed start. Calls still in progress are ended and logged
+    // as cleared (reason 0x3400, or 0x3301 when the line was lost).
     void stopCapi();
 
     bool isStarted() const { return capi_ != nullptr; }
+    // CAPI was started, and the receive thread has ended without being told to: the line
+    // (the card's driver or the remote CAPI server) has gone away. Nothing more arrives
+    // until CAPI is stopped and started again.
+    bool lineLost() const { return capi_ != nullptr && !running_ && !stopFlag_; }
     CapiMessageSender& sender() { return sender_; }
     // The registration parameters in force (after a fall-back registration, 6 × 1024).
     const CapiSettings& settings() const { return settings_; }
@@ -64,6 +78,7 @@ private:
     void listenOnEveryController(std::uint32_t cipMask);
     void onSupplementaryServicesAnswer(const _cmsg& confirmation);
     void unload();
+    void showFailure(const char* title, const std::string& text);
 
     platform::ProfileFile settingsFile_;
     ServerNotices& notices_;
@@ -79,6 +94,7 @@ private:
     bool controllerDtmf_ = false;
     bool firstListen_ = true;
     bool stopping_ = false;
+    StartFailures failures_ = StartFailures::Shown;
     std::vector<CapiProfile> profiles_;  // index 0: controller 1
 
     std::atomic<bool> stopFlag_{false};

@@ -27,9 +27,11 @@ public:
 
     // Channel life: send buffers of maxBDataBlocks × maxBDataLen bytes per channel at
     // start (false when they cannot be had), hang-up of connected calls before the stop,
-    // and the buffers freed after it.
+    // the calls that CAPI can no longer report ended with `reason` once it has stopped (or
+    // the line is lost), and the buffers freed after that.
     virtual bool prepareChannels(int channelCount, int maxBDataBlocks, int maxBDataLen) = 0;
     virtual void hangUpConnectedChannels() = 0;
+    virtual void clearCallsLeft(unsigned reason) = 0;
     virtual void releaseChannels() = 0;
 
     // Channel lookups.

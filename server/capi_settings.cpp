@@ -8,8 +8,6 @@
 namespace server {
 namespace {
 
-constexpr int kLargestBlockLength = 65535;  // a CAPI word
-
 // The digit at a position (0-based), or nothing.
 std::optional<int> digitAt(std::string_view value, std::size_t position) {
     if (position < value.size() && value[position] >= '0' && value[position] <= '9') {
@@ -64,7 +62,7 @@ DecodedCapiSettings decodeCapiSettings(std::string_view value) {
     const auto parsed = std::from_chars(length.data(), length.data() + length.size(), blockLength);
     if (!length.empty() && parsed.ec == std::errc() &&
         parsed.ptr == length.data() + length.size() && blockLength > 0 &&
-        blockLength <= kLargestBlockLength) {
+        blockLength <= kMaximumBDataLen) {
         settings.maxBDataLen = blockLength;
     } else {
         unreadable.push_back("Blockgröße");

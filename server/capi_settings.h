@@ -2,7 +2,7 @@
 //
 //   "7,1,1,0,2048,2"
 //    | | | | |    '-- outgoing CIP mask, one digit (the lowest bit set gives the CIP value)
-//    | | | | '------- maxBDataLen, decimal, up to the next comma
+//    | | | | '------- maxBDataLen, decimal, up to the next comma (1 … 2048)
 //    | | | '--------- B3 protocol, one digit
 //    | | '----------- B2 protocol, one digit
 //    | '------------- B1 protocol, one digit
@@ -37,6 +37,9 @@ struct DecodedCapiSettings {
 };
 
 inline constexpr int kMaximumBDataBlocks = 7;
+// The receive path, the tone buffer and listen-in are sized for blocks of this many bytes;
+// a larger block would be cut, so a larger maxBDataLen is refused.
+inline constexpr int kMaximumBDataLen = 2048;
 
 DecodedCapiSettings decodeCapiSettings(std::string_view value);
 

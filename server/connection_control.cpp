@@ -49,8 +49,7 @@ ConnectionControl::ConnectionControl(ChannelTable& channels, CapiBinding& capi,
       clock_(clock),
       settingsFile_(std::move(settingsFile)),
       programDirectory_(std::move(programDirectory)),
-      streaming_(channels, capi.sender(), dialogue, listenIn,
-                 [this](ChannelIndex channel) { hangUp(channel); }) {}
+      streaming_(channels, capi.sender(), dialogue, listenIn) {}
 
 void ConnectionControl::raiseConnection(ChannelIndex channel, int phase) {
     channels_[channel].connectionPhase = phase;
@@ -200,6 +199,22 @@ void ConnectionControl::hangUpConnectedChannels() {
         if (record.inUse && record.connectionPhase == kPhaseVoiceActive) {
             hangUp(channel);
         }
+    }
+}
+
+void ConnectionControl::clearCallsLeft(unsigned reason) {
+    for (ChannelIndex channel = 0; channel < channels_.channelCount(); ++channel) {
+        ChannelRecord& record = channels_[channel];
+        if (!record.inUse) {
+            continue;
+        }
+        // No indication will come for this call any more: it ends here as if cleared, so
+        // its files are closed and it reaches the call log. A transfer cannot go on.
+        record.reason = reason;
+        record.transferTechnique = 0;
+        record.transferState = 0;
+        raiseConnection(channel, kPhaseCleared);
+        freeChannel(channel);
     }
 }
 

@@ -70,6 +70,7 @@ public:
     // CapiEventHandler.
     bool prepareChannels(int channelCount, int maxBDataBlocks, int maxBDataLen) override;
     void hangUpConnectedChannels() override;
+    void clearCallsLeft(unsigned reason) override;
     void releaseChannels() override;
     std::optional<ChannelIndex> channelByPlci(std::uint32_t plci) override;
     std::optional<ChannelIndex> channelByNcci(std::uint32_t ncci) override;

@@ -12,13 +12,15 @@ enum class DialogueEventKind {
     Connection,
     PlaybackEnded,
     EnterState,
-    FacilityResult
+    FacilityResult,
+    // The caller's voice could not be written to the recording file (a full disk).
+    RecordingFailed
 };
 
 struct DialogueEvent {
     DialogueEventKind kind = DialogueEventKind::Timer;
     int argument = 0;   // Digit: the key; Connection: the new phase; FacilityResult: its code
-    unsigned info = 0;  // FacilityResult: the reason
+    unsigned info = 0;  // FacilityResult: the reason; RecordingFailed: the error number
 };
 
 class DialogueEventSink {

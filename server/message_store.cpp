@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -41,11 +42,12 @@ bool hasPin(std::string_view userNumber) {
 }  // namespace
 
 MessageStore::MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,
-                           ServerNotices& notices)
+                           ServerNotices& notices, DiskFullNotice& diskFull)
     : workingDirectory_(std::move(workingDirectory)),
       mailDirectory_(platform::pathForCreation(workingDirectory_ + "MAIL/")),
       settingsFile_(std::move(settingsFile)),
-      notices_(notices) {}
+      notices_(notices),
+      diskFull_(diskFull) {}
 
 void MessageStore::createDirectories() const {
     names::directoryTest(workingDirectory_ + "HALLO", names::DirectoryCreation::Create);
@@ -57,16 +59,29 @@ OpenFile MessageStore::createRecording(const std::string& path,
     const std::string target = platform::pathForCreation(path);
     OpenFile file(std::fopen(target.c_str(), "wb"));
     if (!file) {
+        diskFull_.note(platform::writeFailure(errno));
         return file;
     }
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     const std::string sender = senderUserNumber.size() == kUnknownSender.size()
                                    ? std::string(senderUserNumber)
                                    : std::string(kUnknownSender);
     const std::string header = std::string(kHeaderMagic) + sender;
-    std::fwrite(header.data(), 1, header.size(), file.get());
-    std::fflush(file.get());
+    errno = 0;
+    if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) {
+        const int error = errno != 0 ? errno : EIO;
+        file.reset();
+        unlink(target.c_str());
+        diskFull_.note(platform::writeFailure(error));
+        return file;
+    }
+    diskFull_.note(platform::WriteResult::Written);
     [[maybe_unused]] const bool marked = platform::setArchiveAttribute(target);
     return file;
+}
+
+void MessageStore::recordingWriteFailed(int error) const {
+    diskFull_.note(platform::writeFailure(error));
 }
 
 std::optional<std::string> MessageStore::newAnsweringMachineMessagePath(

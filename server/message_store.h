@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel_record.h"
+#include "server/disk_full_notice.h"
 #include "server/server_notices.h"
 
 namespace server {
@@ -27,7 +28,7 @@ inline constexpr std::string_view kUnknownSender = "?????";
 class MessageStore {
 public:
     MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,
-                 ServerNotices& notices);
+                 ServerNotices& notices, DiskFullNotice& diskFull);
 
     const std::string& mailDirectory() const { return mailDirectory_; }
 
@@ -35,8 +36,13 @@ public:
     void createDirectories() const;
 
     // A new recording: created, with the header "PCMa" + the sender's user number (or
-    // "?????"), and marked unheard. Nothing when the file cannot be created.
+    // "?????"), and marked unheard. It is unbuffered, so that a block that does not fit on
+    // the disk is noticed while the caller still speaks. Nothing when the file cannot be
+    // created or its header cannot be written; then no file is left behind (a message
+    // without its header would be no message) and a full disk is announced.
     OpenFile createRecording(const std::string& path, std::string_view senderUserNumber) const;
+    // A block of a recording could not be written (`error`: the error number).
+    void recordingWriteFailed(int error) const;
 
     // Where an answering-machine message of a call to `ownNumber` goes: with "MSNVoiceMail"
     // on, the mailbox of the user whose number is the end of the own number, if that user
@@ -69,6 +75,7 @@ private:
     std::string mailDirectory_;
     platform::ProfileFile settingsFile_;
     ServerNotices& notices_;
+    DiskFullNotice& diskFull_;
     JobSchedule voiceMails_{3, 11};
     JobSchedule voiceIds_{4, 12};
 };

@@ -7,7 +7,9 @@
 // The thread ends when the stop flag is set, when the wait fails, or when it is
 // interrupted. A line that has gone away (the CAPI server closed its end) wakes the wait
 // without ever delivering a message; after kMaximumEmptyWakeUps such wake-ups in a row the
-// thread ends as if the wait had failed, instead of spinning.
+// thread ends as if the wait had failed, instead of spinning. A thread that ends without
+// the stop flag tells the binding that the line is lost (the server's tick then stops CAPI
+// and brings it up again when the line returns).
 #pragma once
 
 #include <atomic>

@@ -41,18 +41,21 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       startUptime_(clock.uptime()),
       updateCheck_(clock, paths.programDirectory),
       settingsFile_(paths.settings()),
+      diskFull_(notices),
       listenIn_(notices),
       phoneBook_(paths.workingDirectory + "telbook.dat"),
       logs_(logSettings(paths), channels_, clock, settingsFile_, platform::ProfileFile::winIni(),
-            phoneBook_, report, jobs, listenIn_),
-      store_(paths.workingDirectory, settingsFile_, notices),
+            phoneBook_, report, jobs, listenIn_, diskFull_),
+      store_(paths.workingDirectory, settingsFile_, notices, diskFull_),
       profiles_(paths.programDirectory, paths.workingDirectory, settingsFile_),
       dialogue_(DialogueServices{channels_, control_, logs_, store_, profiles_, listenIn_, notices,
                                  report, clock, settingsFile_, paths.programDirectory,
                                  paths.workingDirectory}),
       binding_(settingsFile_, notices, loop, control_),
       control_(channels_, binding_, dialogue_, listenIn_, notices, logs_, clock, settingsFile_,
-               paths.programDirectory) {}
+               paths.programDirectory),
+      lineWatch_(binding_, notices, clock,
+                 [this] { logs_.setControllerCount(binding_.controllerCount()); }) {}
 
 ServerEngine::~ServerEngine() {
     stop();
@@ -103,11 +106,12 @@ void ServerEngine::writeStartLog() {
         return;
     }
     // A start log that cannot be written is no reason to keep the server from answering.
-    [[maybe_unused]] const bool written = platform::appendTextRecord(
-        path, names::dateString(clock_.localTime()) + " TV_SERV gestartet\n");
+    diskFull_.note(platform::appendTextRecord(
+        path, names::dateString(clock_.localTime()) + " TV_SERV gestartet\n"));
 }
 
 void ServerEngine::tick() {
+    lineWatch_.onTick();
     const int busy = control_.onTick();
     program_.ticked();
     if (channels_.countChannelsOnController(1) == 0 && jobs_.runCallBackJobs()) {
@@ -117,6 +121,7 @@ void ServerEngine::tick() {
         return;
     }
     jobs_.runJobs();
+    logs_.writeKeptRecords();
     if (busy == 0) {
         idleMaintenance();
     }

@@ -1,7 +1,8 @@
 // ServerEngine: the voice server's engine put together, for the program and for tests.
 //
 //   CAPI receive thread ─hand-over─▶ CapiBinding ─▶ ConnectionControl ─▶ CallerDialogue
-//   1-second timer ─▶ timerTick: the first tick starts CAPI; later ones run the channel
+//   1-second timer ─▶ timerTick: the first tick starts CAPI; later ones watch the CAPI
+//   line (a lost line is stopped and started again with a growing delay), run the channel
 //   timers, the call-back jobs while controller 1 is free, and every eleventh tick the
 //   slow pass (jobs; with no call: clean-up, software update, phone book, message
 //   counter, automatic restart)
@@ -18,7 +19,9 @@
 #include "server/call_profile_lookup.h"
 #include "server/caller_dialogue.h"
 #include "server/capi_binding.h"
+#include "server/capi_line_watch.h"
 #include "server/connection_control.h"
+#include "server/disk_full_notice.h"
 #include "server/main_thread_loop.h"
 #include "server/message_store.h"
 #include "server/program_control.h"
@@ -50,6 +53,7 @@ public:
     ChannelTable& channels() { return channels_; }
     ConnectionControl& control() { return control_; }
     CapiBinding& capi() { return binding_; }
+    const CapiLineWatch& lineWatch() const { return lineWatch_; }
     CallerDialogue& dialogue() { return dialogue_; }
     MessageStore& store() { return store_; }
 
@@ -85,6 +89,7 @@ private:
     SoftwareUpdateCheck updateCheck_;
 
     platform::ProfileFile settingsFile_;
+    DiskFullNotice diskFull_;
     ChannelTable channels_;
     ListenIn listenIn_;
     names::PhoneBook phoneBook_;
@@ -94,6 +99,7 @@ private:
     CallerDialogue dialogue_;
     CapiBinding binding_;
     ConnectionControl control_;
+    CapiLineWatch lineWatch_;
 };
 
 }  // namespace server

@@ -55,7 +55,7 @@ std::string logDuration(std::uint64_t milliseconds) {
 ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                        platform::ProfileFile settingsFile, platform::ProfileFile winIni,
                        names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
-                       ListenIn& listenIn)
+                       ListenIn& listenIn, DiskFullNotice& diskFull)
     : settings_(std::move(settings)),
       channels_(channels),
       clock_(clock),
@@ -64,7 +64,8 @@ ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platf
       phoneBook_(phoneBook),
       report_(report),
       jobs_(jobs),
-      listenIn_(listenIn) {}
+      listenIn_(listenIn),
+      diskFull_(diskFull) {}
 
 std::string ServerLogs::calledNumberText(ChannelIndex channel) const {
     const ChannelRecord& record = channels_[channel];
@@ -75,10 +76,26 @@ std::string ServerLogs::callerNumberText(ChannelIndex channel) const {
     return server::callerNumberText(channels_[channel].callingNumber, names::filterNumber);
 }
 
-void ServerLogs::append(const char* fileName, const std::string& line) const {
-    // A log that cannot be opened is skipped; the report still runs.
-    [[maybe_unused]] const bool written =
-        platform::appendTextRecord(settings_.workingDirectory + fileName, line);
+void ServerLogs::append(const char* fileName, const std::string& line) {
+    // Records kept back go first, so that every log keeps the order of its records.
+    if (kept_.size() == kKeptRecordLimit) {
+        kept_.pop_front();
+    }
+    kept_.push_back({settings_.workingDirectory + fileName, line});
+    writeKeptRecords();
+}
+
+void ServerLogs::writeKeptRecords() {
+    while (!kept_.empty()) {
+        const platform::WriteResult result =
+            platform::appendTextRecord(kept_.front().path, kept_.front().line);
+        diskFull_.note(result);
+        if (result == platform::WriteResult::DiskFull) {
+            return;  // kept for the next attempt
+        }
+        // Written, or a log that cannot be opened: skipped, the report still runs.
+        kept_.pop_front();
+    }
 }
 
 std::string ServerLogs::ownNumberField(const ChannelRecord& record,

@@ -5,10 +5,14 @@
 //   dial.log      one line per call-back attempt
 //
 // Lines are appended record by record; a log that cannot be opened is skipped silently.
-// Fields are separated by commas; dates are day.month.year.
+// A record that finds the disk full is kept and written, in its order, as soon as there is
+// room again (before the next record, and on every slow pass), so a call is not lost for a
+// full disk; the full disk itself is announced once. Fields are separated by commas; dates
+// are day.month.year.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "names/phone_book.h"
@@ -17,6 +21,7 @@
 #include "server/call_report.h"
 #include "server/channel_table.h"
 #include "server/connection_control.h"
+#include "server/disk_full_notice.h"
 #include "server/listen_in.h"
 #include "server/party_number.h"
 #include "server/server_jobs.h"
@@ -37,7 +42,7 @@ public:
     ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                platform::ProfileFile settingsFile, platform::ProfileFile winIni,
                names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
-               ListenIn& listenIn);
+               ListenIn& listenIn, DiskFullNotice& diskFull);
 
     // The number of controllers CAPI reported (known once CAPI has started).
     void setControllerCount(int count) { settings_.controllerCount = count; }
@@ -45,12 +50,16 @@ public:
     void logIncomingCall(ChannelIndex channel, CallKind kind);
     void logCallEnd(ChannelIndex channel);
     void logDialResult(ChannelIndex channel) override;
+    // Writes the records kept back by a full disk, as far as there is room now.
+    void writeKeptRecords();
 
     // The texts of a record, for tests and the windows.
     std::string calledNumberText(ChannelIndex channel) const;
     std::string callerNumberText(ChannelIndex channel) const;
 
     static constexpr std::uint64_t kRepeatWindowMs = 5000;
+    // Records kept back at most; beyond that the oldest is given up.
+    static constexpr std::size_t kKeptRecordLimit = 1000;
 
 private:
     bool passesProtocolFilter(const ChannelRecord& record) const;
@@ -63,7 +72,12 @@ private:
     void announceNewMessage(ChannelIndex channel);
     // Unless "ServerGetFocus" is switched off.
     void bringServerWindowForward();
-    void append(const char* fileName, const std::string& line) const;
+    void append(const char* fileName, const std::string& line);
+
+    struct KeptRecord {
+        std::string path;
+        std::string line;
+    };
 
     ServerLogSettings settings_;
     ChannelTable& channels_;
@@ -74,6 +88,8 @@ private:
     CallReport& report_;
     ServerJobs& jobs_;
     ListenIn& listenIn_;
+    DiskFullNotice& diskFull_;
+    std::deque<KeptRecord> kept_;
 
     // The last call written to phone.log, for the repeat filter.
     std::string lastCaller_;

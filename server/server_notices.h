@@ -26,4 +26,9 @@ public:
     virtual void deselectChannelRow(ChannelIndex) {}
 };
 
+// A fault that keeps the server from doing its work (the line is lost, the disk is full):
+// shown in the status bar and written to the system log, where it is found even when the
+// server runs without anyone watching.
+void reportFault(ServerNotices& notices, std::string_view text);
+
 }  // namespace server

@@ -1,6 +1,7 @@
 // Send ring pumping, tones and the handling of received blocks.
 #include "voice_streaming.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "server/dtmf_detector.h"
@@ -34,15 +35,12 @@ long level(std::span<const std::int8_t> samples) {
 }  // namespace
 
 VoiceStreaming::VoiceStreaming(ChannelTable& channels, CapiMessageSender& sender,
-                               DialogueEventSink& dialogue, ListenIn& listenIn, HangUp hangUp)
-    : channels_(channels),
-      sender_(sender),
-      dialogue_(dialogue),
-      listenIn_(listenIn),
-      hangUp_(std::move(hangUp)) {}
+                               DialogueEventSink& dialogue, ListenIn& listenIn)
+    : channels_(channels), sender_(sender), dialogue_(dialogue), listenIn_(listenIn) {}
 
-void VoiceStreaming::raise(ChannelIndex channel, DialogueEventKind kind, int argument) {
-    dialogue_.dispatchDialogueEvent(channel, DialogueEvent{kind, argument, 0});
+void VoiceStreaming::raise(ChannelIndex channel, DialogueEventKind kind, int argument,
+                           unsigned info) {
+    dialogue_.dispatchDialogueEvent(channel, DialogueEvent{kind, argument, info});
 }
 
 bool VoiceStreaming::pumpPlayback(ChannelIndex channel, PumpLimit limit) {
@@ -155,10 +153,12 @@ void VoiceStreaming::writeRecording(ChannelIndex channel, std::span<const std::u
     if (level(samples) <= kRecordLevel && record.recordStart != kRecordRecording) {
         return;  // still silence before the first voice
     }
+    errno = 0;
     const std::size_t written = std::fwrite(data.data(), 1, data.size(), record.recordFile.get());
     record.recordStart = kRecordRecording;
     if (written < data.size()) {
-        hangUp_(channel);
+        raise(channel, DialogueEventKind::RecordingFailed, 0,
+              static_cast<unsigned>(errno != 0 ? errno : EIO));
     }
 }
 

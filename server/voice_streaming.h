@@ -4,12 +4,13 @@
 // Playback keeps three blocks outstanding (four after a top-up): with 2048-byte blocks
 // 768 ms of audio lie queued ahead. A recording takes the caller's blocks only while
 // nothing of the server's is outstanding, so prompts and beeps are never recorded, and
-// only from the first block loud enough to be voice (level above 700) on.
+// only from the first block loud enough to be voice (level above 700) on. A block that
+// cannot be written whole is reported to the dialogue (RecordingFailed), which tells the
+// caller and ends the call.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 
 #include "server/capi_message_sender.h"
@@ -27,10 +28,8 @@ inline constexpr int kStateCallBack = 38;
 
 class VoiceStreaming {
 public:
-    using HangUp = std::function<void(ChannelIndex)>;
-
     VoiceStreaming(ChannelTable& channels, CapiMessageSender& sender, DialogueEventSink& dialogue,
-                   ListenIn& listenIn, HangUp hangUp);
+                   ListenIn& listenIn);
 
     // The card recognises DTMF itself: no in-band detection.
     void setControllerDtmf(bool active) { controllerDtmf_ = active; }
@@ -45,20 +44,19 @@ public:
     void sendTone(ChannelIndex channel, unsigned increment, int blocks);
     void onVoiceData(ChannelIndex channel, std::span<const std::uint8_t> data);
 
-    static constexpr std::size_t kMaximumBlock = 2048;
+    static constexpr std::size_t kMaximumBlock = kMaximumBDataLen;
     static constexpr int kRecordLevel = 700;
 
 private:
     void detectDtmf(ChannelIndex channel, std::span<const std::int8_t> samples);
     void writeRecording(ChannelIndex channel, std::span<const std::uint8_t> data,
                         std::span<const std::int8_t> samples);
-    void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0);
+    void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0, unsigned info = 0);
 
     ChannelTable& channels_;
     CapiMessageSender& sender_;
     DialogueEventSink& dialogue_;
     ListenIn& listenIn_;
-    HangUp hangUp_;
     bool controllerDtmf_ = false;
     std::array<std::uint8_t, kMaximumBlock> block_{};
     std::array<std::int8_t, kMaximumBlock> samples_{};

@@ -67,8 +67,7 @@ void onVoiceDataPerChannelSecond(benchmark::State& state) {
     CountingDialogue dialogue;
     SilentNotices notices;
     server::ListenIn listenIn(notices);
-    server::VoiceStreaming streaming(channels, sender, dialogue, listenIn,
-                                     [](server::ChannelIndex) {});
+    server::VoiceStreaming streaming(channels, sender, dialogue, listenIn);
 
     const std::vector<std::uint8_t> audio = receivedAudio();
     constexpr std::size_t kBlock = 2000;

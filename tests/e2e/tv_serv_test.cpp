@@ -1,8 +1,12 @@
 // The real tv_serv binary, headless or with its windows offscreen, against the simulated exchange
 // without pacing: each test in a fresh installation with its own win.ini, HOME and loopback port.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -293,6 +297,108 @@ TEST_F(TvServ, EndsCleanlyOnSigtermDuringACall) {
     EXPECT_TRUE(until([&](const sim::Exchange& exchange) {
         return exchange.call(number)->state == sim::CallState::Cleared;
     })) << "the server hangs up before it ends";
+    EXPECT_NE(log("telvanta.log").find(",4711,0301234567,?_start,\r\n"), std::string::npos)
+        << "the call it ended is logged: " << log("telvanta.log");
+}
+
+// The exchange goes away under the running server (as a card's driver or a remote CAPI
+// server may) and comes back on its port: the call in progress is logged, and the server
+// answers again without being restarted.
+TEST_F(TvServ, ExchangeThatWentAwayAndCameBackIsUsedAgain) {
+    auto server = startServer();
+    const int first = call();
+    ASSERT_TRUE(untilRecording(first));
+    const std::uint16_t port = exchange_->port();
+    exchange_.reset();
+    EXPECT_TRUE(outputHolds("CAPI-Verbindung verloren", 10s)) << installation_.read("tv_serv.log");
+    EXPECT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,\r\n")) << log("telvanta.log");
+
+    std::string error;
+    exchange_ = sim::ExchangeServer::start({}, port, error);
+    ASSERT_NE(exchange_, nullptr) << error;
+    ASSERT_TRUE(until([](const sim::Exchange& exchange) { return exchange.isListening(1); }, 20s))
+        << installation_.read("tv_serv.log");
+    EXPECT_TRUE(outputHolds("CAPI-Verbindung wiederhergestellt", 5s));
+    const int second = call("0309876543");
+    EXPECT_TRUE(untilRecording(second)) << "the call after the return is answered";
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+// The working directory on a small file system of its own (a tmpfs in a mount namespace
+// of this test process, which tv_serv inherits); needs the right to mount, as root has.
+class TvServOnSmallDisk : public TvServ {
+protected:
+    void SetUp() override {
+        TvServ::SetUp();
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", installation_.file("work").c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (needs root)";
+        }
+        mounted_ = true;
+        installation_.write("work/MAIL/.keep", "");
+        installation_.write("work/HALLO/.keep", "");
+    }
+
+    void TearDown() override {
+        if (mounted_) {
+            umount2(installation_.file("work").c_str(), MNT_DETACH);
+        }
+        TvServ::TearDown();
+    }
+
+    // Fills the disk up to the last byte.
+    void fillTheDisk() const {
+        const int file = open(installation_.file("work/filler").c_str(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0);
+        const std::string block(4096, 'x');
+        while (write(file, block.data(), block.size()) > 0) {
+        }
+        close(file);
+    }
+
+    bool mounted_ = false;
+};
+
+// A call while the disk is full: nothing half-written is left, the full disk is said once,
+// the caller hears the error prompt before the hang-up, and the logs get their records once
+// there is room again.
+TEST_F(TvServOnSmallDisk, FullDiskIsSaidAndTheCallerTold) {
+    const std::string errorPrompt(2048, '\x33');
+    installation_.write("program/intern/TVerror.pcm", "PCMa?????" + errorPrompt);
+    auto server = startServer();
+    fillTheDisk();
+    const int number = call();
+    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+        return exchange.call(number)->state == sim::CallState::Cleared;
+    }));
+    EXPECT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+        return exchange.call(number)->receivedAudio.ends_with(errorPrompt);
+    })) << "the caller heard the error prompt";
+    EXPECT_TRUE(received(number, "<- DISCONNECT_B3_REQ")) << "the server hung up";
+    EXPECT_TRUE(platform::listMatching(installation_.file("work/MAIL/rec*.pcm")).empty())
+        << "no message without its header";
+    ASSERT_TRUE(outputHolds("Festplatte voll", 5s)) << installation_.read("tv_serv.log");
+    const std::string output = installation_.read("tv_serv.log");
+    std::size_t said = 0;
+    for (std::size_t at = output.find("Festplatte voll"); at != std::string::npos;
+         at = output.find("Festplatte voll", at + 1)) {
+        ++said;
+    }
+    EXPECT_EQ(said, 1u) << output;
+    EXPECT_EQ(log("telvanta.log"), "");
+
+    ASSERT_EQ(unlink(installation_.file("work/filler").c_str()), 0);
+    // The next slow pass (at most eleven seconds away) writes what was kept back.
+    for (int i = 0; i < 150 && log("telvanta.log").empty(); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_NE(log("phone.log").find(",4711,0301234567,1\r\n"), std::string::npos)
+        << log("phone.log");
+    EXPECT_NE(log("telvanta.log").find(",4711,0301234567,?_start,\r\n"), std::string::npos)
+        << log("telvanta.log");
+    EXPECT_EQ(server->terminate(), 0);
 }
 
 TEST_F(TvServ, WithWindowsAnswersAndStoresItsPlaceWhenAskedToClose) {

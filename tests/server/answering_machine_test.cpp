@@ -2,7 +2,9 @@
 // the announcement, PIN entry and calls that end while ringing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "names/telbook_record.h"
@@ -77,6 +79,52 @@ TEST_F(AnsweringMachine, ShortMessageIsDiscardedButTheCallLogged) {
     const int call = callUntilRecording();
     callerSpeaksAndHangsUp(call, 1.5);
     EXPECT_TRUE(messages(engine().store().mailDirectory()).empty());
+    const std::string callLog = log("telvanta.log");
+    EXPECT_NE(callLog.find(",4711,0301234567,?_start,\r\n"), std::string::npos) << callLog;
+}
+
+// The server stops (SIGTERM) while a caller speaks: no DISCONNECT_IND will be handled any
+// more, yet the call ends like any other: its message is kept and it is logged.
+TEST_F(AnsweringMachine, StopDuringARecordingKeepsTheMessageAndLogsTheCall) {
+    const int call = callUntilRecording();
+    ASSERT_TRUE(onExchange(
+        [&](sim::Exchange& exchange) { return exchange.playAudio(call, voiceBytes(3.0)).ok; }));
+    const std::string path = channel().recordPath;
+    ASSERT_TRUE(eventually(
+        [&] { return platform::readFileBytes(path).value_or("").size() >= 9 + 2 * 8000; }));
+    engine().stop();
+    EXPECT_FALSE(channel().inUse);
+    EXPECT_EQ(messages(engine().store().mailDirectory()).size(), 1u);
+    const std::string callLog = log("telvanta.log");
+    EXPECT_NE(callLog.find(",4711,0301234567,?_start,+@rec"), std::string::npos) << callLog;
+}
+
+// The disk fills up while the caller speaks (the recording now writes to /dev/full): the
+// message, only its header so far, is removed, the full disk is said once, and the caller
+// hears the error prompt before the server hangs up.
+TEST_F(AnsweringMachine, FullDiskDuringARecordingIsToldToTheCallerBeforeTheHangUp) {
+    const std::string errorPrompt(2048, '\x33');
+    installation_.write("intern/TVerror.pcm", "PCMa?????" + errorPrompt);
+    const int call = callUntilRecording();
+    const std::string path = channel().recordPath;
+    channel().recordFile.reset(std::fopen("/dev/full", "wb"));
+    ASSERT_TRUE(channel().recordFile);
+    std::setvbuf(channel().recordFile.get(), nullptr, _IONBF, 0);
+
+    ASSERT_TRUE(onExchange(
+        [&](sim::Exchange& exchange) { return exchange.playAudio(call, voiceBytes(3.0)).ok; }));
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+
+    EXPECT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.call(call)->receivedAudio.ends_with(errorPrompt);
+    })) << "the caller heard the error prompt to its end";
+    EXPECT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        const auto& sent = exchange.call(call)->messages;
+        return std::find(sent.begin(), sent.end(), "<- DISCONNECT_B3_REQ") != sent.end();
+    })) << "the server hung up";
+    EXPECT_FALSE(platform::resolveExistingPath(path).has_value());
+    EXPECT_EQ(
+        std::count(notices_.statusTexts.begin(), notices_.statusTexts.end(), "Festplatte voll"), 1);
     const std::string callLog = log("telvanta.log");
     EXPECT_NE(callLog.find(",4711,0301234567,?_start,\r\n"), std::string::npos) << callLog;
 }

@@ -28,6 +28,11 @@ const SettingsCase kCases[] = {
     {"two_digit_protocol", "7,10,1,0,2048,2", {7, 1, 1, 0, 2048, 2}, 1, "B1-Protokoll"},
     {"length_not_a_number", "7,1,1,0,abc,2", {7, 1, 1, 0, 2048, 2}, 1, "Blockgröße"},
     {"length_zero", "7,1,1,0,0,2", {7, 1, 1, 0, 2048, 2}, 1, "Blockgröße"},
+    // The receive path, the tones and listen-in hold 2048 samples: a larger block would
+    // be cut, so such a value is refused.
+    {"length_largest", "7,1,1,0,2048,2", {7, 1, 1, 0, 2048, 2}, 1, nullptr},
+    {"length_above_2048", "7,1,1,0,2049,2", {7, 1, 1, 0, 2048, 2}, 1, "Blockgröße"},
+    {"length_4096", "4,1,1,0,4096,2", {4, 1, 1, 0, 2048, 2}, 1, "Blockgröße"},
     {"no_mask", "7,1,1,0,2048", {7, 1, 1, 0, 2048, 2}, 1, "CIP-Maske"},
     {"empty", "", {7, 1, 1, 0, 2048, 2}, 1, "Blockanzahl"},
     // Read by position, the blanks push B1 and B2 off their places; character 7 still

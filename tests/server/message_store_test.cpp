@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -63,8 +64,10 @@ protected:
 
     testing_support::TemporaryDirectory directory_;
     testing_support::RecordingNotices notices_;
+    server::DiskFullNotice diskFull_{notices_};
     server::MessageStore store_{directory_.path(),
-                                platform::ProfileFile(directory_.file("telvanta.ini")), notices_};
+                                platform::ProfileFile(directory_.file("telvanta.ini")), notices_,
+                                diskFull_};
 };
 
 TEST_F(MessageStoreTest, RecordingHasHeaderAndIsUnheard) {
@@ -81,6 +84,18 @@ TEST_F(MessageStoreTest, RecordingHasHeaderAndIsUnheard) {
     }
     EXPECT_EQ(directory_.read("MAIL/rec00002.pcm"), "PCMa?????");
     EXPECT_EQ(store_.createRecording(directory_.file("absent/x.pcm"), ""), nullptr);
+}
+
+// On a full disk (the new file a link to /dev/full) the header cannot be written: no file
+// without a header is left behind, and the full disk is said.
+TEST_F(MessageStoreTest, RecordingWithoutRoomForItsHeaderLeavesNoFile) {
+    directory_.write("MAIL/.keep", "");
+    const std::string path = store_.mailDirectory() + "rec00001.pcm";
+    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
+    EXPECT_EQ(store_.createRecording(path, "12345"), nullptr);
+    struct stat info {};
+    EXPECT_NE(lstat(path.c_str(), &info), 0) << "the message without its header is removed";
+    EXPECT_EQ(notices_.statusTexts, std::vector<std::string>{"Festplatte voll"});
 }
 
 TEST_F(MessageStoreTest, CountsAndUnheardMessages) {

@@ -29,6 +29,9 @@ public:
         return channelsPrepared;
     }
     void hangUpConnectedChannels() override { events.push_back("hang up"); }
+    void clearCallsLeft(unsigned reason) override {
+        events.push_back("clear calls left " + std::to_string(reason));
+    }
     void releaseChannels() override { events.push_back("release"); }
 
     std::optional<server::ChannelIndex> channelByPlci(std::uint32_t value) override {

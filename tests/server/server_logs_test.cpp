@@ -2,6 +2,9 @@
 #include "server/server_logs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "names/telbook_record.h"
 #include "platform/sound/sound_player.h"
@@ -83,7 +86,7 @@ protected:
         return server::ServerLogs({directory_.path(), "4711", controllers, 5}, channels_, clock_,
                                   platform::ProfileFile(directory_.file("telvanta.ini")),
                                   platform::ProfileFile(directory_.file("win.ini")), phoneBook_,
-                                  report_, report_, listenIn_);
+                                  report_, report_, listenIn_, diskFull_);
     }
 
     testing_support::TemporaryDirectory directory_;
@@ -93,6 +96,7 @@ protected:
     RecordingReport report_;
     testing_support::RecordingNotices notices_;
     server::ListenIn listenIn_{notices_};
+    server::DiskFullNotice diskFull_{notices_};
 };
 
 TEST_F(ServerLogsTest, IncomingCallIsLoggedAndReported) {
@@ -127,6 +131,36 @@ TEST_F(ServerLogsTest, RepeatedCallWithinFiveSecondsIsNeitherLoggedNorReported) 
     writer.logIncomingCall(0, CallKind::Incoming);  // the first again, five seconds later
     EXPECT_EQ(report_.popups.size(), 3u);
     EXPECT_EQ(report_.lanMessages.back(), "4711: Anruf von Hans (0301234567)");
+}
+
+// phone.log on a full disk (a link to /dev/full, where every write fails for want of room):
+// the report still runs, the full disk is said once, and the records are written in their
+// order once there is room again.
+TEST_F(ServerLogsTest, FullDiskIsSaidOnceAndTheRecordsFollowWhenThereIsRoom) {
+    ASSERT_EQ(symlink("/dev/full", directory_.file("phone.log").c_str()), 0);
+    incoming();
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::Incoming);
+    incoming("401111111");
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(report_.popups.size(), 2u);
+    EXPECT_EQ(
+        std::count(notices_.statusTexts.begin(), notices_.statusTexts.end(), "Festplatte voll"), 1);
+
+    ASSERT_EQ(unlink(directory_.file("phone.log").c_str()), 0);  // room again
+    writer.writeKeptRecords();
+    EXPECT_EQ(log("phone.log"),
+              "13.12.2026,18:04:09,4711,0301234567,1\r\n"
+              "13.12.2026,18:04:09,4711,0401111111,1\r\n");
+
+    // A disk that fills up again is said again.
+    ASSERT_EQ(unlink(directory_.file("phone.log").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", directory_.file("phone.log").c_str()), 0);
+    incoming();
+    clock_.advance(std::chrono::seconds(6));
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(
+        std::count(notices_.statusTexts.begin(), notices_.statusTexts.end(), "Festplatte voll"), 2);
 }
 
 struct ProtocolCase {

@@ -22,10 +22,11 @@ public:
 
     testing::AssertionResult start(const sim::ExchangeConfig& config = {}) {
         std::string error;
-        server_ = sim::ExchangeServer::start(config, 0, error);
+        server_ = sim::ExchangeServer::start(config, port_, error);
         if (!server_) {
             return testing::AssertionFailure() << error;
         }
+        port_ = server_->port();
         if (!server_->writeCapiConfiguration(home_)) {
             return testing::AssertionFailure() << "cannot write the CAPI configuration";
         }
@@ -34,7 +35,8 @@ public:
 
     bool isRunning() const { return server_ != nullptr; }
     sim::ExchangeServer& exchange() { return *server_; }
-    // The exchange goes away, as a card or a remote CAPI server may.
+    // The exchange goes away, as a card or a remote CAPI server may; start() brings it back
+    // on the same port.
     void vanish() { server_.reset(); }
 
     // Waits until the exchange has taken the listen requests sent so far.
@@ -67,6 +69,7 @@ public:
 
 private:
     std::string home_;
+    std::uint16_t port_ = 0;  // 0 until the first start picks one
     std::unique_ptr<sim::ExchangeServer> server_;
 };
 
