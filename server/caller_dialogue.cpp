@@ -242,7 +242,7 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         }
         if (r.state != kStateMessageForUser && r.state != kStateGreetingRecording &&
             name.find("usrnr") == std::string_view::npos) {
-            addActivity(channel, '!', tagOf(kind), entryName);
+            addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         }
         return false;
     }
@@ -251,12 +251,12 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         if (ifMissing == IfMissing::HangUp) {
             hangUp(channel);
         }
-        addActivity(channel, '!', tagOf(kind), entryName);
+        addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         return false;
     }
     OpenFile file(std::fopen(path->c_str(), "rb"));
     if (!file || std::fseek(file.get(), kHeaderBytes, SEEK_SET) != 0) {
-        addActivity(channel, '!', tagOf(kind), entryName);
+        addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         return false;
     }
     r.playPath = *path;
@@ -281,19 +281,19 @@ void CallerDialogue::addPlayedFileEntry(ChannelIndex channel, const std::string&
     if (kind == PromptKind::Mailbox && (name.starts_with("id") || name.starts_with("ID"))) {
         return;  // the users' name files are not entered
     }
-    const std::string entry = std::string("?") + tagOf(kind) + withoutExtension(name) + ",";
-    if (record(channel).activityList.ends_with(entry)) {
+    const std::string code{'?', tagOf(kind)};
+    if (record(channel).activityList.ends_with(code + withoutExtension(name) + ",")) {
         return;
     }
-    addActivity(channel, '?', tagOf(kind), withoutExtension(name));
+    addActivity(channel, code, withoutExtension(name));
 }
 
-void CallerDialogue::addActivity(ChannelIndex channel, char code1, char code2,
+void CallerDialogue::addActivity(ChannelIndex channel, std::string_view code,
                                  std::string_view text) {
-    if (code1 == '+' && text.starts_with('/')) {
+    if (code.starts_with('+') && text.starts_with('/')) {
         [[maybe_unused]] const bool cleared = platform::setTwoSecondField(std::string(text), 0);
     }
-    server::addActivity(record(channel).activityList, code1, code2, text);
+    server::addActivity(record(channel).activityList, code, text);
 }
 
 void CallerDialogue::returnToAnnouncement(ChannelIndex channel,
@@ -442,7 +442,7 @@ bool CallerDialogue::identifyCaller(ChannelIndex channel, std::string_view calle
     ChannelRecord& r = record(channel);
     r.userNumber = user->userNumber.substr(0, 5);
     if (log == LogIdentification::ToActivityList && r.userNumber != r.lastLoggedUser) {
-        addActivity(channel, '%', '_', r.userNumber);
+        addActivity(channel, "%_", r.userNumber);
         r.lastLoggedUser = r.userNumber;
     }
     r.identified = true;
@@ -866,7 +866,7 @@ void CallerDialogue::userIdentified(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     r.identified = true;
     if (r.userNumber != r.lastLoggedUser) {
-        addActivity(channel, '%', '_', r.userNumber);
+        addActivity(channel, "%_", r.userNumber);
         r.lastLoggedUser = r.userNumber;
     }
     storeVoiceCode(channel);
@@ -960,7 +960,7 @@ void CallerDialogue::stopRecording(ChannelIndex channel) {
     }
     const int step = r.step;
     if (step != 8 && step != 16 && step != 20 && step != 23) {
-        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+        addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     }
     r.state = r.nextState;
     if (r.nextState == kReturnToMailbox || r.nextState == kReturnToBoard) {
@@ -987,7 +987,7 @@ void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond &&
         (r.step == 5 || r.step == 14);
     if (keep) {
-        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+        addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     } else {
         unlink(r.recordPath.c_str());
     }

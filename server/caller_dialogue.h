@@ -96,7 +96,8 @@ public:
     // '*' restarts, '#' skips (timer stopped) or replays the announcement (timer running).
     bool handlePlaybackKeys(ChannelIndex channel, char digit);
     void beep(ChannelIndex channel, unsigned increment, int blocks);
-    void addActivity(ChannelIndex channel, char code1, char code2, std::string_view text);
+    // `code`: the entry's two code characters as text ("%_", "§_").
+    void addActivity(ChannelIndex channel, std::string_view code, std::string_view text);
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);

@@ -7,6 +7,7 @@
 #include "names/telbook_record.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/text_encoding.h"
 #include "server/activity_list.h"
 #include "tests/server/engine_fixture.h"
 
@@ -165,10 +166,26 @@ TEST_F(CallerDialogueTest, EmptyPromptIsDeletedAndEntered) {
 
 TEST(ActivityList, LimitDropsWholeEntries) {
     std::string list(server::kActivityListLimit - 5, 'x');
-    EXPECT_TRUE(server::addActivity(list, '?', '_', "ab"));  // 5 characters fit exactly
+    EXPECT_TRUE(server::addActivity(list, "?_", "ab"));  // 5 characters fit exactly
     EXPECT_EQ(list.size(), server::kActivityListLimit);
-    EXPECT_FALSE(server::addActivity(list, '?', '_', ""));
+    EXPECT_FALSE(server::addActivity(list, "?_", ""));
     EXPECT_EQ(list.size(), server::kActivityListLimit);
+}
+
+TEST(ActivityList, CodesAreCharactersAndTheLimitCountsCharacters) {
+    std::string list;
+    ASSERT_TRUE(server::addActivity(list, "§_", "07:30"));
+    EXPECT_EQ(list, "\xC2\xA7_07:30,") << "the wake-up code is the character '§' in UTF-8";
+    // A list of two-byte characters: the entry of 11 characters (13 bytes) fits exactly.
+    std::string full;
+    for (std::size_t n = 0; n < server::kActivityListLimit - 11; ++n) {
+        full += "ä";
+    }
+    EXPECT_TRUE(server::addActivity(full, "§_", "gelöscht"));
+    EXPECT_EQ(platform::characterCount(full), server::kActivityListLimit);
+    EXPECT_TRUE(full.ends_with("§_gelöscht,"));
+    EXPECT_FALSE(server::addActivity(full, "?_", ""));
+    EXPECT_EQ(platform::characterCount(full), server::kActivityListLimit);
 }
 
 }  // namespace
