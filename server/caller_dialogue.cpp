@@ -332,6 +332,11 @@ void CallerDialogue::enterNextState(ChannelIndex channel) {
 }
 
 bool CallerDialogue::handlePlaybackKeys(ChannelIndex channel, char digit) {
+    return playbackKey(channel, digit,
+                       record(channel).timerMs != 0 ? TimerWas::Running : TimerWas::Stopped);
+}
+
+bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas timer) {
     ChannelRecord& r = record(channel);
     if (!r.playFile) {
         return false;
@@ -340,7 +345,7 @@ bool CallerDialogue::handlePlaybackKeys(ChannelIndex channel, char digit) {
         std::fseek(r.playFile.get(), kHeaderBytes, SEEK_SET);
         return true;
     }
-    if (digit == '#' && r.timerMs == 0) {
+    if (digit == '#' && timer == TimerWas::Stopped) {
         r.playFile.reset();  // the rest of the file is skipped
         raise(channel, DialogueEventKind::PlaybackEnded);
         return true;
@@ -597,15 +602,19 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
             }
             break;
         case DialogueEventKind::Digit: {
+            // Any key stops the timer (the pause before a repetition or a hang-up); it is
+            // stopped before the key acts, so a timer the key starts (the recording's limit,
+            // the pause after a skipped announcement) keeps running.
             const char digit = static_cast<char>(event.argument);
-            if (digit == '#' && r.timerMs == 0) {
+            const TimerWas timer = r.timerMs != 0 ? TimerWas::Running : TimerWas::Stopped;
+            stopTimer(channel);
+            if (digit == '#' && timer == TimerWas::Stopped) {
                 r.playFile.reset();
                 r.step = 2;
                 raise(channel, DialogueEventKind::PlaybackEnded);
-            } else if (!handlePlaybackKeys(channel, digit)) {
+            } else if (!playbackKey(channel, digit, timer)) {
                 serviceKey(channel, digit);
             }
-            stopTimer(channel);
             break;
         }
         default:

@@ -128,6 +128,9 @@ private:
     std::string promptPath(ChannelIndex channel, std::string_view name, PromptKind kind) const;
     void addPlayedFileEntry(ChannelIndex channel, const std::string& path, PromptKind kind);
     void hangUp(ChannelIndex channel) { services_.control.hangUp(channel); }
+    // The keys during playback, with the timer as it was when the key came.
+    enum class TimerWas { Stopped, Running };
+    bool playbackKey(ChannelIndex channel, char digit, TimerWas timer);
 
     void onConnection(ChannelIndex channel, int phase);
     void onCallConnected(ChannelIndex channel);

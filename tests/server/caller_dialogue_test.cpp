@@ -10,6 +10,7 @@
 #include "platform/text_encoding.h"
 #include "server/activity_list.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -81,6 +82,45 @@ TEST_F(CallerDialogueTest, KeyDuringThePauseStopsTheRepetition) {
     eventually([] { return false; }, 5);
     EXPECT_EQ(channel().activityList, before) << "the announcement was not played again";
 }
+
+// '#' skips the announcement and the follow-up action starts its timer at once; the timer
+// must run on: the recording's limit, the pause before the hang-up, the pause before the
+// repetition.
+struct SkipCase {
+    const char* name;
+    const char* afterAnnouncement;  // "RECON"
+    int state;
+    std::uint32_t timerMs;
+};
+
+const SkipCase kSkipCases[] = {
+    {"record", "1", server::kStateRecording, 45000},
+    {"repeat", "0", server::kStateAnnouncement, 3000},
+    {"hang_up", "3", server::kStateAnnouncement, 3000},
+};
+
+class SkippedAnnouncement : public CallerDialogueTest,
+                            public testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkippedAnnouncement, KeepsTheTimerOfTheFollowUp) {
+    setProfile(std::string("WAITTIMENOMAIL=0\r\nRECTIME=45\r\nRECON=") +
+               GetParam().afterAnnouncement + "\r\n");
+    // A long announcement on a line that plays in real time: '#' comes while it plays.
+    installation_.write("start.pcm", "PCMa?????" + std::string(30 * 8000, '\x55'));
+    sim::ExchangeConfig line;
+    line.pacing = sim::AudioPacing::RealTime;
+    start(line);
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }));
+    ASSERT_EQ(channel().timerMs, 0u) << "the announcement plays";
+    keys(call, "#");
+    ASSERT_TRUE(eventually([&] { return channel().dtmfDisplay == "#"; }, 5));
+    EXPECT_EQ(channel().state, GetParam().state);
+    EXPECT_EQ(channel().timerMs, GetParam().timerMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAnnouncement, SkippedAnnouncement, testing::ValuesIn(kSkipCases),
+                         testing_support::caseName<SkipCase>);
 
 TEST_F(CallerDialogueTest, GreetingLookupFindsTheLongestPrefixThenTheDefault) {
     setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
