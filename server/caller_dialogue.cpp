@@ -184,9 +184,19 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case kStateChargeAccount:
             hangUp(channel);
             break;
+        case kStateIdle:
+            break;
         default:
-            break;  // the services of these states handle their own events
+            serviceNotOffered(channel);
+            break;
     }
+}
+
+void CallerDialogue::serviceNotOffered(ChannelIndex channel) {
+    // A state whose service this server does not offer (yet): the caller would sit in
+    // silence until the connection time limit, holding the channel that every other caller
+    // needs. Say so and go back to the announcement.
+    returnToAnnouncement(channel, kServiceNotOfferedPrompt);
 }
 
 // ---- Prompts and returns -----------------------------------------------------------------

@@ -10,7 +10,8 @@
 // Every event enters through dispatchDialogueEvent on the main thread; a handler may raise
 // a further event, which is handled before it returns. The states of the remote query,
 // menus, jobs and transfers are entered as the tables say; their own handlers belong to
-// those services.
+// those services. A state whose service is not there answers its first event with
+// "error.pcm" and the way back to the announcement.
 #pragma once
 
 #include <optional>
@@ -117,6 +118,8 @@ public:
     static constexpr std::size_t kDigitDisplayLimit = 50;
     // Step of state 32 while "wait.pcm" plays before the target is dialled.
     static constexpr int kStepDialTarget = 34;
+    // What a caller hears who reaches a state without a service behind it.
+    static constexpr std::string_view kServiceNotOfferedPrompt = "error.pcm";
 
 private:
     ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
@@ -141,6 +144,7 @@ private:
     void onCallCleared(ChannelIndex channel);
 
     void handleState(ChannelIndex channel, const DialogueEvent& event);
+    void serviceNotOffered(ChannelIndex channel);
     void announcement(ChannelIndex channel, const DialogueEvent& event);
     void serviceKey(ChannelIndex channel, char key);
     void startNumberEntry(ChannelIndex channel, int nextState, std::string_view prompt,

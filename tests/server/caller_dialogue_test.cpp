@@ -122,6 +122,61 @@ TEST_P(SkippedAnnouncement, KeepsTheTimerOfTheFollowUp) {
 INSTANTIATE_TEST_SUITE_P(AfterAnnouncement, SkippedAnnouncement, testing::ValuesIn(kSkipCases),
                          testing_support::caseName<SkipCase>);
 
+// Service keys that lead into states whose service is not offered: the caller hears
+// "error.pcm" and is back in the announcement, instead of silence until the time limit.
+struct MissingServiceCase {
+    const char* name;
+    const char* keys;
+};
+
+const MissingServiceCase kMissingServiceCases[] = {
+    {"user_list", "4"},
+    {"say_time", "5"},
+    {"greeting_recording", "71234"},
+    {"announcement_change", "81234"},
+    {"remote_query", "91234"},
+};
+
+class MissingService : public CallerDialogueTest,
+                       public testing::WithParamInterface<MissingServiceCase> {};
+
+TEST_P(MissingService, PlaysErrorAndReturnsToTheAnnouncement) {
+    names::TelbookRecord anna;
+    anna.name = "Anna";
+    anna.userNumber = "12345";
+    anna.pin = "4711";
+    installation_.write("telbook.dat", names::encodeTelbookRecord(anna));
+    installation_.write("telvanta.ini",
+                        "[Common]\r\nMSNAllProf=Standard\r\nPin=1234\r\n"
+                        "[CAPI]\r\nEigeneMSN=4711\r\n"
+                        "[Time-Profiles]\r\nStandard=standard\r\n"
+                        "[CallProfile Standard]\r\nON=1\r\nProtokoll=An\r\n"
+                        "WAITTIMENOMAIL=0\r\nRECON=0\r\nMAXTIME=600\r\n");
+    const std::string error(2048, '\x33');
+    installation_.write("intern/TVerror.pcm", "PCMa?????" + error);
+    const int call = connect();
+    keys(call, GetParam().keys);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return channel().dtmfDisplay.size() == std::string(GetParam().keys).size() &&
+                   channel().state == server::kStateAnnouncement && channel().step == 2;
+        },
+        10))
+        << "state " << channel().state << " step " << channel().step;
+    EXPECT_TRUE(line_.exchange().waitUntil(
+        [&](const sim::Exchange& exchange) {
+            return exchange.call(call)->receivedAudio.find(error) != std::string::npos;
+        },
+        std::chrono::seconds(3)))
+        << "the caller heard error.pcm";
+    EXPECT_TRUE(
+        eventually([&] { return channel().playPath == installation_.file("start.pcm"); }, 5))
+        << "and the announcement again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MissingService, testing::ValuesIn(kMissingServiceCases),
+                         testing_support::caseName<MissingServiceCase>);
+
 TEST_F(CallerDialogueTest, GreetingLookupFindsTheLongestPrefixThenTheDefault) {
     setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
     installation_.write("Hallo/0301234.pcm", "PCMa?????" + std::string(2048, '\x55'));
