@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "names/voice_mail_users.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
 #include "platform/file_attributes.h"
@@ -82,15 +83,13 @@ std::optional<std::string> findNewName(const std::string& directory, std::string
 }
 
 std::optional<std::string> findNewVoiceMailFile(int channel, const std::string& directory,
-                                                std::string_view userNumber, int numberLength) {
-    if (channel < 0 || channel > 8 || numberLength < 1 || userNumber.empty() ||
-        !isPlainNamePart(userNumber)) {
+                                                std::string_view userNumber) {
+    const std::string user = longUserNumber(userNumber);
+    if (channel < 0 || channel > 8 || user.empty()) {
         return std::nullopt;
     }
     const std::string base =
-        platform::withTrailingSeparator(directory) +
-        std::string(userNumber.substr(0, static_cast<std::size_t>(numberLength))) +
-        static_cast<char>('1' + channel);
+        platform::withTrailingSeparator(directory) + user + static_cast<char>('1' + channel);
     for (int number = 0; number <= kMaximumNameNumber; ++number) {
         std::string candidate = base + numbered(number, 2) + ".pcm";
         if (!isTaken(candidate)) {

@@ -26,12 +26,13 @@ enum class CopyMode { Overwrite, KeepExisting };
 std::optional<std::string> findNewName(const std::string& directory, std::string_view prefix,
                                        std::string_view extension);
 
-// The full path of a new message file for a user, named: the first `numberLength`
-// characters of the user number,
-// the channel as one character ('1' + channel), a two-digit number from 00 on, ".pcm"
-// ("12345100.pcm"); when all hundred are taken, the number grows beyond two digits.
+// The full path of a new message file for a user, named: the long (five-digit) user
+// number, whatever the number length callers type, so that every message of a user begins
+// with it; the channel as one character ('1' + channel), a two-digit number from 00 on,
+// ".pcm" ("00012100.pcm" for user "12"); when all hundred are taken, the number grows
+// beyond two digits. Nothing for a user number that is not one to five digits.
 std::optional<std::string> findNewVoiceMailFile(int channel, const std::string& directory,
-                                                std::string_view userNumber, int numberLength);
+                                                std::string_view userNumber);
 
 enum class DirectoryCreation { Create, TestOnly };
 

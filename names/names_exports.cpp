@@ -486,12 +486,14 @@ int FindNewName(char* path, size_t size, const char* directory, const char* pref
     });
 }
 
+// The number length is the one callers type; the name holds the long user number at
+// every length.
 int FindNewVoiceMailFile(int channel, char* path, size_t size, const char* directory,
-                         const char* userNumber, int numberLength) {
+                         const char* userNumber, int /*numberLength*/) {
     copyOut(path, size, "");
     return guarded(0, [&] {
-        const auto name = names::findNewVoiceMailFile(channel, std::string(text(directory)),
-                                                      text(userNumber), numberLength);
+        const auto name =
+            names::findNewVoiceMailFile(channel, std::string(text(directory)), text(userNumber));
         return flag(name && copyWhole(path, size, *name));
     });
 }

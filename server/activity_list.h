@@ -1,6 +1,7 @@
 // The activity list of a call: entries of two code characters, a name and ",", recording
-// what the caller heard and did. It never grows beyond 26000 characters; an entry that
-// would exceed that is dropped.
+// what the caller heard and did. It is UTF-8 text like the logs it goes into, so a code
+// such as "§_" is the character '§' there. It never grows beyond 26000 characters
+// (characters, not bytes); an entry that would exceed that is dropped.
 #pragma once
 
 #include <string>
@@ -8,9 +9,10 @@
 
 namespace server {
 
-inline constexpr std::size_t kActivityListLimit = 26000;
+inline constexpr std::size_t kActivityListLimit = 26000;  // characters
 
-// Appends code1, code2, text and ","; false when the entry did not fit.
-bool addActivity(std::string& activityList, char code1, char code2, std::string_view text);
+// Appends the code (two characters, UTF-8: "?_", "%_", "§_"), the text and ","; false
+// when the entry did not fit.
+bool addActivity(std::string& activityList, std::string_view code, std::string_view text);
 
 }  // namespace server

@@ -184,9 +184,19 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case kStateChargeAccount:
             hangUp(channel);
             break;
+        case kStateIdle:
+            break;
         default:
-            break;  // the services of these states handle their own events
+            serviceNotOffered(channel);
+            break;
     }
+}
+
+void CallerDialogue::serviceNotOffered(ChannelIndex channel) {
+    // A state whose service this server does not offer (yet): the caller would sit in
+    // silence until the connection time limit, holding the channel that every other caller
+    // needs. Say so and go back to the announcement.
+    returnToAnnouncement(channel, kServiceNotOfferedPrompt);
 }
 
 // ---- Prompts and returns -----------------------------------------------------------------
@@ -242,7 +252,7 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         }
         if (r.state != kStateMessageForUser && r.state != kStateGreetingRecording &&
             name.find("usrnr") == std::string_view::npos) {
-            addActivity(channel, '!', tagOf(kind), entryName);
+            addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         }
         return false;
     }
@@ -251,12 +261,12 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         if (ifMissing == IfMissing::HangUp) {
             hangUp(channel);
         }
-        addActivity(channel, '!', tagOf(kind), entryName);
+        addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         return false;
     }
     OpenFile file(std::fopen(path->c_str(), "rb"));
     if (!file || std::fseek(file.get(), kHeaderBytes, SEEK_SET) != 0) {
-        addActivity(channel, '!', tagOf(kind), entryName);
+        addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         return false;
     }
     r.playPath = *path;
@@ -281,19 +291,19 @@ void CallerDialogue::addPlayedFileEntry(ChannelIndex channel, const std::string&
     if (kind == PromptKind::Mailbox && (name.starts_with("id") || name.starts_with("ID"))) {
         return;  // the users' name files are not entered
     }
-    const std::string entry = std::string("?") + tagOf(kind) + withoutExtension(name) + ",";
-    if (record(channel).activityList.ends_with(entry)) {
+    const std::string code{'?', tagOf(kind)};
+    if (record(channel).activityList.ends_with(code + withoutExtension(name) + ",")) {
         return;
     }
-    addActivity(channel, '?', tagOf(kind), withoutExtension(name));
+    addActivity(channel, code, withoutExtension(name));
 }
 
-void CallerDialogue::addActivity(ChannelIndex channel, char code1, char code2,
+void CallerDialogue::addActivity(ChannelIndex channel, std::string_view code,
                                  std::string_view text) {
-    if (code1 == '+' && text.starts_with('/')) {
+    if (code.starts_with('+') && text.starts_with('/')) {
         [[maybe_unused]] const bool cleared = platform::setTwoSecondField(std::string(text), 0);
     }
-    server::addActivity(record(channel).activityList, code1, code2, text);
+    server::addActivity(record(channel).activityList, code, text);
 }
 
 void CallerDialogue::returnToAnnouncement(ChannelIndex channel,
@@ -332,6 +342,11 @@ void CallerDialogue::enterNextState(ChannelIndex channel) {
 }
 
 bool CallerDialogue::handlePlaybackKeys(ChannelIndex channel, char digit) {
+    return playbackKey(channel, digit,
+                       record(channel).timerMs != 0 ? TimerWas::Running : TimerWas::Stopped);
+}
+
+bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas timer) {
     ChannelRecord& r = record(channel);
     if (!r.playFile) {
         return false;
@@ -340,7 +355,7 @@ bool CallerDialogue::handlePlaybackKeys(ChannelIndex channel, char digit) {
         std::fseek(r.playFile.get(), kHeaderBytes, SEEK_SET);
         return true;
     }
-    if (digit == '#' && r.timerMs == 0) {
+    if (digit == '#' && timer == TimerWas::Stopped) {
         r.playFile.reset();  // the rest of the file is skipped
         raise(channel, DialogueEventKind::PlaybackEnded);
         return true;
@@ -442,7 +457,7 @@ bool CallerDialogue::identifyCaller(ChannelIndex channel, std::string_view calle
     ChannelRecord& r = record(channel);
     r.userNumber = user->userNumber.substr(0, 5);
     if (log == LogIdentification::ToActivityList && r.userNumber != r.lastLoggedUser) {
-        addActivity(channel, '%', '_', r.userNumber);
+        addActivity(channel, "%_", r.userNumber);
         r.lastLoggedUser = r.userNumber;
     }
     r.identified = true;
@@ -594,15 +609,19 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
             }
             break;
         case DialogueEventKind::Digit: {
+            // Any key stops the timer (the pause before a repetition or a hang-up); it is
+            // stopped before the key acts, so a timer the key starts (the recording's limit,
+            // the pause after a skipped announcement) keeps running.
             const char digit = static_cast<char>(event.argument);
-            if (digit == '#' && r.timerMs == 0) {
+            const TimerWas timer = r.timerMs != 0 ? TimerWas::Running : TimerWas::Stopped;
+            stopTimer(channel);
+            if (digit == '#' && timer == TimerWas::Stopped) {
                 r.playFile.reset();
                 r.step = 2;
                 raise(channel, DialogueEventKind::PlaybackEnded);
-            } else if (!handlePlaybackKeys(channel, digit)) {
+            } else if (!playbackKey(channel, digit, timer)) {
                 serviceKey(channel, digit);
             }
-            stopTimer(channel);
             break;
         }
         default:
@@ -863,7 +882,7 @@ void CallerDialogue::userIdentified(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     r.identified = true;
     if (r.userNumber != r.lastLoggedUser) {
-        addActivity(channel, '%', '_', r.userNumber);
+        addActivity(channel, "%_", r.userNumber);
         r.lastLoggedUser = r.userNumber;
     }
     storeVoiceCode(channel);
@@ -973,7 +992,7 @@ void CallerDialogue::stopRecording(ChannelIndex channel) {
     }
     const int step = r.step;
     if (step != 8 && step != 16 && step != 20 && step != 23) {
-        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+        addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     }
     r.state = r.nextState;
     if (r.nextState == kReturnToMailbox || r.nextState == kReturnToBoard) {
@@ -1011,7 +1030,7 @@ void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond &&
         (r.step == 5 || r.step == 14);
     if (keep) {
-        addActivity(channel, '+', '@', withoutExtension(fileNameOf(r.recordPath)));
+        addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     } else {
         unlink(r.recordPath.c_str());
     }

@@ -10,7 +10,8 @@
 // Every event enters through dispatchDialogueEvent on the main thread; a handler may raise
 // a further event, which is handled before it returns. The states of the remote query,
 // menus, jobs and transfers are entered as the tables say; their own handlers belong to
-// those services.
+// those services. A state whose service is not there answers its first event with
+// "error.pcm" and the way back to the announcement.
 #pragma once
 
 #include <optional>
@@ -96,7 +97,8 @@ public:
     // '*' restarts, '#' skips (timer stopped) or replays the announcement (timer running).
     bool handlePlaybackKeys(ChannelIndex channel, char digit);
     void beep(ChannelIndex channel, unsigned increment, int blocks);
-    void addActivity(ChannelIndex channel, char code1, char code2, std::string_view text);
+    // `code`: the entry's two code characters as text ("%_", "§_").
+    void addActivity(ChannelIndex channel, std::string_view code, std::string_view text);
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -119,6 +121,8 @@ public:
     // Step of state 5 when the message cannot be stored (a full disk): the caller hears
     // "error.pcm", and the call ends once it has been played.
     static constexpr int kStepRecordingNotStored = 90;
+    // What a caller hears who reaches a state without a service behind it.
+    static constexpr std::string_view kServiceNotOfferedPrompt = "error.pcm";
 
 private:
     ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
@@ -130,6 +134,9 @@ private:
     std::string promptPath(ChannelIndex channel, std::string_view name, PromptKind kind) const;
     void addPlayedFileEntry(ChannelIndex channel, const std::string& path, PromptKind kind);
     void hangUp(ChannelIndex channel) { services_.control.hangUp(channel); }
+    // The keys during playback, with the timer as it was when the key came.
+    enum class TimerWas { Stopped, Running };
+    bool playbackKey(ChannelIndex channel, char digit, TimerWas timer);
 
     void onConnection(ChannelIndex channel, int phase);
     void onCallConnected(ChannelIndex channel);
@@ -140,6 +147,7 @@ private:
     void onCallCleared(ChannelIndex channel);
 
     void handleState(ChannelIndex channel, const DialogueEvent& event);
+    void serviceNotOffered(ChannelIndex channel);
     void announcement(ChannelIndex channel, const DialogueEvent& event);
     void serviceKey(ChannelIndex channel, char key);
     void startNumberEntry(ChannelIndex channel, int nextState, std::string_view prompt,

@@ -59,7 +59,11 @@ struct CallProfileSettings {
     bool voiceMail = false;
 };
 
-struct ChannelRecord {
+// Everything that belongs to one call. A channel starts every call from a fresh value of
+// this part, so no field of the previous call (a counter, a timer, an open file, a number
+// or the identification) can reach the next one, and a field added here later is reset
+// without anyone having to remember it.
+struct ChannelCall {
     std::string profileName;
     OpenFile playFile;  // positioned after the 9-byte header
     OpenFile recordFile;
@@ -86,7 +90,7 @@ struct ChannelRecord {
     std::string dialledNumber;  // number the server dialled; empty for incoming calls
     std::string menuName;
     std::string boardName;
-    std::string activityList;
+    std::string activityList;  // UTF-8
     std::string faxDocuments;
     std::string faxNumber;
     std::string externalJob;
@@ -97,12 +101,10 @@ struct ChannelRecord {
 
     // Connection.
     std::uint32_t heldNcci = 0;  // first call of a transfer; low 16 bits are its PLCI
-    bool inUse = false;
-    unsigned reason = 0;  // of the last DISCONNECT_IND
+    unsigned reason = 0;         // of the last DISCONNECT_IND
     std::uint32_t plci = kNoIdentifier;
     std::uint32_t ncci = kNoIdentifier;
     std::uint32_t controller = kNoIdentifier;
-    SendRing sendRing;
     bool activeSide = false;  // the server placed the call or started clearing it
     PartyNumber calledNumber;
     PartyNumber callingNumber;
@@ -135,11 +137,22 @@ struct ChannelRecord {
     unsigned resultCode = 0;
 
     std::string dtmfDisplay;
+};
 
-    // The reset of an allocation: a fresh call with nothing left of the previous one
-    // (the activity list is cleared by the dialogue when a call is answered or placed).
+// One B channel: the call on it, whether the record is allocated, and the send buffers,
+// which are allocated once when CAPI starts and serve every call.
+struct ChannelRecord : ChannelCall {
+    bool inUse = false;
+    SendRing sendRing;
+
+    // The reset of an allocation: a fresh call, with no identifiers yet (PLCI, NCCI and
+    // controller none, phase 1) and an empty send ring. Only the send buffers themselves
+    // outlive the previous call. (The second call of a transfer is no allocation: it
+    // renews the PLCI, the NCCI and the phase and keeps the rest, the held call above all.)
     void resetForAllocation();
-    // The release: files closed, numbers freed, dialogue state 0.
+    // The release: files closed, numbers freed, dialogue state 0, nothing outstanding.
+    // Confirmations of blocks sent before the release find no channel any more, so the
+    // send ring is emptied here rather than by them.
     void resetForRelease();
 };
 

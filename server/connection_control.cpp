@@ -320,7 +320,7 @@ void ConnectionControl::onCallCleared(ChannelIndex channel, unsigned reason) {
 void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
     ChannelRecord& record = channels_[channel];
     if (record.transferState != kTransferDone) {
-        addActivity(record.activityList, '>', '!', record.targetNumber + ": Abbruch");
+        addActivity(record.activityList, ">!", record.targetNumber + ": Abbruch");
     }
     if (record.returnState == kStateCallBack && record.state == kStateConnectingOnward) {
         dialLog_.logDialResult(channel);

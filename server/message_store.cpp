@@ -101,8 +101,7 @@ std::optional<std::string> MessageStore::newAnsweringMachineMessagePath(
 
 std::optional<std::string> MessageStore::newUserMessagePath(ChannelIndex channel,
                                                             std::string_view userNumber) const {
-    return names::findNewVoiceMailFile(channel, mailDirectory_, userNumber,
-                                       names::voiceMailNumberLength());
+    return names::findNewVoiceMailFile(channel, mailDirectory_, userNumber);
 }
 
 int MessageStore::countAnsweringMachineMessages() const {

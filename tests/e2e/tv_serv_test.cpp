@@ -51,7 +51,7 @@ protected:
                             "[Telvanta]\r\nWorkDir=" + installation_.file("work") + "\r\n");
         installation_.write("work/.keep", "");
         std::string error;
-        exchange_ = sim::ExchangeServer::start({}, 0, error);
+        exchange_ = sim::ExchangeServer::start(lineConfig_, 0, error);
         ASSERT_NE(exchange_, nullptr) << error;
         ASSERT_TRUE(exchange_->writeCapiConfiguration(installation_.file("home")));
     }
@@ -165,6 +165,7 @@ protected:
     }
 
     testing_support::TemporaryDirectory installation_;
+    sim::ExchangeConfig lineConfig_;
     std::unique_ptr<sim::ExchangeServer> exchange_;
 };
 
@@ -256,6 +257,133 @@ TEST_F(TvServ, CallerHangingUpWhileRingingLeavesOnlyThePhoneLog) {
     EXPECT_FALSE(received(number, "<- CONNECT_RESP"));
     EXPECT_EQ(server->terminate(), 0);
 }
+
+// Where in a call the first caller hangs up.
+enum class HangUpPhase { Ringing, Announcement, Tone, Recording, Prompt };
+
+struct HangUpCase {
+    const char* name;
+    HangUpPhase phase;
+};
+
+const HangUpCase kHangUpCases[] = {
+    {"ringing", HangUpPhase::Ringing}, {"announcement", HangUpPhase::Announcement},
+    {"tone", HangUpPhase::Tone},       {"recording", HangUpPhase::Recording},
+    {"prompt", HangUpPhase::Prompt},
+};
+
+// On a line that plays in real time, blocks the server has sent are still unconfirmed when
+// the caller hangs up; whatever phase the call was in, the next caller is recorded.
+class TvServAfterAHangUp : public TvServ, public testing::WithParamInterface<HangUpCase> {
+protected:
+    static constexpr std::size_t kBlock = 2048;
+    static constexpr std::size_t kAnnouncementBlocks = 6;  // 1.5 s
+
+    TvServAfterAHangUp() { lineConfig_.pacing = sim::AudioPacing::RealTime; }
+
+    void SetUp() override {
+        TvServ::SetUp();
+        installation_.write("program/telvanta.ini",
+                            "[Common]\r\nMSNAllProf=Standard\r\nPin=1234\r\n"
+                            "[CAPI]\r\nEigeneMSN=4711\r\n"
+                            "[Time-Profiles]\r\nStandard=standard\r\n"
+                            "[CallProfile Standard]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=1\r\n"
+                            "WAITTIMENOMAIL=1\r\nMINRECTIME=1\r\nProtokoll=An\r\n");
+        installation_.write("program/start.pcm",
+                            "PCMa?????" + std::string(kAnnouncementBlocks * kBlock, '\x55'));
+        installation_.write("program/intern/TVpin.pcm", "PCMa?????" + pinPrompt());
+    }
+
+    static std::string pinPrompt() { return std::string(4 * kBlock, '\x33'); }
+
+    std::size_t heard(int number) {
+        return exchange_->run(
+            [&](sim::Exchange& exchange) { return exchange.call(number)->receivedAudio.size(); });
+    }
+
+    // Runs the first call into the phase and hangs up there.
+    void hangUpIn(HangUpPhase phase, int number) {
+        switch (phase) {
+            case HangUpPhase::Ringing:
+                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+                    return exchange.call(number)->state == sim::CallState::Alerting;
+                }));
+                break;
+            case HangUpPhase::Announcement:
+                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+                    return !exchange.call(number)->receivedAudio.empty();
+                }));
+                break;
+            case HangUpPhase::Tone:  // the start tone follows the announcement's blocks
+                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+                    return exchange.call(number)->receivedAudio.size() >
+                           kAnnouncementBlocks * kBlock;
+                }));
+                break;
+            case HangUpPhase::Recording:
+                ASSERT_TRUE(untilAnnouncementAndTone(number));
+                speak(number, 0.5);
+                break;
+            case HangUpPhase::Prompt:  // '8' asks for the system PIN
+                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+                    return exchange.call(number)->b3 == sim::B3State::Active;
+                }));
+                ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+                    return exchange.sendDtmf(number, "8", sim::DtmfPath::InBand).ok;
+                }));
+                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+                    return exchange.call(number)->receivedAudio.find(
+                               pinPrompt().substr(0, kBlock)) != std::string::npos;
+                }));
+                break;
+        }
+        ASSERT_TRUE(exchange_->run(
+            [&](sim::Exchange& exchange) { return exchange.hangUp(number, 0x3490).ok; }));
+        ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->state == sim::CallState::Cleared;
+        }));
+    }
+
+    // The caller speaks; the line plays it in real time. (A line that plays in real time
+    // never falls silent, so the caller hangs up once the voice is through, not when the
+    // line has nothing more to play.)
+    void speak(int number, double seconds) {
+        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+            return exchange.playAudio(number, voice(seconds)).ok;
+        }));
+        ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->pendingAudio.empty();
+        }));
+    }
+
+    // The whole announcement and the start tone have been played to the caller.
+    bool untilAnnouncementAndTone(int number) {
+        return until([number](const sim::Exchange& exchange) {
+            return exchange.call(number)->receivedAudio.size() >=
+                       (kAnnouncementBlocks + 1) * kBlock &&
+                   exchange.call(number)->unconfirmedRequests == 0;
+        });
+    }
+};
+
+TEST_P(TvServAfterAHangUp, NextCallerIsRecorded) {
+    auto server = startServer();
+    hangUpIn(GetParam().phase, call("0301234567"));
+    const int next = call("0409876543");
+    ASSERT_TRUE(untilAnnouncementAndTone(next))
+        << "the next caller heard " << heard(next) << " bytes";
+    speak(next, 1.5);
+    ASSERT_TRUE(
+        exchange_->run([&](sim::Exchange& exchange) { return exchange.hangUp(next, 0x3490).ok; }));
+    EXPECT_TRUE(logHolds("telvanta.log", ",4711,0409876543,?_start,+@rec00001,\r\n"))
+        << log("telvanta.log");
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, TvServAfterAHangUp, testing::ValuesIn(kHangUpCases),
+                         [](const testing::TestParamInfo<HangUpCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 struct IgnoredCase {
     const char* name;

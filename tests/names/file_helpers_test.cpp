@@ -32,13 +32,34 @@ TEST_F(FileHelpersTest, FindNewNameSkipsTakenNamesInAnyCase) {
 
 TEST_F(FileHelpersTest, NewVoiceMailFileStartsWithUserAndChannel) {
     directory.write("mail/00042100.pcm", "x");
-    EXPECT_EQ(names::findNewVoiceMailFile(0, directory.file("mail/"), "00042", 5),
+    EXPECT_EQ(names::findNewVoiceMailFile(0, directory.file("mail/"), "00042"),
               directory.file("mail/00042101.pcm"));
-    EXPECT_EQ(names::findNewVoiceMailFile(2, directory.file("mail/"), "00042", 5),
+    EXPECT_EQ(names::findNewVoiceMailFile(2, directory.file("mail/"), "00042"),
               directory.file("mail/00042300.pcm"));
-    EXPECT_FALSE(names::findNewVoiceMailFile(0, directory.file("mail/"), "../../x", 5));
-    EXPECT_FALSE(names::findNewVoiceMailFile(-1, directory.file("mail/"), "00042", 5));
+    EXPECT_EQ(names::findNewVoiceMailFile(0, directory.file("mail/"), "42"),
+              directory.file("mail/00042101.pcm"))
+        << "a typed short number names the message by the long one";
+    EXPECT_FALSE(names::findNewVoiceMailFile(0, directory.file("mail/"), "../../x"));
+    EXPECT_FALSE(names::findNewVoiceMailFile(0, directory.file("mail/"), "123456"));
+    EXPECT_FALSE(names::findNewVoiceMailFile(-1, directory.file("mail/"), "00042"));
 }
+
+// Whatever number length callers type, a message's name begins with the long user number.
+class NewVoiceMailFileAtLength : public names_testing::NamesTest,
+                                 public testing::WithParamInterface<int> {};
+
+TEST_P(NewVoiceMailFileAtLength, BeginsWithTheLongUserNumber) {
+    char path[260] = {};
+    ASSERT_EQ(FindNewVoiceMailFile(0, path, sizeof path, directory.file("mail/").c_str(), "00012",
+                                   GetParam()),
+              1);
+    EXPECT_EQ(std::string(path), directory.file("mail/00012100.pcm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, NewVoiceMailFileAtLength, testing::Range(1, 6),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "length_" + std::to_string(row.param);
+                         });
 
 TEST_F(FileHelpersTest, CopyGivesTheArchiveAttributeAndCanKeepTheTarget) {
     directory.write("a.pcm", "audio");

@@ -7,8 +7,10 @@
 #include "names/telbook_record.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/text_encoding.h"
 #include "server/activity_list.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -80,6 +82,100 @@ TEST_F(CallerDialogueTest, KeyDuringThePauseStopsTheRepetition) {
     eventually([] { return false; }, 5);
     EXPECT_EQ(channel().activityList, before) << "the announcement was not played again";
 }
+
+// '#' skips the announcement and the follow-up action starts its timer at once; the timer
+// must run on: the recording's limit, the pause before the hang-up, the pause before the
+// repetition.
+struct SkipCase {
+    const char* name;
+    const char* afterAnnouncement;  // "RECON"
+    int state;
+    std::uint32_t timerMs;
+};
+
+const SkipCase kSkipCases[] = {
+    {"record", "1", server::kStateRecording, 45000},
+    {"repeat", "0", server::kStateAnnouncement, 3000},
+    {"hang_up", "3", server::kStateAnnouncement, 3000},
+};
+
+class SkippedAnnouncement : public CallerDialogueTest,
+                            public testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkippedAnnouncement, KeepsTheTimerOfTheFollowUp) {
+    setProfile(std::string("WAITTIMENOMAIL=0\r\nRECTIME=45\r\nRECON=") +
+               GetParam().afterAnnouncement + "\r\n");
+    // A long announcement on a line that plays in real time: '#' comes while it plays.
+    installation_.write("start.pcm", "PCMa?????" + std::string(30 * 8000, '\x55'));
+    sim::ExchangeConfig line;
+    line.pacing = sim::AudioPacing::RealTime;
+    start(line);
+    const int call = placeIncomingCall();
+    ASSERT_TRUE(eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }));
+    ASSERT_EQ(channel().timerMs, 0u) << "the announcement plays";
+    keys(call, "#");
+    ASSERT_TRUE(eventually([&] { return channel().dtmfDisplay == "#"; }, 5));
+    EXPECT_EQ(channel().state, GetParam().state);
+    EXPECT_EQ(channel().timerMs, GetParam().timerMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAnnouncement, SkippedAnnouncement, testing::ValuesIn(kSkipCases),
+                         testing_support::caseName<SkipCase>);
+
+// Service keys that lead into states whose service is not offered: the caller hears
+// "error.pcm" and is back in the announcement, instead of silence until the time limit.
+struct MissingServiceCase {
+    const char* name;
+    const char* keys;
+};
+
+const MissingServiceCase kMissingServiceCases[] = {
+    {"user_list", "4"},
+    {"say_time", "5"},
+    {"greeting_recording", "71234"},
+    {"announcement_change", "81234"},
+    {"remote_query", "91234"},
+};
+
+class MissingService : public CallerDialogueTest,
+                       public testing::WithParamInterface<MissingServiceCase> {};
+
+TEST_P(MissingService, PlaysErrorAndReturnsToTheAnnouncement) {
+    names::TelbookRecord anna;
+    anna.name = "Anna";
+    anna.userNumber = "12345";
+    anna.pin = "4711";
+    installation_.write("telbook.dat", names::encodeTelbookRecord(anna));
+    installation_.write("telvanta.ini",
+                        "[Common]\r\nMSNAllProf=Standard\r\nPin=1234\r\n"
+                        "[CAPI]\r\nEigeneMSN=4711\r\n"
+                        "[Time-Profiles]\r\nStandard=standard\r\n"
+                        "[CallProfile Standard]\r\nON=1\r\nProtokoll=An\r\n"
+                        "WAITTIMENOMAIL=0\r\nRECON=0\r\nMAXTIME=600\r\n");
+    const std::string error(2048, '\x33');
+    installation_.write("intern/TVerror.pcm", "PCMa?????" + error);
+    const int call = connect();
+    keys(call, GetParam().keys);
+    ASSERT_TRUE(eventually(
+        [&] {
+            return channel().dtmfDisplay.size() == std::string(GetParam().keys).size() &&
+                   channel().state == server::kStateAnnouncement && channel().step == 2;
+        },
+        10))
+        << "state " << channel().state << " step " << channel().step;
+    EXPECT_TRUE(line_.exchange().waitUntil(
+        [&](const sim::Exchange& exchange) {
+            return exchange.call(call)->receivedAudio.find(error) != std::string::npos;
+        },
+        std::chrono::seconds(3)))
+        << "the caller heard error.pcm";
+    EXPECT_TRUE(
+        eventually([&] { return channel().playPath == installation_.file("start.pcm"); }, 5))
+        << "and the announcement again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MissingService, testing::ValuesIn(kMissingServiceCases),
+                         testing_support::caseName<MissingServiceCase>);
 
 TEST_F(CallerDialogueTest, GreetingLookupFindsTheLongestPrefixThenTheDefault) {
     setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
@@ -165,10 +261,26 @@ TEST_F(CallerDialogueTest, EmptyPromptIsDeletedAndEntered) {
 
 TEST(ActivityList, LimitDropsWholeEntries) {
     std::string list(server::kActivityListLimit - 5, 'x');
-    EXPECT_TRUE(server::addActivity(list, '?', '_', "ab"));  // 5 characters fit exactly
+    EXPECT_TRUE(server::addActivity(list, "?_", "ab"));  // 5 characters fit exactly
     EXPECT_EQ(list.size(), server::kActivityListLimit);
-    EXPECT_FALSE(server::addActivity(list, '?', '_', ""));
+    EXPECT_FALSE(server::addActivity(list, "?_", ""));
     EXPECT_EQ(list.size(), server::kActivityListLimit);
+}
+
+TEST(ActivityList, CodesAreCharactersAndTheLimitCountsCharacters) {
+    std::string list;
+    ASSERT_TRUE(server::addActivity(list, "§_", "07:30"));
+    EXPECT_EQ(list, "\xC2\xA7_07:30,") << "the wake-up code is the character '§' in UTF-8";
+    // A list of two-byte characters: the entry of 11 characters (13 bytes) fits exactly.
+    std::string full;
+    for (std::size_t n = 0; n < server::kActivityListLimit - 11; ++n) {
+        full += "ä";
+    }
+    EXPECT_TRUE(server::addActivity(full, "§_", "gelöscht"));
+    EXPECT_EQ(platform::characterCount(full), server::kActivityListLimit);
+    EXPECT_TRUE(full.ends_with("§_gelöscht,"));
+    EXPECT_FALSE(server::addActivity(full, "?_", ""));
+    EXPECT_EQ(platform::characterCount(full), server::kActivityListLimit);
 }
 
 }  // namespace

@@ -126,6 +126,34 @@ TEST_F(MessageStoreTest, AnsweringMachineMessageGoesToTheOwnNumbersMailbox) {
     EXPECT_EQ(names::fileName(*noSuchUser).substr(0, 3), "rec");
 }
 
+// At every number length callers type, a user's message is named by the long user number:
+// the user finds it, it counts as unheard, and the nightly job does not take it for an
+// orphan.
+class MessageOfAShortUserNumber : public MessageStoreTest,
+                                  public testing::WithParamInterface<int> {};
+
+TEST_P(MessageOfAShortUserNumber, IsNamedByTheLongNumber) {
+    directory_.write("telbook.dat", names::encodeTelbookRecord(user("00002", "4711")));
+    directory_.write("telvanta.ini", "[Common]\r\nMSNVoiceMail=1\r\nVoiceMailNumberLength=" +
+                                         std::to_string(GetParam()) + "\r\n");
+    const auto typed = store_.newUserMessagePath(0, "00002");
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(names::fileName(*typed), "00002100.pcm");
+    const auto ownNumber = store_.newAnsweringMachineMessagePath(0, "0301200002");
+    ASSERT_TRUE(ownNumber.has_value());
+    EXPECT_EQ(names::fileName(*ownNumber), "00002100.pcm");
+
+    { server::OpenFile file = store_.createRecording(*typed, ""); }
+    EXPECT_TRUE(store_.hasUnheardMessage("00002"));
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(12)));
+    EXPECT_TRUE(exists("00002100.pcm")) << "the message of an existing user stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, MessageOfAShortUserNumber, testing::Range(1, 6),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return "length_" + std::to_string(row.param);
+                         });
+
 TEST_F(MessageStoreTest, VoiceMailsJobDeletesOldAndOrphanedMessages) {
     message("rec00001.pcm", 61);
     message("rec00002.pcm", 59);
