@@ -5,14 +5,19 @@
 #include "platform/profile_file.h"
 
 namespace tvini {
-namespace {
 
-constexpr const char* kUsageText =
+const char* const kUsageText =
     "Aufruf: tvini DATEI ABSCHNITT [SCHLÜSSEL [WERT]]\n"
     "        tvini --delete DATEI ABSCHNITT [SCHLÜSSEL]\n"
+    "        tvini --help | --version\n"
     "Ohne SCHLÜSSEL werden die Schlüssel des Abschnitts aufgelistet, mit SCHLÜSSEL wird sein\n"
-    "Wert ausgegeben, mit WERT wird er geschrieben. DATEI \"win.ini\" steht für die win.ini\n"
-    "des Benutzers.\n";
+    "Wert ausgegeben, mit WERT wird er geschrieben. --delete entfernt den Schlüssel oder,\n"
+    "ohne SCHLÜSSEL, den ganzen Abschnitt. DATEI \"win.ini\" steht für die win.ini des\n"
+    "Benutzers.\n"
+    "Exit-Status: 0 bei Erfolg, 1 wenn der Abschnitt oder Schlüssel fehlt, 2 bei falschem\n"
+    "Aufruf, 3 wenn die Datei nicht geschrieben werden kann.\n";
+
+namespace {
 
 platform::ProfileFile fileNamed(const std::string& name) {
     return platform::equalsIgnoringCase(name, "win.ini") ? platform::ProfileFile::winIni()

@@ -15,6 +15,9 @@ namespace tvini {
 
 enum ExitCode { kSuccess = 0, kMissing = 1, kUsage = 2, kWriteFailed = 3 };
 
+// The usage, shown for --help and after a wrong command line.
+extern const char* const kUsageText;
+
 // Runs one command with its arguments (without the program name) and returns the exit code.
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& error);
 

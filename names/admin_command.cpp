@@ -14,6 +14,42 @@
 #include "platform/text_encoding.h"
 
 namespace names {
+
+const char* const kAdminUsage =
+    "Aufruf: tvnames user add NUMMER NAME [OPTIONEN]   neuer Voice-Mail-Benutzer\n"
+    "        tvnames user set NUMMER [OPTIONEN]        Benutzer ändern\n"
+    "        tvnames user del NUMMER                   Benutzer entfernen\n"
+    "        tvnames user list                         Benutzer auflisten\n"
+    "        tvnames book add NAME NUMMER [NUMMER2]    neuer Telefonbucheintrag\n"
+    "        tvnames book del NUMMER                   Telefonbucheintrag mit dieser Nummer\n"
+    "                                                  entfernen\n"
+    "        tvnames book list                         Telefonbucheinträge auflisten\n"
+    "        tvnames book search NUMMER                Namen zu einer Rufnummer suchen\n"
+    "        tvnames --help | --version\n"
+    "\n"
+    "NUMMER ist bei \"user\" die Benutzernummer (so viele Ziffern wie eingestellt, oder\n"
+    "fünf), bei \"book\" eine Rufnummer. NAME hat höchstens 29 Zeichen.\n"
+    "\n"
+    "OPTIONEN von \"user add\" und \"user set\":\n"
+    "  --name NAME                  Name\n"
+    "  --pin PIN                    PIN der Fernabfrage, bis zu 8 Ziffern (\"\" für keine)\n"
+    "  --telefon NR                 Telefonnummer\n"
+    "  --telefon2 NR                zweite Telefonnummer\n"
+    "  --nummer NR                  Nummer für die Benachrichtigung\n"
+    "  --art sms|anruf|keine        Art der Benachrichtigung (sms und anruf brauchen --nummer)\n"
+    "  --benachrichtigung an|aus    Benachrichtigung ein- oder ausschalten\n"
+    "  --zeitprofil CODE            persönliches Zeitprofil, drei Ziffern (\"\" für keins)\n"
+    "\n"
+    "Ausgabe, eine Zeile je Eintrag, Felder durch Tabulatoren getrennt:\n"
+    "  user list     Benutzernummer, Name, Telefon, Benachrichtigungsart (sms, anruf,\n"
+    "                keine), Benachrichtigungsnummer, Benachrichtigung (an, aus),\n"
+    "                \"mit PIN\" oder \"ohne PIN\" (die PIN selbst wird nie gezeigt)\n"
+    "  book list     Name, Telefon, zweite Telefonnummer\n"
+    "  book search   Treffer (2 gefunden, 1 unsicher, 0 keiner), Name\n"
+    "\n"
+    "Exit-Status: 0 bei Erfolg; 1 mit einer Meldung auf der Standardfehlerausgabe, die Datei\n"
+    "bleibt dann unverändert.\n";
+
 namespace {
 
 constexpr int kSuccess = 0;
@@ -23,9 +59,6 @@ constexpr int kFailure = 1;
 struct InputError {
     std::string message;
 };
-
-const char* const kUsage =
-    "Aufruf: tvnames user add|set|del|list ... oder tvnames book add|del|list|search ...";
 
 using Options = std::map<std::string, std::string>;
 
@@ -169,7 +202,7 @@ const char* kindText(NotificationKind kind) {
 void requireCount(const std::vector<std::string>& arguments, std::size_t minimum,
                   std::size_t maximum) {
     if (arguments.size() < minimum || arguments.size() > maximum) {
-        throw InputError{kUsage};
+        throw InputError{kAdminUsage};
     }
 }
 
@@ -216,7 +249,7 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         requireCount(arguments, 3, 3);
         requireDone(file.remove(withUserNumber(number)), notFound, "");
     } else {
-        throw InputError{kUsage};
+        throw InputError{kAdminUsage};
     }
 }
 
@@ -260,7 +293,7 @@ void bookCommand(const std::vector<std::string>& arguments, std::ostream& out) {
                     "Kein Telefonbucheintrag hat die Nummer " + filterNumber(arguments[2]) + ".",
                     "");
     } else {
-        throw InputError{kUsage};
+        throw InputError{kAdminUsage};
     }
 }
 
@@ -274,11 +307,14 @@ int runAdminCommand(const std::vector<std::string>& arguments, std::ostream& out
         } else if (arguments.size() >= 2 && arguments[0] == "book") {
             bookCommand(arguments, out);
         } else {
-            throw InputError{kUsage};
+            throw InputError{kAdminUsage};
         }
         return kSuccess;
     } catch (const InputError& error) {
-        errors << error.message << '\n';
+        errors << error.message;
+        if (!error.message.ends_with('\n')) {
+            errors << '\n';
+        }
         return kFailure;
     } catch (...) {
         errors << "Unerwarteter Fehler." << '\n';

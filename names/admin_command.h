@@ -25,6 +25,9 @@
 
 namespace names {
 
+// The whole usage: every command with its arguments, the options and the output fields.
+extern const char* const kAdminUsage;
+
 // Runs one command (the arguments after the program name); returns the exit code.
 int runAdminCommand(const std::vector<std::string>& arguments, std::ostream& out,
                     std::ostream& errors);

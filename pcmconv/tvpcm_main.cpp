@@ -22,13 +22,24 @@
 #include "pcmconv/wav_import.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
+#include "platform/program_information.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Aufruf: tvpcm pcm2wav EINGABE.pcm AUSGABE.wav\n"
     "        tvpcm wav2pcm EINGABE.wav AUSGABE.pcm\n"
-    "        tvpcm info DATEI\n";
+    "        tvpcm info DATEI\n"
+    "        tvpcm --help | --version\n";
+
+constexpr const char* kDescription =
+    "pcm2wav   wandelt eine PCM-Datei des Sprachservers in eine WAV-Datei (8 Bit, mono,\n"
+    "          8000 Hz)\n"
+    "wav2pcm   wandelt eine WAV-Datei in eine PCM-Datei, mit denselben Regeln und Meldungen\n"
+    "          wie der Import im Fenster\n"
+    "info      zeigt Absender und Länge einer PCM-Datei, Format und Länge einer WAV-Datei\n"
+    "Exit-Status: 0 bei Erfolg, 1 mit einer Meldung auf der Standardfehlerausgabe sonst; eine\n"
+    "misslungene Umwandlung hinterlässt keine Ausgabedatei.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "tvpcm: %s\n", message.c_str());
@@ -150,9 +161,9 @@ int info(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(kUsage, stdout);
-        return EXIT_SUCCESS;
+    if (const auto answered = platform::answerInformationRequest(
+            argc, argv, "tvpcm", std::string(kUsage) + kDescription)) {
+        return *answered;
     }
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "pcm2wav" && argc == 4) {

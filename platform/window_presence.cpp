@@ -1,9 +1,13 @@
-// Title sockets in the runtime directory, one connection per request.
+// Title sockets in the socket directory, one connection per request.
+//
+// The listener and every accepted connection sit in one epoll set, whose descriptor the
+// program watches: a request is read as far as it has arrived and completed on a later
+// call, so a client that connects and says nothing never holds up the program.
 #include "window_presence.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,13 +21,19 @@
 
 #include "case_fold.h"
 #include "directories.h"
+#include "socket_directory.h"
 
 namespace platform {
 namespace {
 
 constexpr std::string_view kSocketPrefix = "tvwin-";
 constexpr std::string_view kSocketSuffix = ".sock";
-constexpr int kRequestReadTimeoutMs = 200;
+// A request is one short line; more without a line end is not a request.
+constexpr std::size_t kLongestRequest = 64;
+// A connection must bring its request within this time (a sender writes it at once).
+constexpr std::uint64_t kRequestTimeLimitMs = 3000;
+// Connections waiting for their request at once; beyond this the oldest is closed.
+constexpr std::size_t kMostWaitingConnections = 16;
 
 bool isPlainCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -68,8 +78,13 @@ std::optional<std::string> decodeTitle(std::string_view encoded) {
     return title;
 }
 
-std::string socketPath(std::string_view title) {
-    return windowSocketDirectory() + std::string(kSocketPrefix) + encodeTitle(title) +
+// The socket path of a title; nothing when the socket directory is not safe.
+std::optional<std::string> socketPath(std::string_view title) {
+    const SocketDirectory directory = windowSocketDirectory();
+    if (!directory.problem.empty()) {
+        return std::nullopt;
+    }
+    return directory.path + std::string(kSocketPrefix) + encodeTitle(title) +
            std::string(kSocketSuffix);
 }
 
@@ -124,7 +139,11 @@ bool sendRequest(const std::string& path, WindowRequest request) {
 // Socket paths of the windows whose titles are wanted.
 std::vector<std::string> socketsWithTitle(const std::function<bool(std::string_view)>& wanted) {
     std::vector<std::string> paths;
-    const std::string directory = windowSocketDirectory();
+    const SocketDirectory socketDirectory = windowSocketDirectory();
+    if (!socketDirectory.problem.empty()) {
+        return paths;
+    }
+    const std::string& directory = socketDirectory.path;
     DIR* handle = opendir(directory.c_str());
     if (handle == nullptr) {
         return paths;
@@ -151,17 +170,7 @@ std::vector<std::string> socketsWithTitlePrefix(std::string_view titlePrefix) {
     });
 }
 
-std::optional<WindowRequest> readRequest(int connection) {
-    pollfd waiting{connection, POLLIN, 0};
-    if (poll(&waiting, 1, kRequestReadTimeoutMs) <= 0) {
-        return std::nullopt;
-    }
-    char buffer[16] = {};
-    const ssize_t count = recv(connection, buffer, sizeof buffer - 1, 0);
-    if (count <= 0) {
-        return std::nullopt;
-    }
-    const std::string_view line(buffer, static_cast<std::size_t>(count));
+std::optional<WindowRequest> parseRequest(std::string_view line) {
     if (line.starts_with("raise")) {
         return WindowRequest::Raise;
     }
@@ -169,6 +178,36 @@ std::optional<WindowRequest> readRequest(int connection) {
         return WindowRequest::Close;
     }
     return std::nullopt;
+}
+
+enum class Reading { Waiting, Finished };
+
+// Reads what has arrived on a connection. Finished when the request line is complete, the
+// client has closed or the connection failed; `received` then holds the line.
+Reading readAvailable(int connection, std::string& received) {
+    char buffer[kLongestRequest];
+    for (;;) {
+        const ssize_t count = recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return Reading::Waiting;
+        }
+        if (count <= 0) {
+            return Reading::Finished;
+        }
+        received.append(buffer, static_cast<std::size_t>(count));
+        const std::size_t end = received.find('\n');
+        if (end != std::string::npos) {
+            received.resize(end);
+            return Reading::Finished;
+        }
+        if (received.size() > kLongestRequest) {
+            received.clear();
+            return Reading::Finished;
+        }
+    }
 }
 
 // Serialises claims of one title, so two programs started at once cannot both listen.
@@ -195,67 +234,118 @@ private:
 
 }  // namespace
 
-std::string windowSocketDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && isAbsolutePath(runtime)) {
-        return withTrailingSeparator(runtime);
-    }
-    const std::string directory = "/tmp/telvanta-" + std::to_string(getuid());
-    mkdir(directory.c_str(), 0700);
-    return directory + "/";
-}
-
-WindowTitleSocket::WindowTitleSocket(std::string title, std::string path, int descriptor)
-    : title_(std::move(title)), path_(std::move(path)), descriptor_(descriptor) {}
+WindowTitleSocket::WindowTitleSocket(std::string title, std::string path, int listener, int events,
+                                     const Clock& clock)
+    : title_(std::move(title)),
+      path_(std::move(path)),
+      listener_(listener),
+      events_(events),
+      clock_(clock) {}
 
 WindowTitleSocket::~WindowTitleSocket() {
-    close(descriptor_);
+    for (const Connection& connection : connections_) {
+        close(connection.descriptor);
+    }
+    close(events_);
+    close(listener_);
     unlink(path_.c_str());
 }
 
-std::unique_ptr<WindowTitleSocket> WindowTitleSocket::listen(const std::string& title) {
-    const std::string path = socketPath(title);
-    const std::optional<sockaddr_un> address = socketAddress(path);
+std::unique_ptr<WindowTitleSocket> WindowTitleSocket::listen(const std::string& title,
+                                                             const Clock& clock) {
+    const std::optional<std::string> path = socketPath(title);
+    if (!path) {
+        return nullptr;
+    }
+    const std::optional<sockaddr_un> address = socketAddress(*path);
     if (!address) {
         return nullptr;
     }
-    const ClaimLock lock(path);
-    if (answers(path)) {
+    const ClaimLock lock(*path);
+    if (answers(*path)) {
         return nullptr;
     }
-    unlink(path.c_str());
-    const int descriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (descriptor < 0) {
+    unlink(path->c_str());
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0) {
         return nullptr;
     }
-    if (bind(descriptor, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::listen(descriptor, 16) != 0) {
-        close(descriptor);
+    const int events = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watched{};
+    watched.events = EPOLLIN;
+    watched.data.fd = listener;
+    if (events < 0 ||
+        bind(listener, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::listen(listener, 16) != 0 || epoll_ctl(events, EPOLL_CTL_ADD, listener, &watched) != 0) {
+        if (events >= 0) {
+            close(events);
+        }
+        close(listener);
         return nullptr;
     }
-    return std::unique_ptr<WindowTitleSocket>(new WindowTitleSocket(title, path, descriptor));
+    return std::unique_ptr<WindowTitleSocket>(
+        new WindowTitleSocket(title, *path, listener, events, clock));
+}
+
+void WindowTitleSocket::acceptConnections() {
+    for (;;) {
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (connection < 0) {
+            return;
+        }
+        epoll_event watched{};
+        watched.events = EPOLLIN;
+        watched.data.fd = connection;
+        if (epoll_ctl(events_, EPOLL_CTL_ADD, connection, &watched) != 0) {
+            close(connection);
+            continue;
+        }
+        if (connections_.size() >= kMostWaitingConnections) {
+            closeConnection(0);
+        }
+        connections_.push_back({connection, {}, clock_.tickCount()});
+    }
+}
+
+void WindowTitleSocket::closeConnection(std::size_t index) {
+    // Closing the descriptor also takes it out of the epoll set.
+    close(connections_[index].descriptor);
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 std::vector<WindowRequest> WindowTitleSocket::takeRequests() {
+    acceptConnections();
     std::vector<WindowRequest> requests;
-    for (;;) {
-        const int connection = accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) {
-            return requests;
+    const std::uint64_t now = clock_.tickCount();
+    for (std::size_t index = 0; index < connections_.size();) {
+        Connection& connection = connections_[index];
+        if (readAvailable(connection.descriptor, connection.received) == Reading::Finished) {
+            if (const std::optional<WindowRequest> request = parseRequest(connection.received)) {
+                requests.push_back(*request);
+            }
+            closeConnection(index);
+        } else if (now - connection.openedAt >= kRequestTimeLimitMs) {
+            closeConnection(index);
+        } else {
+            ++index;
         }
-        if (const std::optional<WindowRequest> request = readRequest(connection)) {
-            requests.push_back(*request);
-        }
-        close(connection);
     }
+    return requests;
 }
 
 InstanceClaim claimSingleInstance(const std::string& title) {
     InstanceClaim claim;
+    const SocketDirectory directory = windowSocketDirectory();
+    if (!directory.problem.empty()) {
+        claim.start = InstanceStart::UnsafeDirectory;
+        claim.problem = directory.problem;
+        return claim;
+    }
     claim.socket = WindowTitleSocket::listen(title);
     if (claim.socket) {
         claim.start = InstanceStart::First;
-    } else if (sendRequest(socketPath(title), WindowRequest::Raise)) {
+    } else if (const std::optional<std::string> path = socketPath(title);
+               path && sendRequest(*path, WindowRequest::Raise)) {
         claim.start = InstanceStart::AnotherRaised;
     }
     return claim;

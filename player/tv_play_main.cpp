@@ -19,12 +19,21 @@
 #include "pcmconv/message_box.h"
 #include "pcmconv/tvpcm32.h"
 #include "platform/directories.h"
+#include "platform/program_information.h"
 #include "platform/sound/sound_player.h"
 #include "platform/window_presence.h"
 #include "player_startup.h"
 #include "tmain.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Aufruf: tv_play DATEI.pcm\n"
+    "        tv_play --help | --version\n"
+    "Spielt eine PCM-Datei des Telvanta-Sprachservers ab. Ein weiterer Start schließt den\n"
+    "laufenden Player. Ohne Anzeige (weder DISPLAY noch WAYLAND_DISPLAY, oder\n"
+    "TELVANTA_HEADLESS=1) wird die Datei ohne Fenster bis zu ihrem Ende abgespielt.\n"
+    "Das Ausgabegerät ist TELVANTA_AUDIO_DEVICE, sonst \"default\" (ALSA).\n";
 
 int playWithoutWindow(const std::string& pcmPath) {
     const std::string wav = nextwave();
@@ -42,6 +51,9 @@ int playWithoutWindow(const std::string& pcmPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = platform::answerInformationRequest(argc, argv, "tv_play", kUsage)) {
+        return *answered;
+    }
     // Close every other running player first.
     platform::sendWindowRequest(player::kWindowTitle.toStdString(), platform::WindowRequest::Close);
 

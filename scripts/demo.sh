@@ -79,15 +79,27 @@ else
     say "Starting the voice server (headless)"
     export TELVANTA_HEADLESS=1
 fi
-export HOME="$home" TELVANTA_PROGDIR="$program" XDG_RUNTIME_DIR="$demo"
+# The programs' title sockets: a directory of this user's own, closed to others.
+mkdir -m 700 "$demo/run"
+export HOME="$home" TELVANTA_PROGDIR="$program" XDG_RUNTIME_DIR="$demo/run"
 unset XDG_CONFIG_HOME TELVANTA_WININI
 export TELVANTA_AUDIO_DEVICE=${TELVANTA_AUDIO_DEVICE:-null}
 "$tv_serv" > "$demo/tv_serv.log" 2>&1 &
 server_pid=$!
+# The exchange's status line says "listening 1:yes" once the server takes calls.
+listening=""
 for _ in $(seq 50); do
-    "$isdnsim" ctl --port "$port" status 2>/dev/null | grep -q 'hört' && break
+    if "$isdnsim" ctl --port "$port" status 2>/dev/null | grep -q 'listening 1:yes'; then
+        listening=1
+        break
+    fi
     sleep 0.2
 done
+if [ -z "$listening" ]; then
+    echo "tv_serv does not take calls; its output:"
+    cat "$demo/tv_serv.log"
+    exit 1
+fi
 
 say "Two callers"
 espeak-ng -v de -s 140 -w "$demo/message.wav" \

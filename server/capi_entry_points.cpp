@@ -1,6 +1,7 @@
 // dlopen/dlsym binding of the CAPI library's nine operations.
 #include "capi_entry_points.h"
 
+#include <capi_debug.h>
 #include <dlfcn.h>
 #include <sys/time.h>
 
@@ -35,6 +36,22 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes) {
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
+int dropDebugLine(const char*, int, const char*, const char*, va_list) {
+    return 0;
+}
+
+// While it looks for a CAPI, libcapi20 writes its own debug lines ("CapiDebug") on standard
+// error, ten of them when nothing is configured, before the server can say what is wrong.
+// The server reports the outcome itself, so the library's hook for its debug output gets a
+// printer that drops them; a library without the hook is left as it is.
+void silenceDebugOutput(void* library) {
+    using Register = decltype(&register_dbg_vprintf);
+    if (const auto registerPrinter =
+            reinterpret_cast<Register>(dlsym(library, "register_dbg_vprintf"))) {
+        registerPrinter(dropDebugLine);
+    }
+}
+
 }  // namespace
 
 CapiProfile CapiProfile::fromBytes(const std::array<std::uint8_t, 64>& bytes) {
@@ -57,6 +74,7 @@ std::unique_ptr<CapiEntryPoints> CapiEntryPoints::load(const std::string& librar
         error = LoadError::LibraryMissing;
         return nullptr;
     }
+    silenceDebugOutput(library);
     auto operations = std::make_unique<Operations>();
     const bool bound = bind(library, "capi20_isinstalled", operations->isInstalled) &&
                        bind(library, "capi20_register", operations->registerApplication) &&

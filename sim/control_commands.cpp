@@ -2,7 +2,7 @@
 #include "sim/control_commands.h"
 
 #include <charconv>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "sim/audio_file.h"
@@ -12,27 +12,44 @@ namespace sim {
 
 namespace {
 
-constexpr std::string_view kHelp =
-    "call FROM TO [CIP] [controller=N] [type=0xNN] [presentation=0xNN] [hangup-after=S]\n"
-    "play CALL FILE\n"
-    "tone CALL HZ MS [DBM0]\n"
-    "dtmf CALL DIGITS [inband|controller] [tone=MS] [gap=MS] [level=DBM0]\n"
-    "hangup CALL [CAUSE] [after-audio]\n"
-    "answer-policy NUMBER|default answer [S]|ring|busy [CAUSE]|unreachable [CAUSE]|reject [CAUSE]\n"
-    "state CALL\n"
-    "status\n";
-
 std::string error(const std::string& text) {
     return std::string(kErrorPrefix) + text + "\n";
 }
 
-std::vector<std::string> words(std::string_view line) {
-    std::istringstream stream{std::string(line)};
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The words of a line; nothing when a quote is not closed.
+std::optional<std::vector<std::string>> words(std::string_view line) {
     std::vector<std::string> result;
-    for (std::string word; stream >> word;) {
-        result.push_back(word);
+    std::size_t at = 0;
+    while (true) {
+        while (at < line.size() && isBlank(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            return result;
+        }
+        std::string word;
+        if (line[at] == '"') {
+            for (++at; at < line.size() && line[at] != '"'; ++at) {
+                if (line[at] == '\\' && at + 1 < line.size()) {
+                    ++at;
+                }
+                word += line[at];
+            }
+            if (at == line.size()) {
+                return std::nullopt;
+            }
+            ++at;
+        } else {
+            for (; at < line.size() && !isBlank(line[at]); ++at) {
+                word += line[at];
+            }
+        }
+        result.push_back(std::move(word));
     }
-    return result;
 }
 
 template <typename Number>
@@ -168,15 +185,17 @@ std::string hangupCommand(Exchange& exchange, const std::vector<std::string>& ar
                             : exchange.hangUp(call, cause));
 }
 
-std::string policyCommand(Exchange& exchange, const std::vector<std::string>& args,
-                          std::string_view line) {
+std::string policyCommand(Exchange& exchange, const std::vector<std::string>& args) {
     if (args.size() < 3) {
         return error("Aufruf: answer-policy NUMBER|default POLICY");
     }
-    const auto start = line.find(args[2], line.find(args[1]) + args[1].size());
-    const std::optional<AnswerPolicy> policy = parseAnswerPolicy(line.substr(start));
+    std::string text = args[2];
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        text += " " + args[i];
+    }
+    const std::optional<AnswerPolicy> policy = parseAnswerPolicy(text);
     if (!policy) {
-        return error("unbekannte Antwortregel \"" + std::string(line.substr(start)) + "\"");
+        return error("unbekannte Antwortregel \"" + text + "\"");
     }
     if (args[1] == "default") {
         exchange.setDefaultAnswerPolicy(*policy);
@@ -192,7 +211,11 @@ std::string runControlCommand(Exchange& exchange, std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
         line.remove_suffix(1);
     }
-    const std::vector<std::string> args = words(line);
+    const std::optional<std::vector<std::string>> split = words(line);
+    if (!split) {
+        return error("Anführungszeichen nicht geschlossen");
+    }
+    const std::vector<std::string>& args = *split;
     if (args.empty()) {
         return error("leerer Befehl");
     }
@@ -201,13 +224,13 @@ std::string runControlCommand(Exchange& exchange, std::string_view line) {
         return exchange.statusText();
     }
     if (name == "help") {
-        return std::string(kHelp);
+        return std::string(kControlCommandHelp);
     }
     if (name == "call") {
         return callCommand(exchange, args);
     }
     if (name == "answer-policy") {
-        return policyCommand(exchange, args, line);
+        return policyCommand(exchange, args);
     }
     int call = 0;
     if (name == "play" || name == "tone" || name == "dtmf" || name == "hangup" || name == "state") {
@@ -233,6 +256,22 @@ std::string runControlCommand(Exchange& exchange, std::string_view line) {
         return hangupCommand(exchange, args, call);
     }
     return error("unbekannter Befehl \"" + name + "\" (help zeigt alle)");
+}
+
+std::string quoteControlWord(std::string_view argument) {
+    const bool plain =
+        !argument.empty() && argument.find_first_of(" \t\"\\") == std::string_view::npos;
+    if (plain) {
+        return std::string(argument);
+    }
+    std::string quoted = "\"";
+    for (const char c : argument) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 }  // namespace sim

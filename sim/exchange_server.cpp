@@ -36,7 +36,6 @@ struct ExchangeServer::Connection {
     std::string output;
     std::string controlLine;
     bool closeWhenWritten = false;
-    bool reportedBroken = false;
     bool dead = false;
 };
 
@@ -227,10 +226,10 @@ void ExchangeServer::receiveFrames(int id, Connection& connection, std::string_v
         } else if (status == FrameReader::Status::Oversized) {
             exchange_->streamBroken(id, "Rahmen länger als 4096 Byte übersprungen");
         } else {
-            if (!connection.reportedBroken) {
-                connection.reportedBroken = true;
-                exchange_->streamBroken(id, "Rahmenlänge unmöglich, Verbindung wird ignoriert");
-            }
+            // Nothing after an impossible length can be trusted: the connection is closed
+            // instead of collecting whatever else the client sends.
+            exchange_->streamBroken(id, "Rahmenlänge unmöglich, Verbindung wird geschlossen");
+            connection.dead = true;
             return;
         }
     }

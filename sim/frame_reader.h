@@ -20,7 +20,12 @@ class FrameReader {
 public:
     enum class Status { Incomplete, Frame, Oversized, Broken };
 
-    void append(std::string_view bytes) { buffer_.append(bytes); }
+    // Bytes after a broken length are dropped: they can never become frames.
+    void append(std::string_view bytes) {
+        if (!broken_) {
+            buffer_.append(bytes);
+        }
+    }
     // Takes the next frame out of the buffer. Frame writes its body; Oversized means a
     // frame longer than kMaxFrameBody was skipped; Broken means the length field is
     // impossible and the reader stops.

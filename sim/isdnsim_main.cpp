@@ -4,7 +4,8 @@
 //       runs the exchange on 127.0.0.1:N (default 2662; 0 picks a free port, which the
 //       first output line names) until interrupted;
 //   isdnsim ctl [--port N] COMMAND...
-//       sends one control command (see control_commands.h) and prints the answer;
+//       sends one control command (see control_commands.h) and prints the answer; each
+//       argument stays one word, an empty one too (quoted on the way);
 //   isdnsim run [--port N] SCRIPT
 //       sends the commands of a scenario file in order; "wait SECONDS" pauses,
 //       "wait-for CALL STATE [SECONDS]" waits until the call reaches the state (default
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/program_information.h"
 #include "sim/control_client.h"
 #include "sim/control_commands.h"
 #include "sim/exchange_server.h"
@@ -34,11 +36,45 @@ void requestStop(int) {
     stopRequested = 1;
 }
 
+constexpr std::string_view kUsageLines =
+    "Aufruf: isdnsim [--port N] [--realtime] [--config DATEI] [--trace DATEI] "
+    "[--audio-dir VERZEICHNIS]\n"
+    "        isdnsim ctl [--port N] BEFEHL...\n"
+    "        isdnsim run [--port N] SKRIPT\n"
+    "        isdnsim --help | --version\n";
+
+// The whole usage for --help: the forms, their options and the control commands.
+std::string fullUsage() {
+    return std::string(kUsageLines) +
+           "\n"
+           "Die simulierte ISDN-Vermittlung: ein CAPI-2.0-Controller mit dem Netz dahinter auf\n"
+           "127.0.0.1, erreichbar für libcapi20 mit der Zeile \"REMOTE rcapi 127.0.0.1 PORT\"\n"
+           "in ~/.capi20rc.\n"
+           "\n"
+           "Ohne ctl oder run läuft die Vermittlung, bis sie unterbrochen wird:\n"
+           "  --port N                Port (Vorgabe 2662; 0 wählt einen freien, die erste\n"
+           "                          Ausgabezeile nennt ihn)\n"
+           "  --realtime              Sprachdaten im Takt der Leitung statt so schnell wie "
+           "möglich\n"
+           "  --config DATEI          Einstellungen der Vermittlung (Zeilen \"Schlüssel = Wert\")\n"
+           "  --trace DATEI           jede CAPI-Nachricht in die Datei schreiben\n"
+           "  --audio-dir VERZEICHNIS empfangene Sprache der Anrufe dort ablegen\n"
+           "ctl schickt einen Steuerbefehl und gibt die Antwort aus; jedes Argument bleibt ein\n"
+           "Wort, auch ein leeres (call \"\" 4711: Anruf ohne Rufnummer des Anrufers).\n"
+           "run schickt die Befehle einer Skriptdatei der Reihe nach; dazu kommen\n"
+           "\"wait SEKUNDEN\", \"wait-for ANRUF ZUSTAND [SEKUNDEN]\", Kommentarzeilen mit '#'\n"
+           "und \"$call\" für die Nummer des letzten Anrufs. Wörter in Anführungszeichen dürfen\n"
+           "leer sein oder Leerzeichen enthalten.\n"
+           "\n"
+           "Steuerbefehle:\n" +
+           std::string(sim::kControlCommandHelp) +
+           "\n"
+           "Exit-Status: 0 bei Erfolg, 1 bei einem Fehler (Antworten mit \"Fehler: \"), 2 bei\n"
+           "falschem Aufruf.\n";
+}
+
 int usage() {
-    std::cerr << "Aufruf: isdnsim [--port N] [--realtime] [--config DATEI] [--trace DATEI] "
-                 "[--audio-dir VERZEICHNIS]\n"
-                 "        isdnsim ctl [--port N] BEFEHL...\n"
-                 "        isdnsim run [--port N] SKRIPT\n";
+    std::cerr << kUsageLines;
     return 2;
 }
 
@@ -82,9 +118,10 @@ int control(std::vector<std::string> args) {
     if (!takePort(args, port) || args.empty()) {
         return usage();
     }
+    // Each argument stays one word, even an empty one (a call without calling number).
     std::string line;
-    for (const std::string& word : args) {
-        line += (line.empty() ? "" : " ") + word;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        line += (i == 0 ? "" : " ") + sim::quoteControlWord(args[i]);
     }
     std::string answer;
     if (!sim::sendControlCommand(port, line, answer)) {
@@ -243,6 +280,10 @@ int serve(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered =
+            platform::answerInformationRequest(argc, argv, "isdnsim", fullUsage())) {
+        return *answered;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "ctl") {
         return control({args.begin() + 1, args.end()});

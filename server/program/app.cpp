@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "common/installation_paths.h"
@@ -119,7 +121,19 @@ int runWithWindows(int argc, char** argv, const settings::InstallationPaths& pat
 
 int App::run(int argc, char** argv) {
     const platform::InstanceClaim claim = platform::claimSingleInstance(MyFrame::kTitle);
+    if (claim.start == platform::InstanceStart::UnsafeDirectory) {
+        // Whatever listens there could be anybody's program: neither ask it nor start beside it.
+        pcmconv::showMessageBox(nullptr, claim.problem + " Der Server startet nicht.",
+                                "Kritischer Fehler", pcmconv::MessageIcon::Error);
+        return EXIT_FAILURE;
+    }
     if (claim.start == platform::InstanceStart::AnotherRaised) {
+        if (!pcmconv::displayAvailable()) {
+            std::fputs(
+                "tv_serv: Der Sprachserver läuft bereits; er wurde benachrichtigt, "
+                "dieser Start endet.\n",
+                stderr);
+        }
         return 0;
     }
     const settings::InstallationPaths paths = settings::locateInstallation();

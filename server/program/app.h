@@ -8,7 +8,8 @@ namespace server {
 class App {
 public:
     // The server's exit code: 0 after closing, an update or a restart, 0 for a second start
-    // that raised the first, -1 when CAPI could not start.
+    // that raised the first, 1 when the title socket directory is not safe, -1 when CAPI
+    // could not start.
     int run(int argc, char** argv);
 };
 

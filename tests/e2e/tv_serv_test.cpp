@@ -551,10 +551,15 @@ TEST_F(TvServ, WithWindowsAnswersAndStoresItsPlaceWhenAskedToClose) {
 
 TEST_F(TvServ, SecondStartEndsAtOnce) {
     auto first = startServer();
-    e2e::TvServProcess second({"HOME=" + installation_.file("home"),
-                               "TELVANTA_PROGDIR=" + installation_.file("program"),
-                               "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1"});
+    e2e::TvServProcess second(
+        {"HOME=" + installation_.file("home"), "TELVANTA_PROGDIR=" + installation_.file("program"),
+         "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1"},
+        installation_.file("second.log"));
     EXPECT_EQ(second.waitForExit(), 0) << "a second start asks the first to come forward and ends";
+    // Without a window to come forward, the second start says why it ended.
+    EXPECT_EQ(installation_.read("second.log"),
+              "tv_serv: Der Sprachserver läuft bereits; er wurde benachrichtigt, dieser Start "
+              "endet.\n");
     EXPECT_EQ(first->terminate(), 0);
 }
 

@@ -93,7 +93,7 @@ const RefusalCase kRefusals[] = {
      "fehlt die Nummer"},
     {"duplicate_number", {"book", "add", "Bernd", "0891234"}, "schon im Telefonbuch"},
     {"unknown_command", {"user", "rename", "00042"}, "Aufruf: tvnames"},
-    {"nothing", {}, "Aufruf: tvnames"},
+    {"nothing", {}, "--zeitprofil CODE"},  // the whole usage, options included
 };
 
 class AdminRefusalTest : public AdminCommandTest,

@@ -109,6 +109,19 @@ TEST_F(IsdnsimProgramTest, CtlPlacesCallsAndReportsStatus) {
     EXPECT_EQ(wrong.output, "Fehler: Anruf 7 gibt es nicht\n");
 }
 
+TEST_F(IsdnsimProgramTest, CtlKeepsEveryArgumentAWordEvenAnEmptyOne) {
+    ProgramResult anonymous = runProgram({"ctl", "--port", port(), "call", "", "4711"});
+    EXPECT_EQ(anonymous.exitCode, 0) << anonymous.output;
+    EXPECT_EQ(anonymous.output, "1\n");
+    ProgramResult status = runProgram({"ctl", "--port", port(), "status"});
+    EXPECT_NE(status.output.find("1 in - -> 4711 state cleared"), std::string::npos)
+        << status.output;
+
+    ProgramResult blanks =
+        runProgram({"ctl", "--port", port(), "play", "1", "/nonexistent/a \"b\""});
+    EXPECT_EQ(blanks.output, "Fehler: Datei \"/nonexistent/a \"b\"\" kann nicht gelesen werden\n");
+}
+
 TEST_F(IsdnsimProgramTest, RunExecutesAScenarioWithWaitsAndTheLastCallNumber) {
     std::ofstream(directory_.file("demo.txt")) << "# demo\n"
                                                   "call 0301234567 4711\n"

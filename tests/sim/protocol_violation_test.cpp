@@ -2,9 +2,11 @@
 // and recorded as protocol violations; nothing breaks the exchange.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "call_fixture.h"
@@ -108,6 +110,16 @@ public:
         ASSERT_EQ(::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
     }
+    // Waits up to three seconds for the exchange to close the connection.
+    bool closedByExchange() {
+        pollfd waiting{socket_, POLLIN, 0};
+        char byte = 0;
+        if (::poll(&waiting, 1, 3000) != 1) {
+            return false;
+        }
+        const ssize_t received = ::recv(socket_, &byte, 1, MSG_DONTWAIT);
+        return received == 0 || (received < 0 && errno == ECONNRESET);
+    }
 
 private:
     int socket_;
@@ -148,6 +160,18 @@ TEST_F(RawStreamTest, GarbageOnOtherConnectionsLeavesTheExchangeWorking) {
     _cmsg listen = client.message(CAPI_LISTEN, kRequest, 0, kController);
     ASSERT_EQ(client.put(listen), 0u);
     EXPECT_NE(client.expect(CAPI_LISTEN, kConfirmation), nullptr);
+}
+
+TEST_F(RawStreamTest, ImpossibleLengthClosesTheConnection) {
+    startExchange();
+    RawConnection broken(server().port());
+    ASSERT_TRUE(broken.connected());
+    broken.send(std::string("\x00\x03\x01\x02\x03", 5) + std::string(1000, '\x01'));
+    EXPECT_TRUE(broken.closedByExchange());
+    const auto violations =
+        server().run([](sim::Exchange& exchange) { return exchange.violations(); });
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_EQ(violations[0].description, "Rahmenlänge unmöglich, Verbindung wird geschlossen");
 }
 
 }  // namespace
