@@ -8,17 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <numbers>
 #include <thread>
 
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/text_file.h"
 #include "platform/window_presence.h"
-#include "server/voice_coding.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/tv_serv_process.h"
+#include "tests/server/caller_voice.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -26,17 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
-
-std::string voice(double seconds) {
-    std::string bytes(static_cast<std::size_t>(seconds * 8000), '\0');
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        const double value =
-            60 * std::sin(2 * std::numbers::pi * 300 * static_cast<double>(n) / 8000.0);
-        bytes[n] =
-            static_cast<char>(server::encodeSample(static_cast<std::int8_t>(std::lround(value))));
-    }
-    return bytes;
-}
 
 class TvServ : public testing::Test {
 protected:
@@ -132,7 +119,7 @@ protected:
 
     void speakAndHangUp(int number, double seconds) {
         ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
-            return exchange.playAudio(number, voice(seconds)).ok &&
+            return exchange.playAudio(number, testing_support::callerVoice(seconds)).ok &&
                    exchange.hangUpAfterAudio(number, 0x3490).ok;
         }));
         ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
@@ -349,7 +336,7 @@ protected:
     // line has nothing more to play.)
     void speak(int number, double seconds) {
         ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
-            return exchange.playAudio(number, voice(seconds)).ok;
+            return exchange.playAudio(number, testing_support::callerVoice(seconds)).ok;
         }));
         ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
             return exchange.call(number)->pendingAudio.empty();

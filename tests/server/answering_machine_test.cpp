@@ -3,32 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "names/telbook_record.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/text_file.h"
 #include "server/voice_coding.h"
+#include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 
 namespace {
 
 using testing_support::EngineFixture;
-
-std::string voiceBytes(double seconds) {
-    const std::size_t samples = static_cast<std::size_t>(seconds * 8000);
-    std::string bytes(samples, '\0');
-    for (std::size_t n = 0; n < samples; ++n) {
-        const double value =
-            60 * std::sin(2 * std::numbers::pi * 300 * static_cast<double>(n) / 8000.0);
-        bytes[n] =
-            static_cast<char>(server::encodeSample(static_cast<std::int8_t>(std::lround(value))));
-    }
-    return bytes;
-}
 
 std::vector<std::string> messages(const std::string& mailDirectory) {
     return platform::listMatching(mailDirectory + "rec*.pcm");
@@ -48,7 +35,7 @@ protected:
 
     void callerSpeaksAndHangsUp(int call, double seconds) {
         ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
-            return exchange.playAudio(call, voiceBytes(seconds)).ok &&
+            return exchange.playAudio(call, testing_support::callerVoice(seconds)).ok &&
                    exchange.hangUpAfterAudio(call, 0x3490).ok;
         }));
         ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
@@ -87,8 +74,9 @@ TEST_F(AnsweringMachine, ShortMessageIsDiscardedButTheCallLogged) {
 // more, yet the call ends like any other: its message is kept and it is logged.
 TEST_F(AnsweringMachine, StopDuringARecordingKeepsTheMessageAndLogsTheCall) {
     const int call = callUntilRecording();
-    ASSERT_TRUE(onExchange(
-        [&](sim::Exchange& exchange) { return exchange.playAudio(call, voiceBytes(3.0)).ok; }));
+    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.playAudio(call, testing_support::callerVoice(3.0)).ok;
+    }));
     const std::string path = channel().recordPath;
     ASSERT_TRUE(eventually(
         [&] { return platform::readFileBytes(path).value_or("").size() >= 9 + 2 * 8000; }));
@@ -111,8 +99,9 @@ TEST_F(AnsweringMachine, FullDiskDuringARecordingIsToldToTheCallerBeforeTheHangU
     ASSERT_TRUE(channel().recordFile);
     std::setvbuf(channel().recordFile.get(), nullptr, _IONBF, 0);
 
-    ASSERT_TRUE(onExchange(
-        [&](sim::Exchange& exchange) { return exchange.playAudio(call, voiceBytes(3.0)).ok; }));
+    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.playAudio(call, testing_support::callerVoice(3.0)).ok;
+    }));
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
 
     EXPECT_TRUE(onExchange([&](sim::Exchange& exchange) {

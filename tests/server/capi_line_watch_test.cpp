@@ -5,29 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "platform/case_insensitive_path.h"
 #include "platform/text_file.h"
 #include "server/voice_coding.h"
+#include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using server::CapiLineWatch;
-
-std::string voiceBytes(double seconds) {
-    std::string bytes(static_cast<std::size_t>(seconds * 8000), '\0');
-    for (std::size_t n = 0; n < bytes.size(); ++n) {
-        const double value =
-            60 * std::sin(2 * std::numbers::pi * 300 * static_cast<double>(n) / 8000.0);
-        bytes[n] =
-            static_cast<char>(server::encodeSample(static_cast<std::int8_t>(std::lround(value))));
-    }
-    return bytes;
-}
 
 class LineWatch : public testing_support::EngineFixture {
 protected:
@@ -61,8 +49,9 @@ TEST_F(LineWatch, CallInProgressIsEndedLoggedAndItsMessageKept) {
     ASSERT_TRUE(eventually([&] {
         return channel().state == server::kStateRecording && channel().sendRing.outstanding() == 0;
     }));
-    ASSERT_TRUE(onExchange(
-        [&](sim::Exchange& exchange) { return exchange.playAudio(call, voiceBytes(3.0)).ok; }));
+    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.playAudio(call, testing_support::callerVoice(3.0)).ok;
+    }));
     const std::string path = channel().recordPath;
     ASSERT_TRUE(eventually(
         [&] { return platform::readFileBytes(path).value_or("").size() >= 9 + 2 * 8000; }));
