@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
@@ -14,6 +15,7 @@
 #include "names/voice_mail_users.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/logger.h"
 #include "server/activity_list.h"
 #include "server/channel_row.h"
 
@@ -27,8 +29,6 @@ constexpr int kMaximumPinFailures = 3;
 constexpr std::size_t kGreetingDigits = 8;
 constexpr std::size_t kOwnNumberDigits = 5;
 constexpr std::size_t kSystemPinLength = 4;
-constexpr int kReturnToMailbox = 36;
-constexpr int kReturnToBoard = 37;
 
 bool isSpeechCip(unsigned cip) {
     return cip == 1 || cip == 4 || cip == 16;
@@ -86,9 +86,16 @@ void CallerDialogue::dispatchDialogueEvent(ChannelIndex channel, const DialogueE
     if (channel < 0 || channel >= ChannelTable::kSize) {
         return;
     }
+    const DialogueEvent* outer = std::exchange(handledEvent_, &event);
+    handleEvent(channel, event);
+    handledEvent_ = outer;
+}
+
+void CallerDialogue::handleEvent(ChannelIndex channel, const DialogueEvent& event) {
     if (event.kind == DialogueEventKind::Connection) {
-        record(channel).connectionPhase = event.argument;
-        onConnection(channel, event.argument);
+        const auto phase = static_cast<ConnectionPhase>(event.argument);
+        record(channel).connectionPhase = phase;
+        onConnection(channel, phase);
     } else if (event.kind == DialogueEventKind::Digit) {
         if (record(channel).callProfile.noDtmf) {
             return;
@@ -105,8 +112,23 @@ void CallerDialogue::raise(ChannelIndex channel, DialogueEventKind kind, int arg
     dispatchDialogueEvent(channel, DialogueEvent{kind, argument, 0});
 }
 
-void CallerDialogue::enterState(ChannelIndex channel, int state) {
-    record(channel).state = state;
+void CallerDialogue::changeState(ChannelIndex channel, DialogueState next) {
+    ChannelRecord& r = record(channel);
+    if (r.state == next) {
+        return;
+    }
+    if (platform::isLogged(platform::LogLevel::Trace)) {
+        const std::string cause =
+            handledEvent_ != nullptr ? dialogueEventText(*handledEvent_) : "without event";
+        platform::log(platform::LogLevel::Trace, "dialogue",
+                      "channel " + std::to_string(channel) + ": " + dialogueStateName(r.state) +
+                          " -> " + dialogueStateName(next) + " (" + cause + ")");
+    }
+    r.state = next;
+}
+
+void CallerDialogue::enterState(ChannelIndex channel, DialogueState state) {
+    changeState(channel, state);
     raise(channel, DialogueEventKind::EnterState);
 }
 
@@ -122,23 +144,23 @@ void CallerDialogue::stopTimer(ChannelIndex channel) {
 void CallerDialogue::showDigit(ChannelIndex channel, char digit) {
     ChannelRecord& r = record(channel);
     // Digits typed into a PIN entry are secrets: the view shows one '*' for each.
-    r.dtmfDisplay += r.state == kStatePinEntry ? '*' : digit;
+    r.dtmfDisplay += r.state == DialogueState::PinEntry ? '*' : digit;
     if (r.dtmfDisplay.size() > kDigitDisplayLimit) {
         r.dtmfDisplay.erase(0, r.dtmfDisplay.size() - kDigitDisplayLimit);
     }
 }
 
-void CallerDialogue::onConnection(ChannelIndex channel, int phase) {
+void CallerDialogue::onConnection(ChannelIndex channel, ConnectionPhase phase) {
     switch (phase) {
-        case kPhaseCallIndicated:
+        case ConnectionPhase::CallIndicated:
             if (!record(channel).activeSide) {
                 onIncomingCall(channel);
             }
             break;
-        case kPhaseVoiceActive:
+        case ConnectionPhase::VoiceActive:
             onCallConnected(channel);
             break;
-        case kPhaseCleared:
+        case ConnectionPhase::Cleared:
             onCallCleared(channel);
             break;
         default:
@@ -147,48 +169,84 @@ void CallerDialogue::onConnection(ChannelIndex channel, int phase) {
 }
 
 void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& event) {
-    ChannelRecord& r = record(channel);
-    switch (r.state) {
-        case kStateRinging:
-            if (event.kind == DialogueEventKind::Timer) {
-                onRingDelayExpired(channel);
-            }
+    switch (record(channel).state) {
+        case DialogueState::Idle:
             break;
-        case kStateAnnouncement:
+        case DialogueState::Ringing:
+            ringing(channel, event);
+            break;
+        case DialogueState::Announcement:
             announcement(channel, event);
             break;
-        case kStateRecording:
+        case DialogueState::Recording:
             recording(channel, event);
             break;
-        case kStatePinEntry:
+        case DialogueState::PinEntry:
             if (event.kind == DialogueEventKind::Digit) {
                 pinEntry(channel, static_cast<char>(event.argument));
             }
             break;
-        case kStateNumberEntry:
+        case DialogueState::NumberEntry:
             if (event.kind == DialogueEventKind::Digit) {
                 numberEntry(channel, static_cast<char>(event.argument));
             }
             break;
-        case kStateMessageForUser:
-            if (event.kind == DialogueEventKind::PlaybackEnded) {
-                startMessageForUser(channel, event);
-            }
+        case DialogueState::MessageForUser:
+            messageForUser(channel, event);
             break;
-        case kStateNotification:
-        case kStateCallBack:
+        case DialogueState::Notification:
+        case DialogueState::CallBack:
+            // Their calls run their own courses (notification text, call-back announcement);
+            // the dialogue only ends them when their timer runs out.
             if (event.kind == DialogueEventKind::Timer) {
                 hangUp(channel);
             }
             break;
-        case kStateChargeAccount:
+        case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
-        case kStateIdle:
-            break;
-        default:
+        // The remote query, the menus, the recordings of names, greetings and the start
+        // announcement, the user list, fax polling, wake-up calls, user options and the
+        // transfer: services this server does not offer yet.
+        case DialogueState::VoiceMail:
+        case DialogueState::AnnouncementChange:
+        case DialogueState::DateOutput:
+        case DialogueState::Menu:
+        case DialogueState::AnnouncementReview:
+        case DialogueState::BoardMessage:
+        case DialogueState::NameRecording:
+        case DialogueState::NameReview:
+        case DialogueState::UserList:
+        case DialogueState::GreetingRecording:
+        case DialogueState::GreetingPrompt:
+        case DialogueState::GreetingReview:
+        case DialogueState::FaxPolling:
+        case DialogueState::TimeProfileChange:
+        case DialogueState::WakeUp:
+        case DialogueState::ConnectingOnward:
+        case DialogueState::UserOptions:
+        // States only shown, or only named as return targets: no transition enters them, so
+        // a channel found in one is sent back the same way.
+        case DialogueState::AnnouncementShown:
+        case DialogueState::VoiceMailShown:
+        case DialogueState::Board:
+        case DialogueState::BoardShown:
+        case DialogueState::BoardInboxShown:
+        case DialogueState::FaxPollingShown:
+        case DialogueState::TakeOver:
+        case DialogueState::External:
+        case DialogueState::ReturnToMailbox:
+        case DialogueState::ReturnToBoard:
+        case DialogueState::Raffle:
+        case DialogueState::Microphone:
             serviceNotOffered(channel);
             break;
+    }
+}
+
+void CallerDialogue::ringing(ChannelIndex channel, const DialogueEvent& event) {
+    if (event.kind == DialogueEventKind::Timer) {
+        onRingDelayExpired(channel);
     }
 }
 
@@ -250,7 +308,8 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         if (ifMissing == IfMissing::HangUp) {
             hangUp(channel);
         }
-        if (r.state != kStateMessageForUser && r.state != kStateGreetingRecording &&
+        if (r.state != DialogueState::MessageForUser &&
+            r.state != DialogueState::GreetingRecording &&
             name.find("usrnr") == std::string_view::npos) {
             addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         }
@@ -308,8 +367,8 @@ void CallerDialogue::addActivity(ChannelIndex channel, std::string_view code,
 
 void CallerDialogue::returnToAnnouncement(ChannelIndex channel,
                                           std::optional<std::string_view> prompt) {
-    record(channel).state = kStateAnnouncement;
-    record(channel).step = 4;
+    changeState(channel, DialogueState::Announcement);
+    record(channel).step = AnnouncementStep::Greeting;
     if (prompt) {
         playPrompt(channel, *prompt, IfMissing::HangUp, PromptKind::System);
     } else {
@@ -319,13 +378,14 @@ void CallerDialogue::returnToAnnouncement(ChannelIndex channel,
 
 void CallerDialogue::returnToCaller(ChannelIndex channel, std::optional<std::string_view> prompt) {
     ChannelRecord& r = record(channel);
-    if (r.returnState == kStateAnnouncement) {
+    if (r.returnState == DialogueState::Announcement) {
         returnToAnnouncement(channel, prompt);
         return;
     }
-    const DialogueEventKind followUp =
-        r.returnState == kStateMenu ? DialogueEventKind::Timer : DialogueEventKind::EnterState;
-    r.state = r.returnState;
+    const DialogueEventKind followUp = r.returnState == DialogueState::Menu
+                                           ? DialogueEventKind::Timer
+                                           : DialogueEventKind::EnterState;
+    changeState(channel, r.returnState);
     if (prompt) {
         playPrompt(channel, *prompt, IfMissing::Continue, PromptKind::System);
     } else {
@@ -334,7 +394,7 @@ void CallerDialogue::returnToCaller(ChannelIndex channel, std::optional<std::str
 }
 
 void CallerDialogue::enterNextState(ChannelIndex channel) {
-    if (record(channel).nextState == kStateAnnouncement) {
+    if (record(channel).nextState == DialogueState::Announcement) {
         returnToAnnouncement(channel, std::nullopt);
     } else {
         enterState(channel, record(channel).nextState);
@@ -361,7 +421,7 @@ bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas time
         return true;
     }
     if (digit == '#') {
-        r.step = 2;
+        r.step = AnnouncementStep::StartAnnouncement;
         playStartAnnouncement(channel);
         return true;
     }
@@ -398,7 +458,7 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
         services_.profiles.menuHasCallPickup(r.callProfile.menuFile)) {
         for (ChannelIndex other = 0; other < services_.channels.channelCount(); ++other) {
             const ChannelRecord& o = services_.channels[other];
-            if (other != channel && o.inUse && o.connectionPhase == kPhaseVoiceActive &&
+            if (other != channel && o.inUse && o.connectionPhase == ConnectionPhase::VoiceActive &&
                 o.ownNumber == ownNumber) {
                 r.callProfile.answer = false;
             }
@@ -423,7 +483,7 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
         ringDelay = r.callProfile.afterAnnouncement == 1 ? r.callProfile.ringDelayNoMessages
                                                          : r.callProfile.ringDelayWithMessages;
     }
-    r.state = kStateRinging;
+    changeState(channel, DialogueState::Ringing);
     startTimer(channel, static_cast<std::uint32_t>(std::max(0, ringDelay)) * 1000);
     if (ringDelay <= 0) {
         onRingDelayExpired(channel);
@@ -435,8 +495,8 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
 void CallerDialogue::onRingDelayExpired(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     r.activityList.clear();
-    r.state = kStateAnnouncement;
-    r.step = 0;
+    changeState(channel, DialogueState::Announcement);
+    r.step = {};
     services_.control.acceptCall(channel);
     stopTimer(channel);
 }
@@ -487,8 +547,8 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
         const auto calling = r.callingNumber.content();
         r.ownNumber =
             calling.size() > 2 ? std::string(calling.begin() + 2, calling.end()) : std::string();
-        if (r.state != kStateCallBack) {
-            r.step = 0;
+        if (r.state != DialogueState::CallBack) {
+            r.step = {};
         }
         r.activityList.clear();
         identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
@@ -513,30 +573,29 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
     r.connectTime = services_.clock.localTime();
     stopTimer(channel);
     services_.control.startControllerDtmf(channel);
-    if (r.activeSide && (r.state == kStateCallBack || r.step != 0)) {
-        return;  // call-back and job calls go on in their own states
+    if (r.activeSide && r.state == DialogueState::CallBack) {
+        return;  // a call-back goes on in its own state
     }
     startDialogue(channel);
 }
 
 void CallerDialogue::startDialogue(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
-    r.step = 0;
+    r.step = {};
     if (r.callProfile.menuOnly) {
-        r.step = 10;
-        enterState(channel, kStateMenu);
+        r.step = MenuStep::InMenu;
+        enterState(channel, DialogueState::Menu);
         return;
     }
-    r.state = kStateAnnouncement;
+    changeState(channel, DialogueState::Announcement);
     if (playCallerGreeting(channel)) {
-        r.step = 4;
+        r.step = AnnouncementStep::Greeting;
     } else if ((r.identified && hasMessages(r.userNumber)) ||
                (!r.notifiedUser.empty() && hasMessages(r.notifiedUser))) {
-        r.step = 3;
+        r.step = AnnouncementStep::MessagesWaiting;
         playPrompt(channel, "mail.pcm", IfMissing::Continue, PromptKind::System);
-    }
-    if (r.step == 0) {
-        r.step = 2;
+    } else {
+        r.step = AnnouncementStep::StartAnnouncement;
         playStartAnnouncement(channel);
     }
 }
@@ -578,20 +637,22 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
     ChannelRecord& r = record(channel);
     switch (event.kind) {
         case DialogueEventKind::PlaybackEnded:
-            if (r.step == 4 && r.identified && hasMessages(r.userNumber)) {
-                r.step = 3;
+            if (isStep(r.step, AnnouncementStep::Greeting) && r.identified &&
+                hasMessages(r.userNumber)) {
+                r.step = AnnouncementStep::MessagesWaiting;
                 playPrompt(channel, "mail.pcm", IfMissing::Continue, PromptKind::System);
-            } else if (r.step == 4 || r.step == 3) {
-                r.step = 2;
+            } else if (isStep(r.step, AnnouncementStep::Greeting) ||
+                       isStep(r.step, AnnouncementStep::MessagesWaiting)) {
+                r.step = AnnouncementStep::StartAnnouncement;
                 playStartAnnouncement(channel);
-            } else if (r.step == 2) {
+            } else if (isStep(r.step, AnnouncementStep::StartAnnouncement)) {
                 switch (r.callProfile.afterAnnouncement) {
                     case 1:
                         startAnsweringMachineRecording(channel);
                         break;
                     case 2:
                         r.targetNumber = r.callProfile.connectNumber;
-                        enterState(channel, kStateConnectingOnward);
+                        enterState(channel, DialogueState::ConnectingOnward);
                         break;
                     default:
                         startTimer(channel, kRepeatPauseMs);
@@ -604,7 +665,7 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
             if (r.callProfile.afterAnnouncement == 3) {
                 hangUp(channel);
             } else {
-                r.step = 2;
+                r.step = AnnouncementStep::StartAnnouncement;
                 playStartAnnouncement(channel);
             }
             break;
@@ -617,7 +678,7 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
             stopTimer(channel);
             if (digit == '#' && timer == TimerWas::Stopped) {
                 r.playFile.reset();
-                r.step = 2;
+                r.step = AnnouncementStep::StartAnnouncement;
                 raise(channel, DialogueEventKind::PlaybackEnded);
             } else if (!playbackKey(channel, digit, timer)) {
                 serviceKey(channel, digit);
@@ -629,25 +690,25 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
     }
 }
 
-void CallerDialogue::startNumberEntry(ChannelIndex channel, int nextState, std::string_view prompt,
-                                      std::string_view nextPrompt) {
+void CallerDialogue::startNumberEntry(ChannelIndex channel, DialogueState nextState,
+                                      std::string_view prompt, std::string_view nextPrompt) {
     ChannelRecord& r = record(channel);
     r.digits.clear();
-    r.state = kStateNumberEntry;
+    changeState(channel, DialogueState::NumberEntry);
     r.nextState = nextState;
     r.nextPrompt = std::string(nextPrompt);
-    r.returnState = kStateAnnouncement;
+    r.returnState = DialogueState::Announcement;
     if (!playPrompt(channel, prompt, IfMissing::Continue, PromptKind::System)) {
         playPrompt(channel, "usrnr.pcm", IfMissing::Continue, PromptKind::System);
     }
 }
 
-void CallerDialogue::startSystemPinEntry(ChannelIndex channel, int nextState) {
+void CallerDialogue::startSystemPinEntry(ChannelIndex channel, DialogueState nextState) {
     ChannelRecord& r = record(channel);
     playPrompt(channel, "pin.pcm", IfMissing::Continue, PromptKind::System);
-    r.state = kStatePinEntry;
+    changeState(channel, DialogueState::PinEntry);
     r.nextState = nextState;
-    r.returnState = kStateAnnouncement;
+    r.returnState = DialogueState::Announcement;
     r.digits.clear();
     r.confirmEntry =
         settings::readSetting(services_.settingsFile, settings::common::kPin, kSystemPinLength + 1);
@@ -662,12 +723,12 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
     switch (key) {
         case '0':
             if (!r.callProfile.menuFile.empty()) {
-                enterState(channel, kStateMenu);
+                enterState(channel, DialogueState::Menu);
             }
             break;
         case '1':
             if (mailbox) {
-                startNumberEntry(channel, kStateMessageForUser, "usrnr1.pcm", "TNX.PCM");
+                startNumberEntry(channel, DialogueState::MessageForUser, "usrnr1.pcm", "TNX.PCM");
             }
             break;
         case '2':
@@ -678,34 +739,34 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                 if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber +
                                             "*.pcm")
                          .empty()) {
-                    r.step = 12;
-                    enterState(channel, kStateVoiceMail);
+                    r.step = MessageSource::OwnMailbox;
+                    enterState(channel, DialogueState::VoiceMail);
                 } else {
-                    r.returnState = kStateVoiceMail;
-                    r.state = kStateNameRecording;
+                    r.returnState = DialogueState::VoiceMail;
+                    changeState(channel, DialogueState::NameRecording);
                     playPrompt(channel, "name.pcm", IfMissing::Continue, PromptKind::System);
                 }
             } else {
-                startNumberEntry(channel, kStatePinEntry, "usrnr2.pcm", "PIN.PCM");
+                startNumberEntry(channel, DialogueState::PinEntry, "usrnr2.pcm", "PIN.PCM");
             }
             break;
         case '3':
             if (mailbox) {
-                startNumberEntry(channel, kStatePinEntry, "usrnr2.pcm", "PIN.PCM");
+                startNumberEntry(channel, DialogueState::PinEntry, "usrnr2.pcm", "PIN.PCM");
             }
             break;
         case '4':
             if (usersExist) {
-                enterState(channel, kStateUserList);
+                enterState(channel, DialogueState::UserList);
             }
             break;
         case '5':
             if (r.ownerAuthenticated) {
-                enterState(channel, kStateTimeProfileChange);
+                enterState(channel, DialogueState::TimeProfileChange);
             } else {
-                r.nextState = kStateAnnouncement;
+                r.nextState = DialogueState::Announcement;
                 r.nextPrompt = r.callProfile.startPrompt;
-                enterState(channel, kStateSayTime);
+                enterState(channel, DialogueState::DateOutput);
             }
             break;
         case '6':
@@ -713,44 +774,43 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                      .starts_with('0') &&
                 usersExist) {
                 if (r.identified) {
-                    enterState(channel, kStateWakeUp);
+                    enterState(channel, DialogueState::WakeUp);
                 } else {
-                    startNumberEntry(channel, kStateWakeUp, "usrnr2.pcm", "PIN.PCM");
+                    startNumberEntry(channel, DialogueState::WakeUp, "usrnr2.pcm", "PIN.PCM");
                 }
             }
             break;
         case '7':
             if (r.ownerAuthenticated) {
-                enterState(channel, kStateGreetingRecording);
+                enterState(channel, DialogueState::GreetingRecording);
             } else if (!platform::resolveExistingPath(services_.programDirectory +
                                                       "INTERN/TVUSRVW.PCM")) {
-                r.step = 23;
-                startSystemPinEntry(channel, kStateGreetingRecording);
+                startSystemPinEntry(channel, DialogueState::GreetingRecording);
             } else if (usersExist) {
                 if (r.identified) {
-                    enterState(channel, kStateUserOptions);
+                    enterState(channel, DialogueState::UserOptions);
                 } else {
-                    startNumberEntry(channel, kStateUserOptions, "usrnr2.pcm", "PIN.PCM");
+                    startNumberEntry(channel, DialogueState::UserOptions, "usrnr2.pcm", "PIN.PCM");
                 }
             }
             break;
         case '8':
             if (systemPin) {
                 if (r.ownerAuthenticated) {
-                    enterState(channel, kStateAnnouncementChange);
+                    enterState(channel, DialogueState::AnnouncementChange);
                 } else {
-                    startSystemPinEntry(channel, kStateAnnouncementChange);
+                    startSystemPinEntry(channel, DialogueState::AnnouncementChange);
                 }
             }
             break;
         case '9':
             if (systemPin) {
                 if (r.ownerAuthenticated) {
-                    r.step = 7;
-                    enterState(channel, kStateVoiceMail);
+                    r.step = MessageSource::AnsweringMachine;
+                    enterState(channel, DialogueState::VoiceMail);
                 } else {
-                    r.step = 7;
-                    startSystemPinEntry(channel, kStateVoiceMail);
+                    r.step = MessageSource::AnsweringMachine;
+                    startSystemPinEntry(channel, DialogueState::VoiceMail);
                 }
             }
             break;
@@ -770,7 +830,7 @@ void CallerDialogue::askForPin(ChannelIndex channel, const std::string& user,
                                const std::string& pin) {
     ChannelRecord& r = record(channel);
     r.userNumber = user;
-    r.state = kStatePinEntry;
+    changeState(channel, DialogueState::PinEntry);
     r.confirmEntry = pin;
     r.digits.clear();
     playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
@@ -790,7 +850,8 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
     const std::string user = names::longUserNumber(r.digits);
     const std::string pin = user.empty() ? std::string() : userPin(user);
     if (pin.empty()) {  // no such user, or a user without PIN
-        if (r.nextState == kStateWakeUp || r.nextState == kStateConnectingOnward) {
+        if (r.nextState == DialogueState::WakeUp ||
+            r.nextState == DialogueState::ConnectingOnward) {
             returnToAnnouncement(channel, "nouser.pcm");
         } else {
             returnToCaller(channel, "nouser.pcm");
@@ -798,20 +859,21 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
         return;
     }
     switch (r.nextState) {
-        case kStatePinEntry:
-            if (r.returnState == kStateMenu ||
-                (r.returnState == kStateAnnouncement && r.step == 10)) {
-                r.nextState = kStateMenu;
+        case DialogueState::PinEntry:
+            if (r.returnState == DialogueState::Menu ||
+                (r.returnState == DialogueState::Announcement &&
+                 isStep(r.step, MenuStep::InMenu))) {
+                r.nextState = DialogueState::Menu;
             } else {
-                r.nextState = kStateVoiceMail;
-                r.step = 12;
+                r.nextState = DialogueState::VoiceMail;
+                r.step = MessageSource::OwnMailbox;
             }
             askForPin(channel, user, pin);
             break;
-        case kStateMessageForUser:
-            r.state = kStateMessageForUser;
+        case DialogueState::MessageForUser:
+            changeState(channel, DialogueState::MessageForUser);
             r.digits = user;
-            r.step = 0;
+            r.step = MessageForUserStep::Name;
             if (!playPrompt(channel, "id" + user + ".pcm", IfMissing::Continue,
                             PromptKind::Mailbox)) {
                 raise(channel, DialogueEventKind::PlaybackEnded);
@@ -826,10 +888,11 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
 void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
     ChannelRecord& r = record(channel);
     if (digit == '*' || digit == '#') {
-        const bool cancels = r.nextState == kStateVoiceMail ||
-                             r.nextState == kStateTimeProfileChange ||
-                             r.nextState == kStateGreetingRecording ||
-                             r.returnState == kStateMenu || r.returnState == kStateAnnouncement;
+        const bool cancels = r.nextState == DialogueState::VoiceMail ||
+                             r.nextState == DialogueState::TimeProfileChange ||
+                             r.nextState == DialogueState::GreetingRecording ||
+                             r.returnState == DialogueState::Menu ||
+                             r.returnState == DialogueState::Announcement;
         if (cancels) {
             returnToCaller(channel, std::nullopt);
             return;
@@ -854,24 +917,24 @@ void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
     if (!r.userNumber.empty()) {
         userIdentified(channel);
     }
-    if (r.step == 12) {
+    if (isStep(r.step, MessageSource::OwnMailbox)) {  // the login to the caller's mailbox
         if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber + "*.pcm")
                  .empty()) {
             enterNextState(channel);
         } else {
-            r.state = kStateNameRecording;
+            changeState(channel, DialogueState::NameRecording);
             playPrompt(channel, "name.pcm", IfMissing::Continue, PromptKind::System);
         }
         return;
     }
-    r.state = r.nextState;
-    if (r.nextState == kStateMenu) {
+    changeState(channel, r.nextState);
+    if (r.nextState == DialogueState::Menu) {
         raise(channel, DialogueEventKind::Timer);
-    } else if (r.nextState == 16) {
+    } else if (r.nextState == DialogueState::BoardMessage) {
         playPrompt(channel, "record.pcm", IfMissing::Continue, PromptKind::System);
-    } else if (r.nextState == kStateConnectingOnward && !r.targetNumber.empty() &&
+    } else if (r.nextState == DialogueState::ConnectingOnward && !r.targetNumber.empty() &&
                r.targetNumber.find('*') == std::string::npos) {
-        r.step = r.returnState;
+        r.step = TransferStep::DialTarget;
         playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
     } else {
         raise(channel, DialogueEventKind::EnterState);
@@ -892,9 +955,9 @@ void CallerDialogue::userIdentified(ChannelIndex channel) {
 
 void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
-    r.state = kStateRecording;
-    r.step = 5;
-    r.nextState = kStateAnnouncement;
+    changeState(channel, DialogueState::Recording);
+    r.step = RecordingStep::AnsweringMachine;
+    r.nextState = DialogueState::Announcement;
     r.nextPrompt = r.callProfile.startPrompt;
     beep(channel, kStartToneIncrement, 1);
     const std::optional<std::string> path =
@@ -910,18 +973,21 @@ void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     }
 }
 
-void CallerDialogue::startMessageForUser(ChannelIndex channel, const DialogueEvent&) {
+void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& event) {
+    if (event.kind != DialogueEventKind::PlaybackEnded) {
+        return;
+    }
     ChannelRecord& r = record(channel);
-    if (r.step == 0) {
-        r.step = 1;
+    if (isStep(r.step, MessageForUserStep::Name)) {
+        r.step = MessageForUserStep::Prompt;
         if (!playPrompt(channel, "msg.pcm", IfMissing::Continue, PromptKind::System)) {
             raise(channel, DialogueEventKind::PlaybackEnded);
         }
         return;
     }
     beep(channel, kStartToneIncrement, 1);
-    r.state = kStateRecording;
-    r.step = 14;
+    changeState(channel, DialogueState::Recording);
+    r.step = RecordingStep::MessageForUser;
     r.nextState = r.returnState;
     const std::optional<std::string> path = services_.store.newUserMessagePath(channel, r.digits);
     r.recordPath = path.value_or("");
@@ -936,7 +1002,7 @@ void CallerDialogue::startMessageForUser(ChannelIndex channel, const DialogueEve
 
 void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event) {
     ChannelRecord& r = record(channel);
-    if (r.step == kStepRecordingNotStored) {
+    if (isStep(r.step, RecordingStep::NotStored)) {
         if (event.kind == DialogueEventKind::PlaybackEnded) {
             hangUp(channel);
         }
@@ -947,14 +1013,14 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             if (r.ownerAuthenticated) {
                 break;
             }
-            if (r.step == 5) {
+            if (isStep(r.step, RecordingStep::AnsweringMachine)) {
                 hangUp(channel);  // the recording is kept or discarded when the call is cleared
             } else {
                 stopRecording(channel);
             }
             break;
         case DialogueEventKind::Digit:
-            if (event.argument == '#' && r.step != 5) {
+            if (event.argument == '#' && !isStep(r.step, RecordingStep::AnsweringMachine)) {
                 stopRecording(channel);
             }
             break;
@@ -963,14 +1029,15 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             recordingNotStored(channel);
             break;
         case DialogueEventKind::PlaybackEnded:
-            r.state = r.nextState;
-            if (r.nextState == kReturnToMailbox) {
-                r.state = kStateVoiceMail;
-                r.step = 12;
+            if (r.nextState == DialogueState::ReturnToMailbox) {
+                changeState(channel, DialogueState::VoiceMail);
+                r.step = MessageSource::OwnMailbox;
                 playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::Mailbox);
-            } else if (r.nextState == kReturnToBoard) {
-                r.state = kStateVoiceMail;
-                r.step = 15;
+            } else if (r.nextState == DialogueState::ReturnToBoard) {
+                changeState(channel, DialogueState::VoiceMail);
+                r.step = MessageSource::Board;
+            } else {
+                changeState(channel, r.nextState);
             }
             break;
         default:
@@ -985,23 +1052,33 @@ void CallerDialogue::stopRecording(ChannelIndex channel) {
     const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
     const bool longEnough =
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond;
-    if (!longEnough && r.step != 20) {
+    // A name recording is the user's only name: it stays whatever its length.
+    const bool kept = isStep(r.step, RecordingStep::Name);
+    if (!longEnough && !kept) {
         unlink(r.recordPath.c_str());
         returnToAnnouncement(channel, std::nullopt);
         return;
     }
-    const int step = r.step;
-    if (step != 8 && step != 16 && step != 20 && step != 23) {
+    // Messages are entered in the activity list; a recording that is reviewed next (the
+    // start announcement, a board message, a name, a greeting) is not.
+    const bool reviewed = isStep(r.step, RecordingStep::StartAnnouncement) ||
+                          isStep(r.step, RecordingStep::BoardMessage) ||
+                          isStep(r.step, RecordingStep::Name) ||
+                          isStep(r.step, RecordingStep::Greeting);
+    if (!reviewed) {
         addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     }
-    r.state = r.nextState;
-    if (r.nextState == kReturnToMailbox || r.nextState == kReturnToBoard) {
-        r.state = kStateRecording;
+    if (r.nextState == DialogueState::ReturnToMailbox ||
+        r.nextState == DialogueState::ReturnToBoard) {
+        // "tnx.pcm" plays in the recording state, whose end of playback takes the caller on.
         playPrompt(channel, "tnx.pcm", IfMissing::Continue, PromptKind::System);
-    } else if (step == 8 || step == 16 || step == 20 || step == 23 || r.nextState == kStateMenu) {
+        return;
+    }
+    changeState(channel, r.nextState);
+    if (reviewed || r.nextState == DialogueState::Menu) {
         playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::System);
-    } else if (r.nextState == kStateAnnouncement) {
-        r.step = 4;
+    } else if (r.nextState == DialogueState::Announcement) {
+        r.step = AnnouncementStep::Greeting;
         playPrompt(channel, r.nextPrompt, IfMissing::HangUp, PromptKind::System);
     } else {
         playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::ProgramDirectory);
@@ -1012,8 +1089,8 @@ void CallerDialogue::recordingNotStored(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     finishRecordingAtCallEnd(channel);
     stopTimer(channel);
-    r.state = kStateRecording;
-    r.step = kStepRecordingNotStored;
+    changeState(channel, DialogueState::Recording);
+    r.step = RecordingStep::NotStored;
     if (!playPrompt(channel, "error.pcm", IfMissing::Continue, PromptKind::System)) {
         hangUp(channel);
     }
@@ -1028,7 +1105,8 @@ void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
     const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
     const bool keep =
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond &&
-        (r.step == 5 || r.step == 14);
+        (isStep(r.step, RecordingStep::AnsweringMachine) ||
+         isStep(r.step, RecordingStep::MessageForUser));
     if (keep) {
         addActivity(channel, "+@", withoutExtension(fileNameOf(r.recordPath)));
     } else {
@@ -1045,9 +1123,9 @@ bool CallerDialogue::transferByOperator(ChannelIndex channel, std::string_view n
     }
     ChannelRecord& r = record(channel);
     r.targetNumber = number;
-    r.returnState = kStateAnnouncement;
-    r.state = kStateConnectingOnward;
-    r.step = kStepDialTarget;
+    r.returnState = DialogueState::Announcement;
+    changeState(channel, DialogueState::ConnectingOnward);
+    r.step = TransferStep::DialTarget;
     playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
     services_.notices.refreshChannelRow(channel);
     return true;
@@ -1061,7 +1139,8 @@ void CallerDialogue::onCallCleared(ChannelIndex channel) {
     services_.listenIn.callEnded(channel);
     r.heldNcci = 0;
     finishRecordingAtCallEnd(channel);
-    if (r.activeSide && r.state == kStateNotification && r.connectTick == 0 && r.timerMs == 0) {
+    if (r.activeSide && r.state == DialogueState::Notification && r.connectTick == 0 &&
+        r.timerMs == 0) {
         r.reason = 0;  // abandoned by the server itself: no disconnect reason
     }
     services_.logs.logCallEnd(channel);

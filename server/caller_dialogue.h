@@ -1,17 +1,26 @@
 // CallerDialogue: the state machine every call runs through, driven by the dialogue timer,
 // DTMF digits, connection events, the end of a played file and the entry into a state.
 //
-//   incoming: CONNECT_IND ─▶ answering decision ─▶ 1 "Klingeln" ─(ring delay)─▶ accept
-//   voice up ─▶ 2 "Ansage": greeting / "mail.pcm" / start announcement
-//            ─▶ after it: 5 "Aufnahme" (answering machine), connect onward, or repeat
-//   keys in the announcement lead into number entry (11), PIN entry (6) and the services
-//   call cleared ─▶ recording kept or discarded, call log, notifications
+//   from             event                      to
+//   Idle             Connection 2 (incoming)    Ringing
+//   Ringing          Timer (ring delay over)    Announcement, step none; the call is accepted
+//   Announcement     Connection 16              Announcement: Greeting, MessagesWaiting or
+//                                               StartAnnouncement (or Menu with menuOnly)
+//   Announcement     PlaybackEnded after the    Recording (answering machine), ConnectingOnward,
+//                    start announcement         or the 3-second pause before a repetition
+//   Announcement     Digit (service key)        NumberEntry, PinEntry or a service's state
+//   NumberEntry      Digit (number complete)    PinEntry, MessageForUser, or back
+//   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
+//                                               NameRecording)
+//   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
+//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement)
+//   a service state  any (service not offered)  Announcement, "error.pcm"
+//   any              Connection 1               recording kept or discarded, call log
 //
 // Every event enters through dispatchDialogueEvent on the main thread; a handler may raise
-// a further event, which is handled before it returns. The states of the remote query,
-// menus, jobs and transfers are entered as the tables say; their own handlers belong to
-// those services. A state whose service is not there answers its first event with
-// "error.pcm" and the way back to the announcement.
+// a further event, which is handled before it returns. Every state change goes through
+// changeState, which traces it. A state whose service is not there answers its first event
+// with "error.pcm" and the way back to the announcement.
 #pragma once
 
 #include <optional>
@@ -30,30 +39,6 @@
 #include "server/server_notices.h"
 
 namespace server {
-
-// Dialogue states named in this class; the full list with display texts is in
-// dialogue_states.h.
-enum DialogueState : int {
-    kStateIdle = 0,
-    kStateRinging = 1,
-    kStateAnnouncement = 2,
-    kStateRecording = 5,
-    kStatePinEntry = 6,
-    kStateVoiceMail = 7,
-    kStateAnnouncementChange = 8,
-    kStateSayTime = 9,
-    kStateMenu = 10,
-    kStateNumberEntry = 11,
-    kStateMessageForUser = 14,
-    kStateNotification = 19,
-    kStateNameRecording = 20,
-    kStateUserList = 22,
-    kStateGreetingRecording = 23,
-    kStateTimeProfileChange = 28,
-    kStateWakeUp = 30,
-    kStateUserOptions = 39,
-    kStateChargeAccount = 42,
-};
 
 enum class PromptKind {
     ProgramDirectory = 0,
@@ -116,18 +101,16 @@ public:
 
     static constexpr unsigned kStartToneIncrement = 1000;
     static constexpr std::size_t kDigitDisplayLimit = 50;
-    // Step of state 32 while "wait.pcm" plays before the target is dialled.
-    static constexpr int kStepDialTarget = 34;
-    // Step of state 5 when the message cannot be stored (a full disk): the caller hears
-    // "error.pcm", and the call ends once it has been played.
-    static constexpr int kStepRecordingNotStored = 90;
     // What a caller hears who reaches a state without a service behind it.
     static constexpr std::string_view kServiceNotOfferedPrompt = "error.pcm";
 
 private:
     ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
+    void handleEvent(ChannelIndex channel, const DialogueEvent& event);
     void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0);
-    void enterState(ChannelIndex channel, int state);
+    // The one place where the dialogue state changes; traces "channel n: old -> new (event)".
+    void changeState(ChannelIndex channel, DialogueState next);
+    void enterState(ChannelIndex channel, DialogueState state);
     void startTimer(ChannelIndex channel, std::uint32_t milliseconds);
     void stopTimer(ChannelIndex channel);
     void showDigit(ChannelIndex channel, char digit);
@@ -138,7 +121,7 @@ private:
     enum class TimerWas { Stopped, Running };
     bool playbackKey(ChannelIndex channel, char digit, TimerWas timer);
 
-    void onConnection(ChannelIndex channel, int phase);
+    void onConnection(ChannelIndex channel, ConnectionPhase phase);
     void onCallConnected(ChannelIndex channel);
     void startDialogue(ChannelIndex channel);
     bool playCallerGreeting(ChannelIndex channel);
@@ -146,20 +129,22 @@ private:
     void playStartAnnouncement(ChannelIndex channel);
     void onCallCleared(ChannelIndex channel);
 
+    // The dispatcher's one switch over the states, one handler for each.
     void handleState(ChannelIndex channel, const DialogueEvent& event);
     void serviceNotOffered(ChannelIndex channel);
+    void ringing(ChannelIndex channel, const DialogueEvent& event);
     void announcement(ChannelIndex channel, const DialogueEvent& event);
     void serviceKey(ChannelIndex channel, char key);
-    void startNumberEntry(ChannelIndex channel, int nextState, std::string_view prompt,
+    void startNumberEntry(ChannelIndex channel, DialogueState nextState, std::string_view prompt,
                           std::string_view nextPrompt);
-    void startSystemPinEntry(ChannelIndex channel, int nextState);
+    void startSystemPinEntry(ChannelIndex channel, DialogueState nextState);
     void numberEntry(ChannelIndex channel, char digit);
     // The typed user exists with a PIN: ask for it, then go on to nextState.
     void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
     void pinEntry(ChannelIndex channel, char digit);
     void userIdentified(ChannelIndex channel);
     void recording(ChannelIndex channel, const DialogueEvent& event);
-    void startMessageForUser(ChannelIndex channel, const DialogueEvent& event);
+    void messageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);
     // What was stored is kept or removed as at the end of the call; the caller is told.
     void recordingNotStored(ChannelIndex channel);
@@ -168,6 +153,9 @@ private:
     std::string userPin(std::string_view userNumber) const;
 
     DialogueServices services_;
+    // The event being handled, for the trace of the state changes it causes; nullptr when
+    // a change comes from outside an event (the operator's transfer).
+    const DialogueEvent* handledEvent_ = nullptr;
 };
 
 }  // namespace server

@@ -16,7 +16,7 @@ void ChannelRecord::resetForRelease() {
     callingNumber = PartyNumber();
     playFile.reset();
     recordFile.reset();
-    state = 0;
+    state = DialogueState::Idle;
     profileName.clear();
     messageList.clear();
     messageIndex = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "server/dialogue_states.h"
 #include "server/party_number.h"
 #include "server/send_ring.h"
 
@@ -23,14 +24,14 @@ struct FileCloser {
 using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The connection phases; a Connection event carries the new one.
-enum ConnectionPhase : int {
-    kPhaseCleared = 1,                 // cleared, or freshly allocated
-    kPhaseCallIndicated = 2,           // CONNECT_IND, or CONNECT_CONF of a placed call
-    kPhaseCallActive = 4,              // call active, or voice connection cleared
-    kPhaseVoiceSetUp = 8,              // CONNECT_B3_IND or CONNECT_B3_CONF
-    kPhaseVoiceActive = 16,            // CONNECT_B3_ACTIVE_IND
-    kPhaseVoiceClearedOnRequest = 32,  // DISCONNECT_B3_CONF
-    kPhaseCallClearedOnRequest = 64,   // DISCONNECT_CONF
+enum class ConnectionPhase : int {
+    Cleared = 1,                 // cleared, or freshly allocated
+    CallIndicated = 2,           // CONNECT_IND, or CONNECT_CONF of a placed call
+    CallActive = 4,              // call active, or voice connection cleared
+    VoiceSetUp = 8,              // CONNECT_B3_IND or CONNECT_B3_CONF
+    VoiceActive = 16,            // CONNECT_B3_ACTIVE_IND
+    VoiceClearedOnRequest = 32,  // DISCONNECT_B3_CONF
+    CallClearedOnRequest = 64,   // DISCONNECT_CONF
 };
 
 inline constexpr std::uint32_t kNoIdentifier = 0xFFFFFFFF;
@@ -72,10 +73,12 @@ struct ChannelCall {
     std::string recordPath;
     std::string playPath;
     std::string nextPrompt;
-    int state = 0;  // 0 = "frei"
-    int step = 0;
-    int returnState = 0;
-    int nextState = 0;
+    // During a call changed only by the dialogue's one transition function, which traces
+    // it; the release of the channel resets it to Idle.
+    DialogueState state = DialogueState::Idle;
+    DialogueStep step;
+    DialogueState returnState = DialogueState::Idle;
+    DialogueState nextState = DialogueState::Idle;
     int recordStart = kRecordWaitForVoice;
     std::string digits;
     std::string confirmEntry;
@@ -109,7 +112,7 @@ struct ChannelCall {
     PartyNumber calledNumber;
     PartyNumber callingNumber;
     unsigned cipValue = 0;
-    int connectionPhase = kPhaseCleared;
+    ConnectionPhase connectionPhase = ConnectionPhase::Cleared;
 
     CallProfileSettings callProfile;
     std::string startPromptOverride;

@@ -2,9 +2,7 @@
 #include "channel_row.h"
 
 #include "common/settings_vocabulary.h"
-#include "server/caller_dialogue.h"
 #include "server/dialogue_states.h"
-#include "server/voice_streaming.h"
 
 namespace server {
 namespace {
@@ -25,8 +23,9 @@ int colourCodeOf(Emphasis emphasis) {
 
 // A call-back keeps its parties while it is connected onward (state 32 returning to 38).
 bool serverPlacedCall(const ChannelRecord& record) {
-    return record.state == kStateNotification || record.state == kStateCallBack ||
-           (record.state == kStateConnectingOnward && record.returnState == kStateCallBack);
+    return record.state == DialogueState::Notification || record.state == DialogueState::CallBack ||
+           (record.state == DialogueState::ConnectingOnward &&
+            record.returnState == DialogueState::CallBack);
 }
 
 }  // namespace
@@ -69,8 +68,9 @@ ChannelRow channelRow(const ChannelRecord& record, const names::PhoneBook& phone
 }
 
 bool operatorMayTransfer(const ChannelRecord& record) {
-    return hasCall(record) && record.state != kStateRinging &&
-           record.state != kStateConnectingOnward && record.state != kStateCallBack;
+    return hasCall(record) && record.state != DialogueState::Ringing &&
+           record.state != DialogueState::ConnectingOnward &&
+           record.state != DialogueState::CallBack;
 }
 
 bool controllerSupportsHold(const platform::ProfileFile& settingsFile) {

@@ -51,9 +51,9 @@ ConnectionControl::ConnectionControl(ChannelTable& channels, CapiBinding& capi,
       programDirectory_(std::move(programDirectory)),
       streaming_(channels, capi.sender(), dialogue, listenIn) {}
 
-void ConnectionControl::raiseConnection(ChannelIndex channel, int phase) {
+void ConnectionControl::raiseConnection(ChannelIndex channel, ConnectionPhase phase) {
     channels_[channel].connectionPhase = phase;
-    raise(channel, DialogueEventKind::Connection, phase);
+    raise(channel, DialogueEventKind::Connection, static_cast<int>(phase));
 }
 
 void ConnectionControl::raise(ChannelIndex channel, DialogueEventKind kind, int argument,
@@ -83,14 +83,14 @@ void ConnectionControl::ignoreCall(ChannelIndex channel) {
 void ConnectionControl::hangUp(ChannelIndex channel) {
     ChannelRecord& record = channels_[channel];
     switch (record.connectionPhase) {
-        case kPhaseCallIndicated:
-        case kPhaseCallActive:
-        case kPhaseVoiceClearedOnRequest:
+        case ConnectionPhase::CallIndicated:
+        case ConnectionPhase::CallActive:
+        case ConnectionPhase::VoiceClearedOnRequest:
             record.activeSide = true;
             capi_.sender().disconnect(record.plci);
             break;
-        case kPhaseVoiceSetUp:
-        case kPhaseVoiceActive:
+        case ConnectionPhase::VoiceSetUp:
+        case ConnectionPhase::VoiceActive:
             record.activeSide = true;
             capi_.sender().disconnectB3(record.ncci);
             break;
@@ -115,7 +115,7 @@ unsigned ConnectionControl::placeCall(ChannelIndex& channel, const std::string& 
         ChannelRecord& record = channels_[channel];
         record.plci = kNoIdentifier;
         record.ncci = kNoIdentifier;
-        record.connectionPhase = kPhaseCleared;
+        record.connectionPhase = ConnectionPhase::Cleared;
         callingDigits = record.ownNumber;
     }
     ChannelRecord& record = channels_[channel];
@@ -161,7 +161,7 @@ int ConnectionControl::onTick() {
         }
         const std::uint64_t limit =
             static_cast<std::uint64_t>(std::max(0, record.callProfile.callLimit)) * 1000;
-        if (record.inUse && record.connectionPhase == kPhaseVoiceActive &&
+        if (record.inUse && record.connectionPhase == ConnectionPhase::VoiceActive &&
             now - record.connectTick > limit && !record.ownerAuthenticated &&
             record.transferState == 0) {
             hangUp(channel);
@@ -184,7 +184,7 @@ bool ConnectionControl::prepareChannels(int channelCount, int maxBDataBlocks, in
         record.timerMs = 0;
         record.playFile.reset();
         record.recordFile.reset();
-        record.state = 0;
+        record.state = DialogueState::Idle;
         record.profileName.clear();
         record.messageList.clear();
         record.dtmfDisplay.clear();
@@ -196,7 +196,7 @@ bool ConnectionControl::prepareChannels(int channelCount, int maxBDataBlocks, in
 void ConnectionControl::hangUpConnectedChannels() {
     for (ChannelIndex channel = 0; channel < channels_.channelCount(); ++channel) {
         const ChannelRecord& record = channels_[channel];
-        if (record.inUse && record.connectionPhase == kPhaseVoiceActive) {
+        if (record.inUse && record.connectionPhase == ConnectionPhase::VoiceActive) {
             hangUp(channel);
         }
     }
@@ -213,7 +213,7 @@ void ConnectionControl::clearCallsLeft(unsigned reason) {
         record.reason = reason;
         record.transferTechnique = 0;
         record.transferState = 0;
-        raiseConnection(channel, kPhaseCleared);
+        raiseConnection(channel, ConnectionPhase::Cleared);
         freeChannel(channel);
     }
 }
@@ -255,11 +255,11 @@ void ConnectionControl::onIncomingCall(ChannelIndex channel, IncomingCall call) 
     record.cipValue = call.cipValue;
     record.callingNumber = std::move(call.callingNumber);
     record.calledNumber = std::move(call.calledNumber);
-    raiseConnection(channel, kPhaseCallIndicated);
+    raiseConnection(channel, ConnectionPhase::CallIndicated);
 }
 
 void ConnectionControl::onCallActive(ChannelIndex channel) {
-    raiseConnection(channel, kPhaseCallActive);
+    raiseConnection(channel, ConnectionPhase::CallActive);
     const ChannelRecord& record = channels_[channel];
     if (record.inUse && record.activeSide) {
         capi_.sender().connectB3(record.plci);
@@ -267,15 +267,15 @@ void ConnectionControl::onCallActive(ChannelIndex channel) {
 }
 
 void ConnectionControl::onVoiceConnectionSetUp(ChannelIndex channel) {
-    raiseConnection(channel, kPhaseVoiceSetUp);
+    raiseConnection(channel, ConnectionPhase::VoiceSetUp);
 }
 
 void ConnectionControl::onVoiceConnectionActive(ChannelIndex channel) {
-    raiseConnection(channel, kPhaseVoiceActive);
+    raiseConnection(channel, ConnectionPhase::VoiceActive);
 }
 
 void ConnectionControl::onVoiceConnectionCleared(ChannelIndex channel) {
-    raiseConnection(channel, kPhaseCallActive);
+    raiseConnection(channel, ConnectionPhase::CallActive);
     afterVoiceConnectionCleared(channel);
 }
 
@@ -300,7 +300,7 @@ void ConnectionControl::onHeldVoiceConnectionCleared(ChannelIndex channel) {
 
 void ConnectionControl::onVoiceConnectionClearedOnRequest(ChannelIndex channel) {
     channels_[channel].activeSide = true;
-    raiseConnection(channel, kPhaseVoiceClearedOnRequest);
+    raiseConnection(channel, ConnectionPhase::VoiceClearedOnRequest);
 }
 
 void ConnectionControl::onCallCleared(ChannelIndex channel, unsigned reason) {
@@ -310,7 +310,7 @@ void ConnectionControl::onCallCleared(ChannelIndex channel, unsigned reason) {
         raise(channel, DialogueEventKind::FacilityResult, kFacilityResultHeldCallBusy, reason);
         return;
     }
-    raiseConnection(channel, kPhaseCleared);
+    raiseConnection(channel, ConnectionPhase::Cleared);
     if (record.transferState == kTransferDone) {
         capi_.sender().disconnect(record.heldNcci & 0xFFFF);
     }
@@ -322,7 +322,8 @@ void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
     if (record.transferState != kTransferDone) {
         addActivity(record.activityList, ">!", record.targetNumber + ": Abbruch");
     }
-    if (record.returnState == kStateCallBack && record.state == kStateConnectingOnward) {
+    if (record.returnState == DialogueState::CallBack &&
+        record.state == DialogueState::ConnectingOnward) {
         dialLog_.logDialResult(channel);
         record.callProfile.callLog = false;
     }
@@ -332,7 +333,7 @@ void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
 }
 
 void ConnectionControl::onCallClearedOnRequest(ChannelIndex channel) {
-    raiseConnection(channel, kPhaseCallClearedOnRequest);
+    raiseConnection(channel, ConnectionPhase::CallClearedOnRequest);
 }
 
 void ConnectionControl::onNetworkTime(std::span<const std::uint8_t> dateAndTime) {
@@ -400,7 +401,7 @@ void ConnectionControl::onOutgoingCallConfirmed(ChannelIndex channel, std::uint3
     record.plci = plci;
     record.controller = controllerOf(plci);
     record.activeSide = true;
-    raiseConnection(channel, kPhaseCallIndicated);
+    raiseConnection(channel, ConnectionPhase::CallIndicated);
 }
 
 void ConnectionControl::onOutgoingCallFailed(ChannelIndex channel, unsigned) {
@@ -408,8 +409,8 @@ void ConnectionControl::onOutgoingCallFailed(ChannelIndex channel, unsigned) {
         return;
     }
     channels_[channel].activeSide = true;
-    raiseConnection(channel, kPhaseCallIndicated);
-    raiseConnection(channel, kPhaseCleared);
+    raiseConnection(channel, ConnectionPhase::CallIndicated);
+    raiseConnection(channel, ConnectionPhase::Cleared);
     freeChannel(channel);
 }
 

@@ -97,7 +97,7 @@ public:
     void onBlockConfirmed(ChannelIndex channel, std::uint16_t dataHandle) override;
 
 private:
-    void raiseConnection(ChannelIndex channel, int phase);
+    void raiseConnection(ChannelIndex channel, ConnectionPhase phase);
     void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0, unsigned info = 0);
     void freeChannel(ChannelIndex channel);
     // Steps 2 and 3 of a cleared voice connection (a transfer's own, or the server's clear).

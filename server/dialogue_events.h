@@ -2,6 +2,8 @@
 // report for a channel.
 #pragma once
 
+#include <string>
+
 #include "server/capi_event_handler.h"
 
 namespace server {
@@ -22,6 +24,9 @@ struct DialogueEvent {
     int argument = 0;   // Digit: the key; Connection: the new phase; FacilityResult: its code
     unsigned info = 0;  // FacilityResult: the reason; RecordingFailed: the error number
 };
+
+// The event as a trace shows it: "Digit 5", "Connection 16", "PlaybackEnded".
+std::string dialogueEventText(const DialogueEvent& event);
 
 class DialogueEventSink {
 public:

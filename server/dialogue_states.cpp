@@ -1,85 +1,105 @@
-// Display texts of the dialogue states.
+// The one table of the dialogue states: code name, display text and emphasis.
 #include "dialogue_states.h"
 
 namespace server {
+namespace {
 
-StateDisplay dialogueStateDisplay(int state, int step, std::string_view menuNode) {
-    switch (state) {
-        case 0:
-            return {"frei"};
-        case 1:
-            return {"Klingeln"};
-        case 2:
-        case 4:
-            return {"Ansage"};
-        case 5:
-            return {"Aufnahme"};
-        case 6:
-            return {"PIN-Eingabe"};
-        case 7:
-            switch (step) {
-                case 7:
-                    return {"Fernabfrage"};
-                case 15:
-                    return {"Infobrett"};
-                case 18:
-                    return {"Sysop im Brett"};
-                default:
-                    return {"Voicemail"};
-            }
-        case 8:
-        case 13:
-            return {"Ansagewechsel"};
-        case 9:
-            return {"Datumsausgabe"};
-        case 10:
-            return {std::string(menuNode)};
-        case 11:
-            return {"Nummerneingabe"};
-        case 12:
-        case 14:
-        case 20:
-        case 21:
-            return {"Voicemail"};
-        case 15:
-        case 16:
-        case 17:
-        case 18:
-            return {"Brett"};
-        case 19:
-            return {"Benachrichtigung"};
-        case 22:
-            return {"User-Liste"};
-        case 23:
-        case 24:
-        case 25:
-            return {"Rec: Hallo"};
-        case 26:
-        case 27:
-            return {"Fax-Abruf"};
-        case 28:
-            return {"Zeitprofilwechsel"};
-        case 29:
-            return {"Übernahmewunsch!", Emphasis::Emphasised};
-        case 30:
-            return {"Wecker stellen"};
-        case 31:
-            return {"Extern (API)", Emphasis::Emphasised};
-        case 32:
-            return {"Weiterverbinden", Emphasis::Emphasised};
-        case 38:
-            return {"Rückruf", Emphasis::Second};
-        case 39:
-            return {"Benutzeroptionen"};
-        case 40:
-            return {"Verlosung"};
-        case 41:
-            return {"Mikrofon", Emphasis::Emphasised};
-        case 42:
-            return {"Gebührenkonto"};
-        default:
-            return {"???"};
+struct StateRow {
+    DialogueState state;
+    std::string_view name;
+    std::string_view text;
+    Emphasis emphasis = Emphasis::None;
+};
+
+constexpr StateRow kStates[] = {
+    {DialogueState::Idle, "Idle", "frei"},
+    {DialogueState::Ringing, "Ringing", "Klingeln"},
+    {DialogueState::Announcement, "Announcement", "Ansage"},
+    {DialogueState::AnnouncementShown, "AnnouncementShown", "Ansage"},
+    {DialogueState::Recording, "Recording", "Aufnahme"},
+    {DialogueState::PinEntry, "PinEntry", "PIN-Eingabe"},
+    {DialogueState::VoiceMail, "VoiceMail", "Voicemail"},  // the source decides, below
+    {DialogueState::AnnouncementChange, "AnnouncementChange", "Ansagewechsel"},
+    {DialogueState::DateOutput, "DateOutput", "Datumsausgabe"},
+    {DialogueState::Menu, "Menu", ""},  // the current menu node
+    {DialogueState::NumberEntry, "NumberEntry", "Nummerneingabe"},
+    {DialogueState::VoiceMailShown, "VoiceMailShown", "Voicemail"},
+    {DialogueState::AnnouncementReview, "AnnouncementReview", "Ansagewechsel"},
+    {DialogueState::MessageForUser, "MessageForUser", "Voicemail"},
+    {DialogueState::Board, "Board", "Brett"},
+    {DialogueState::BoardMessage, "BoardMessage", "Brett"},
+    {DialogueState::BoardShown, "BoardShown", "Brett"},
+    {DialogueState::BoardInboxShown, "BoardInboxShown", "Brett"},
+    {DialogueState::Notification, "Notification", "Benachrichtigung"},
+    {DialogueState::NameRecording, "NameRecording", "Voicemail"},
+    {DialogueState::NameReview, "NameReview", "Voicemail"},
+    {DialogueState::UserList, "UserList", "User-Liste"},
+    {DialogueState::GreetingRecording, "GreetingRecording", "Rec: Hallo"},
+    {DialogueState::GreetingPrompt, "GreetingPrompt", "Rec: Hallo"},
+    {DialogueState::GreetingReview, "GreetingReview", "Rec: Hallo"},
+    {DialogueState::FaxPolling, "FaxPolling", "Fax-Abruf"},
+    {DialogueState::FaxPollingShown, "FaxPollingShown", "Fax-Abruf"},
+    {DialogueState::TimeProfileChange, "TimeProfileChange", "Zeitprofilwechsel"},
+    {DialogueState::TakeOver, "TakeOver", "Übernahmewunsch!", Emphasis::Emphasised},
+    {DialogueState::WakeUp, "WakeUp", "Wecker stellen"},
+    {DialogueState::External, "External", "Extern (API)", Emphasis::Emphasised},
+    {DialogueState::ConnectingOnward, "ConnectingOnward", "Weiterverbinden", Emphasis::Emphasised},
+    {DialogueState::ReturnToMailbox, "ReturnToMailbox", "???"},
+    {DialogueState::ReturnToBoard, "ReturnToBoard", "???"},
+    {DialogueState::CallBack, "CallBack", "Rückruf", Emphasis::Second},
+    {DialogueState::UserOptions, "UserOptions", "Benutzeroptionen"},
+    {DialogueState::Raffle, "Raffle", "Verlosung"},
+    {DialogueState::Microphone, "Microphone", "Mikrofon", Emphasis::Emphasised},
+    {DialogueState::ChargeAccount, "ChargeAccount", "Gebührenkonto"},
+};
+
+const StateRow* rowOf(DialogueState state) {
+    for (const StateRow& row : kStates) {
+        if (row.state == state) {
+            return &row;
+        }
     }
+    return nullptr;
+}
+
+std::string_view messageSourceText(const DialogueStep& step) {
+    const MessageSource* source = std::get_if<MessageSource>(&step);
+    if (source == nullptr) {
+        return "Voicemail";
+    }
+    switch (*source) {
+        case MessageSource::AnsweringMachine:
+            return "Fernabfrage";
+        case MessageSource::Board:
+            return "Infobrett";
+        case MessageSource::BoardInbox:
+            return "Sysop im Brett";
+        case MessageSource::OwnMailbox:
+            break;
+    }
+    return "Voicemail";
+}
+
+}  // namespace
+
+StateDisplay dialogueStateDisplay(DialogueState state, const DialogueStep& step,
+                                  std::string_view menuNode) {
+    const StateRow* row = rowOf(state);
+    if (row == nullptr) {
+        return {"???"};
+    }
+    if (state == DialogueState::VoiceMail) {
+        return {std::string(messageSourceText(step))};
+    }
+    if (state == DialogueState::Menu) {
+        return {std::string(menuNode)};
+    }
+    return {std::string(row->text), row->emphasis};
+}
+
+std::string dialogueStateName(DialogueState state) {
+    const StateRow* row = rowOf(state);
+    return row != nullptr ? std::string(row->name) : "?" + std::to_string(static_cast<int>(state));
 }
 
 }  // namespace server

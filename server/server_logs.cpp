@@ -237,8 +237,9 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
     if (record.connectTick == 0 && !record.activeSide) {
         return;
     }
-    if (record.state == kStateCallBack ||
-        (record.state == kStateConnectingOnward && record.returnState == kStateCallBack)) {
+    if (record.state == DialogueState::CallBack ||
+        (record.state == DialogueState::ConnectingOnward &&
+         record.returnState == DialogueState::CallBack)) {
         logDialResult(channel);
         return;
     }
@@ -298,26 +299,26 @@ void ServerLogs::announceNewMessage(ChannelIndex channel) {
 }
 
 std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
-    if (record.state == kStateConnectingOnward) {
+    if (record.state == DialogueState::ConnectingOnward) {
         return record.transferState == kTransferDone ? "OK\n" : "abgebrochen\n";
     }
-    switch (record.step) {
-        case 1:
+    switch (callBackOutcome(record.step)) {
+        case CallBackOutcome::OperatorUnreachable:
             return platform::formatText("Operator nicht erreichbar (%04X:%s)\n", record.reason,
                                         std::string(capiInfoText(record.reason)).c_str());
-        case 2:
-        case 3:
+        case CallBackOutcome::Cancelled:
             return "abgebrochen;Ende\n";
-        case 5:
+        case CallBackOutcome::TargetUnreachable:
             return platform::formatText("Ziel nicht erreichbar (%04X:%s); Ende\n",
                                         record.resultCode,
                                         std::string(capiInfoText(record.resultCode)).c_str());
-        case 6:
+        case CallBackOutcome::TargetUnreachableRetry:
             return platform::formatText("Ziel nicht erreichbar (%04X:%s)\n", record.resultCode,
                                         std::string(capiInfoText(record.resultCode)).c_str());
-        default:
-            return "abgebrochen\n";  // a step without an outcome of its own still ends its line
+        case CallBackOutcome::Unknown:
+            break;
     }
+    return "abgebrochen\n";  // a step without an outcome of its own still ends its line
 }
 
 void ServerLogs::logDialResult(ChannelIndex channel) {
@@ -329,9 +330,11 @@ void ServerLogs::logDialResult(ChannelIndex channel) {
                            platform::formatText("%s,%s,", record.dialledNumber.c_str(),
                                                 record.targetNumber.c_str()) +
                            record.jobStation + "," + dialOutcome(record));
-    const bool finished =
-        (record.state == kStateConnectingOnward && record.transferState == kTransferDone) ||
-        record.step == 2 || record.step == 3 || record.step == 5;
+    const CallBackOutcome outcome = callBackOutcome(record.step);
+    const bool finished = record.state == DialogueState::ConnectingOnward
+                              ? record.transferState == kTransferDone
+                              : outcome == CallBackOutcome::Cancelled ||
+                                    outcome == CallBackOutcome::TargetUnreachable;
     jobs_.settleCallBackJob(channel, finished);
 }
 

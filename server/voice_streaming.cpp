@@ -15,8 +15,9 @@ constexpr int kOutstandingLimit = 3;
 constexpr int kOutstandingLimitExtra = 4;
 constexpr unsigned kPhaseShift = 5;  // the table index is phase / 32
 
-bool endsOnlyWhenConfirmed(int state) {
-    return state == kStateConnectingOnward || state == kStateCallBack;
+// States in which the end of a prompt counts only when all of it was confirmed.
+bool endsOnlyWhenConfirmed(DialogueState state) {
+    return state == DialogueState::ConnectingOnward || state == DialogueState::CallBack;
 }
 
 bool isReportedKey(char key) {
@@ -48,7 +49,8 @@ bool VoiceStreaming::pumpPlayback(ChannelIndex channel, PumpLimit limit) {
     const int outstandingLimit =
         limit == PumpLimit::Extra ? kOutstandingLimitExtra : kOutstandingLimit;
     while (record.sendRing.outstanding() < outstandingLimit) {
-        if (record.connectionPhase != kPhaseVoiceActive || !record.playFile || !record.inUse) {
+        if (record.connectionPhase != ConnectionPhase::VoiceActive || !record.playFile ||
+            !record.inUse) {
             return false;
         }
         const std::size_t wanted = std::min<std::size_t>(

@@ -22,10 +22,6 @@ namespace server {
 
 enum class PumpLimit { Normal, Extra };
 
-// Dialogue states in which the end of a prompt counts only when all of it was confirmed.
-inline constexpr int kStateConnectingOnward = 32;
-inline constexpr int kStateCallBack = 38;
-
 class VoiceStreaming {
 public:
     VoiceStreaming(ChannelTable& channels, CapiMessageSender& sender, DialogueEventSink& dialogue,

@@ -61,7 +61,7 @@ void onVoiceDataPerChannelSecond(benchmark::State& state) {
     channels.setChannelCount(1);
     (void)channels.allocateChannel();
     server::ChannelRecord& record = channels[0];
-    record.connectionPhase = server::kPhaseVoiceActive;
+    record.connectionPhase = server::ConnectionPhase::VoiceActive;
     record.recordFile.reset(std::fopen("/dev/null", "wb"));
     record.recordStart = server::kRecordRecording;
     CountingDialogue dialogue;

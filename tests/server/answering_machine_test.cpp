@@ -27,7 +27,8 @@ protected:
     int callUntilRecording() {
         start();
         const int call = placeIncomingCall();
-        EXPECT_TRUE(eventually([&] { return channel().state == server::kStateRecording; }));
+        EXPECT_TRUE(
+            eventually([&] { return channel().state == server::DialogueState::Recording; }));
         // The start tone has been heard: from now on the caller's voice is recorded.
         EXPECT_TRUE(eventually([&] { return channel().sendRing.outstanding() == 0; }));
         return call;
@@ -121,7 +122,7 @@ TEST_F(AnsweringMachine, FullDiskDuringARecordingIsToldToTheCallerBeforeTheHangU
 TEST_F(AnsweringMachine, CallerGivingUpWhileRingingIsLoggedOnlyInThePhoneLog) {
     start();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(eventually([&] { return channel().state == server::kStateRinging; }));
+    ASSERT_TRUE(eventually([&] { return channel().state == server::DialogueState::Ringing; }));
     ASSERT_TRUE(
         onExchange([&](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
@@ -133,12 +134,12 @@ TEST_F(AnsweringMachine, HashSkipsTheAnnouncement) {
     installation_.write("start.pcm", "PCMa?????" + std::string(20 * 2048, '\x55'));  // 5 seconds
     start();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(
-        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
     ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
         return exchange.sendDtmf(call, "#", sim::DtmfPath::InBand).ok;
     }));
-    EXPECT_TRUE(eventually([&] { return channel().state == server::kStateRecording; }, 2));
+    EXPECT_TRUE(eventually([&] { return channel().state == server::DialogueState::Recording; }, 2));
 }
 
 TEST_F(AnsweringMachine, CallNotForSpeechIsIgnored) {
@@ -182,12 +183,13 @@ protected:
 TEST_F(Mailbox, LoginWithUserNumberAndPinIdentifiesTheCaller) {
     start();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(
-        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
     keys(call, "3");
-    ASSERT_TRUE(eventually([&] { return channel().state == server::kStateNumberEntry; }, 3));
+    ASSERT_TRUE(
+        eventually([&] { return channel().state == server::DialogueState::NumberEntry; }, 3));
     keys(call, "12345");
-    ASSERT_TRUE(eventually([&] { return channel().state == server::kStatePinEntry; }, 3));
+    ASSERT_TRUE(eventually([&] { return channel().state == server::DialogueState::PinEntry; }, 3));
     EXPECT_EQ(channel().userNumber, "12345");
     keys(call, "4711");
     ASSERT_TRUE(eventually([&] { return channel().identified; }, 3));
@@ -199,10 +201,10 @@ TEST_F(Mailbox, LoginWithUserNumberAndPinIdentifiesTheCaller) {
 TEST_F(Mailbox, ThirdWrongPinHangsUp) {
     start();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(
-        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
     keys(call, "312345");
-    ASSERT_TRUE(eventually([&] { return channel().state == server::kStatePinEntry; }, 3));
+    ASSERT_TRUE(eventually([&] { return channel().state == server::DialogueState::PinEntry; }, 3));
     keys(call, "111");
     ASSERT_TRUE(eventually([&] { return channel().digits == "111"; }, 3));
     EXPECT_EQ(channel().pinFailures, 0) << "a shorter entry is no failure";
@@ -215,11 +217,15 @@ TEST_F(Mailbox, ThirdWrongPinHangsUp) {
 TEST_F(Mailbox, UnknownUserHearsNoUser) {
     start();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(
-        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
     keys(call, "399999");
     ASSERT_TRUE(eventually(
-        [&] { return channel().state == server::kStateAnnouncement && channel().step == 4; }, 3));
+        [&] {
+            return channel().state == server::DialogueState::Announcement &&
+                   server::isStep(channel().step, server::AnnouncementStep::Greeting);
+        },
+        3));
     EXPECT_NE(channel().activityList.find("!_nouser,"), std::string::npos)
         << channel().activityList;
 }

@@ -18,6 +18,11 @@
 
 namespace testing_support {
 
+// The phase a Connection event reports.
+inline server::ConnectionPhase phaseOf(const server::DialogueEvent& event) {
+    return static_cast<server::ConnectionPhase>(event.argument);
+}
+
 class RecordingDialogue : public server::DialogueEventSink {
 public:
     using Reaction = std::function<void(server::ChannelIndex, const server::DialogueEvent&)>;
@@ -31,11 +36,11 @@ public:
     }
 
     // The phases of the Connection events so far.
-    std::vector<int> phases() const {
-        std::vector<int> result;
+    std::vector<server::ConnectionPhase> phases() const {
+        std::vector<server::ConnectionPhase> result;
         for (const server::DialogueEvent& event : events) {
             if (event.kind == server::DialogueEventKind::Connection) {
-                result.push_back(event.argument);
+                result.push_back(phaseOf(event));
             }
         }
         return result;
@@ -91,9 +96,9 @@ protected:
     // Runs the main loop until the condition holds.
     bool eventually(const std::function<bool()>& condition) { return loop_.runUntil(condition); }
 
-    bool phasesReach(int phase) {
+    bool phasesReach(server::ConnectionPhase phase) {
         return eventually([&] {
-            const std::vector<int> phases = dialogue_.phases();
+            const std::vector<server::ConnectionPhase> phases = dialogue_.phases();
             return !phases.empty() && phases.back() == phase;
         });
     }

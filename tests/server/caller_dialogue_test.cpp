@@ -31,8 +31,8 @@ protected:
     int connect(const std::string& from = "0301234567") {
         start();
         const int call = placeIncomingCall(from);
-        EXPECT_TRUE(
-            eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 15));
+        EXPECT_TRUE(eventually(
+            [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 15));
         return call;
     }
 
@@ -67,7 +67,7 @@ TEST_F(CallerDialogueTest, WithNoDtmfKeysHaveNoEffect) {
     const int call = connect();
     keys(call, "5#");  // '5' would speak the time
     loop_.runUntil([] { return false; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(channel().state, server::kStateAnnouncement);
+    EXPECT_EQ(channel().state, server::DialogueState::Announcement);
     EXPECT_TRUE(channel().dtmfDisplay.empty());
 }
 
@@ -89,14 +89,14 @@ TEST_F(CallerDialogueTest, KeyDuringThePauseStopsTheRepetition) {
 struct SkipCase {
     const char* name;
     const char* afterAnnouncement;  // "RECON"
-    int state;
+    server::DialogueState state;
     std::uint32_t timerMs;
 };
 
 const SkipCase kSkipCases[] = {
-    {"record", "1", server::kStateRecording, 45000},
-    {"repeat", "0", server::kStateAnnouncement, 3000},
-    {"hang_up", "3", server::kStateAnnouncement, 3000},
+    {"record", "1", server::DialogueState::Recording, 45000},
+    {"repeat", "0", server::DialogueState::Announcement, 3000},
+    {"hang_up", "3", server::DialogueState::Announcement, 3000},
 };
 
 class SkippedAnnouncement : public CallerDialogueTest,
@@ -111,7 +111,8 @@ TEST_P(SkippedAnnouncement, KeepsTheTimerOfTheFollowUp) {
     line.pacing = sim::AudioPacing::RealTime;
     start(line);
     const int call = placeIncomingCall();
-    ASSERT_TRUE(eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }));
     ASSERT_EQ(channel().timerMs, 0u) << "the announcement plays";
     keys(call, "#");
     ASSERT_TRUE(eventually([&] { return channel().dtmfDisplay == "#"; }, 5));
@@ -159,10 +160,11 @@ TEST_P(MissingService, PlaysErrorAndReturnsToTheAnnouncement) {
     ASSERT_TRUE(eventually(
         [&] {
             return channel().dtmfDisplay.size() == std::string(GetParam().keys).size() &&
-                   channel().state == server::kStateAnnouncement && channel().step == 2;
+                   channel().state == server::DialogueState::Announcement &&
+                   server::isStep(channel().step, server::AnnouncementStep::StartAnnouncement);
         },
         10))
-        << "state " << channel().state << " step " << channel().step;
+        << "state " << server::dialogueStateName(channel().state);
     EXPECT_TRUE(line_.exchange().waitUntil(
         [&](const sim::Exchange& exchange) {
             return exchange.call(call)->receivedAudio.find(error) != std::string::npos;
@@ -210,8 +212,8 @@ TEST_F(CallerDialogueTest, ShortCallerNumberOfAUserIsIdentified) {
     setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
     start();
     placeIncomingCall("21");
-    ASSERT_TRUE(
-        eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }, 5));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
     EXPECT_TRUE(channel().identified);
     EXPECT_EQ(channel().userNumber, "12345");
     EXPECT_NE(channel().activityList.find("%_12345,"), std::string::npos);

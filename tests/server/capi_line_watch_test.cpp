@@ -47,7 +47,8 @@ TEST_F(LineWatch, CallInProgressIsEndedLoggedAndItsMessageKept) {
     startByFirstTick();
     const int call = placeIncomingCall();
     ASSERT_TRUE(eventually([&] {
-        return channel().state == server::kStateRecording && channel().sendRing.outstanding() == 0;
+        return channel().state == server::DialogueState::Recording &&
+               channel().sendRing.outstanding() == 0;
     }));
     ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
         return exchange.playAudio(call, testing_support::callerVoice(3.0)).ok;
@@ -88,7 +89,7 @@ TEST_F(LineWatch, CapiComesBackWhenTheLineReturnsAndAnswersCalls) {
     ASSERT_TRUE(line_.eventuallyListening(true));
 
     placeIncomingCall();
-    EXPECT_TRUE(eventually([&] { return channel().state == server::kStateRecording; }));
+    EXPECT_TRUE(eventually([&] { return channel().state == server::DialogueState::Recording; }));
 }
 
 TEST_F(LineWatch, AttemptsComeLessOftenUpToOncePerMinute) {

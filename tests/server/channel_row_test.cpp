@@ -13,6 +13,7 @@ namespace {
 
 using server::ChannelRecord;
 using server::ChannelRow;
+using server::DialogueState;
 using server::PartyNumber;
 
 // Marks the numbers so a test sees that both went through the filter.
@@ -25,7 +26,7 @@ PartyNumber partyNumber(const std::vector<std::uint8_t>& structure) {
 }
 
 // An incoming call from a national number 030 1234567 to the MSN 4711.
-ChannelRecord incomingCall(int state) {
+ChannelRecord incomingCall(DialogueState state) {
     ChannelRecord record;
     record.inUse = true;
     record.state = state;
@@ -36,7 +37,7 @@ ChannelRecord incomingCall(int state) {
 }
 
 // A call the server placed from its own number 4711 to 0891234.
-ChannelRecord placedCall(int state) {
+ChannelRecord placedCall(DialogueState state) {
     ChannelRecord record;
     record.inUse = true;
     record.state = state;
@@ -67,24 +68,26 @@ protected:
 
 struct StatusCase {
     const char* name;
-    int state;
-    int step;
+    DialogueState state;
+    server::DialogueStep step;
     const char* menuNode;
     const char* status;
     int colourCode;
 };
 
 const StatusCase kStatusCases[] = {
-    {"ringing", 1, 0, "", "Klingeln", 0},
-    {"announcement", 2, 0, "", "Ansage", 0},
-    {"remote_query", 7, 7, "", "Fernabfrage", 0},
-    {"menu_node", 10, 0, "Hauptmenü", "Hauptmenü", 0},
-    {"takeover_red", 29, 0, "", "Übernahmewunsch!", 1},
-    {"external_red", 31, 0, "", "Extern (API)", 1},
-    {"connecting_onward_red", 32, 34, "", "Weiterverbinden", 1},
-    {"call_back_blue", 38, 0, "", "Rückruf", 2},
-    {"microphone_red", 41, 0, "", "Mikrofon", 1},
-    {"unknown", 35, 0, "", "???", 0},
+    {"ringing", DialogueState::Ringing, {}, "", "Klingeln", 0},
+    {"announcement", DialogueState::Announcement, {}, "", "Ansage", 0},
+    {"remote_query", DialogueState::VoiceMail, server::MessageSource::AnsweringMachine, "",
+     "Fernabfrage", 0},
+    {"menu_node", DialogueState::Menu, {}, "Hauptmenü", "Hauptmenü", 0},
+    {"takeover_red", DialogueState::TakeOver, {}, "", "Übernahmewunsch!", 1},
+    {"external_red", DialogueState::External, {}, "", "Extern (API)", 1},
+    {"connecting_onward_red", DialogueState::ConnectingOnward, server::TransferStep::DialTarget, "",
+     "Weiterverbinden", 1},
+    {"call_back_blue", DialogueState::CallBack, {}, "", "Rückruf", 2},
+    {"microphone_red", DialogueState::Microphone, {}, "", "Mikrofon", 1},
+    {"unknown", static_cast<DialogueState>(35), {}, "", "???", 0},
 };
 
 class ChannelRowStatusTest : public ChannelRowTest,
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(ChannelRow, ChannelRowStatusTest, testing::ValuesIn(kSt
                          testing_support::caseName<StatusCase>);
 
 TEST_F(ChannelRowTest, IdleChannelShowsFreiAndNothingElse) {
-    ChannelRecord record = incomingCall(0);
+    ChannelRecord record = incomingCall(DialogueState::Idle);
     record.inUse = false;
     record.dtmfDisplay = "123";
     const ChannelRow row = rowOf(record);
@@ -119,19 +122,25 @@ TEST_F(ChannelRowTest, IdleChannelShowsFreiAndNothingElse) {
 struct PartiesCase {
     const char* name;
     bool placedByServer;
-    int state;
-    int returnState;
+    DialogueState state;
+    DialogueState returnState;
     const char* ownNumber;
     const char* remoteNumber;
 };
 
 const PartiesCase kPartiesCases[] = {
-    {"incoming_caller_is_remote", false, 2, 0, "<4711>", "<0301234567>"},
-    {"incoming_recording", false, 5, 0, "<4711>", "<0301234567>"},
-    {"incoming_connected_onward", false, 32, 2, "<4711>", "<0301234567>"},
-    {"notification_called_is_remote", true, 19, 0, "<4711>", "0891234"},
-    {"call_back_called_is_remote", true, 38, 0, "<4711>", "0891234"},
-    {"call_back_connected_onward", true, 32, 38, "<4711>", "0891234"},
+    {"incoming_caller_is_remote", false, DialogueState::Announcement, DialogueState::Idle, "<4711>",
+     "<0301234567>"},
+    {"incoming_recording", false, DialogueState::Recording, DialogueState::Idle, "<4711>",
+     "<0301234567>"},
+    {"incoming_connected_onward", false, DialogueState::ConnectingOnward,
+     DialogueState::Announcement, "<4711>", "<0301234567>"},
+    {"notification_called_is_remote", true, DialogueState::Notification, DialogueState::Idle,
+     "<4711>", "0891234"},
+    {"call_back_called_is_remote", true, DialogueState::CallBack, DialogueState::Idle, "<4711>",
+     "0891234"},
+    {"call_back_connected_onward", true, DialogueState::ConnectingOnward, DialogueState::CallBack,
+     "<4711>", "0891234"},
 };
 
 class CallPartiesTest : public testing::TestWithParam<PartiesCase> {};
@@ -150,24 +159,24 @@ INSTANTIATE_TEST_SUITE_P(ChannelRow, CallPartiesTest, testing::ValuesIn(kParties
 
 TEST_F(ChannelRowTest, CallerInThePhoneBookShowsTheName) {
     writePhoneBook("Anna Beispiel", "<0301234567>");
-    const ChannelRow row = rowOf(incomingCall(2));
+    const ChannelRow row = rowOf(incomingCall(DialogueState::Announcement));
     EXPECT_EQ(row.remoteParty, "Anna Beispiel");
     EXPECT_EQ(row.ownNumber, "<4711>");
 }
 
 TEST_F(ChannelRowTest, CallerNotInThePhoneBookShowsTheNumber) {
     writePhoneBook("Bert", "0409999999");
-    const ChannelRow row = rowOf(incomingCall(2));
+    const ChannelRow row = rowOf(incomingCall(DialogueState::Announcement));
     EXPECT_EQ(row.remoteParty, "<0301234567>");
 }
 
 TEST_F(ChannelRowTest, CalledPartyOfACallBackIsLookedUp) {
     writePhoneBook("Cleo", "0891234");
-    EXPECT_EQ(rowOf(placedCall(38)).remoteParty, "Cleo");
+    EXPECT_EQ(rowOf(placedCall(DialogueState::CallBack)).remoteParty, "Cleo");
 }
 
 TEST_F(ChannelRowTest, DtmfDigitsOfACallAreShown) {
-    ChannelRecord record = incomingCall(6);
+    ChannelRecord record = incomingCall(DialogueState::PinEntry);
     record.dtmfDisplay = "12****";
     EXPECT_EQ(rowOf(record).dtmf, "12****");
 }
@@ -175,22 +184,22 @@ TEST_F(ChannelRowTest, DtmfDigitsOfACallAreShown) {
 struct CommandsCase {
     const char* name;
     bool inUse;
-    int state;
+    DialogueState state;
     std::optional<const char*> services;  // telvanta.ini [CAPI-Services] "1"
     bool transfer;
     bool disconnect;
 };
 
 const CommandsCase kCommandsCases[] = {
-    {"announcement_with_hold", true, 2, "1", true, true},
-    {"recording_with_all_services", true, 5, "13", true, true},
-    {"no_call", false, 0, "1", false, false},
-    {"ringing", true, 1, "1", false, true},
-    {"connecting_onward", true, 32, "1", false, true},
-    {"call_back", true, 38, "1", false, true},
-    {"services_even", true, 2, "12", false, true},
-    {"services_missing", true, 2, std::nullopt, false, true},
-    {"services_not_a_number", true, 2, "x", false, true},
+    {"announcement_with_hold", true, DialogueState::Announcement, "1", true, true},
+    {"recording_with_all_services", true, DialogueState::Recording, "13", true, true},
+    {"no_call", false, DialogueState::Idle, "1", false, false},
+    {"ringing", true, DialogueState::Ringing, "1", false, true},
+    {"connecting_onward", true, DialogueState::ConnectingOnward, "1", false, true},
+    {"call_back", true, DialogueState::CallBack, "1", false, true},
+    {"services_even", true, DialogueState::Announcement, "12", false, true},
+    {"services_missing", true, DialogueState::Announcement, std::nullopt, false, true},
+    {"services_not_a_number", true, DialogueState::Announcement, "x", false, true},
 };
 
 class RowCommandsTest : public testing::TestWithParam<CommandsCase> {

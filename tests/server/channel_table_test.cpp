@@ -70,11 +70,12 @@ const LeftOverCase kLeftOverCases[] = {
          r.plci = 0x101;
          r.ncci = 0x10101;
          r.controller = 1;
-         r.connectionPhase = server::kPhaseVoiceActive;
+         r.connectionPhase = server::ConnectionPhase::VoiceActive;
      },
      [](const ChannelRecord& r) {
          return r.plci == server::kNoIdentifier && r.ncci == server::kNoIdentifier &&
-                r.controller == server::kNoIdentifier && r.connectionPhase == server::kPhaseCleared;
+                r.controller == server::kNoIdentifier &&
+                r.connectionPhase == server::ConnectionPhase::Cleared;
      }},
 };
 

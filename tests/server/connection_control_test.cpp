@@ -9,7 +9,9 @@ namespace {
 
 using server::DialogueEvent;
 using server::DialogueEventKind;
+using Phase = server::ConnectionPhase;
 using testing_support::CallFixture;
+using testing_support::phaseOf;
 
 class ConnectionControlTest : public CallFixture {
 protected:
@@ -17,7 +19,8 @@ protected:
     void acceptEveryCall() {
         dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
             if (event.kind == DialogueEventKind::Connection &&
-                event.argument == server::kPhaseCallIndicated && !channels_[channel].activeSide) {
+                phaseOf(event) == server::ConnectionPhase::CallIndicated &&
+                !channels_[channel].activeSide) {
                 control_.acceptCall(channel);
             }
         };
@@ -28,7 +31,7 @@ TEST_F(ConnectionControlTest, IncomingCallRunsThroughEveryPhaseAndIsFreed) {
     start();
     acceptEveryCall();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     EXPECT_EQ(channel().cipValue, 1u);
     EXPECT_EQ(channel().controller, 1u);
     EXPECT_NE(channel().ncci, server::kNoIdentifier);
@@ -38,8 +41,10 @@ TEST_F(ConnectionControlTest, IncomingCallRunsThroughEveryPhaseAndIsFreed) {
 
     ASSERT_TRUE(exchange_->run(
         [call](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 4, 8, 16, 4, 1}));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    EXPECT_EQ(dialogue_.phases(),
+              (std::vector<Phase>{Phase::CallIndicated, Phase::CallActive, Phase::VoiceSetUp,
+                                  Phase::VoiceActive, Phase::CallActive, Phase::Cleared}));
     EXPECT_FALSE(channel().inUse);
     EXPECT_EQ(channel().reason, 0x3490u);
     EXPECT_GE(notices_.rowRefreshes, 2);
@@ -49,17 +54,17 @@ TEST_F(ConnectionControlTest, CallerHangingUpDuringTheRingDelayFreesTheChannel) 
     start();
     dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
         if (event.kind == DialogueEventKind::Connection &&
-            event.argument == server::kPhaseCallIndicated) {
+            phaseOf(event) == server::ConnectionPhase::CallIndicated) {
             control_.alertCall(channel);
         }
     };
     const int call = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseCallIndicated));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::CallIndicated));
     ASSERT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Alerting; }));
     ASSERT_TRUE(exchange_->run(
         [call](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 1}));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    EXPECT_EQ(dialogue_.phases(), (std::vector<Phase>{Phase::CallIndicated, Phase::Cleared}));
     EXPECT_FALSE(channel().inUse);
 }
 
@@ -67,10 +72,13 @@ TEST_F(ConnectionControlTest, ServerClearsAnActiveCall) {
     start();
     acceptEveryCall();
     const int call = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     control_.hangUp(0);
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 4, 8, 16, 32, 4, 64, 1}));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    EXPECT_EQ(dialogue_.phases(),
+              (std::vector<Phase>{Phase::CallIndicated, Phase::CallActive, Phase::VoiceSetUp,
+                                  Phase::VoiceActive, Phase::VoiceClearedOnRequest,
+                                  Phase::CallActive, Phase::CallClearedOnRequest, Phase::Cleared}));
     EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
 }
 
@@ -78,29 +86,35 @@ TEST_F(ConnectionControlTest, IgnoredCallEndsAndIsFreed) {
     start();
     dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
         if (event.kind == DialogueEventKind::Connection &&
-            event.argument == server::kPhaseCallIndicated) {
+            phaseOf(event) == server::ConnectionPhase::CallIndicated) {
             control_.ignoreCall(channel);
         }
     };
     const int call = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 1}));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    EXPECT_EQ(dialogue_.phases(), (std::vector<Phase>{Phase::CallIndicated, Phase::Cleared}));
     EXPECT_FALSE(channel().inUse);
     EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
 }
 
 struct HangUpCase {
     const char* name;
-    int phase;  // the dialogue hangs up when this phase is reached
-    std::vector<int> phases;
+    Phase phase;  // the dialogue hangs up when this phase is reached
+    std::vector<Phase> phases;
 };
 
 // From phase 4 the voice connection the network already offered may still come up before
 // the clearing arrives, so only the start and the end of that sequence are fixed.
 const HangUpCase kHangUpCases[] = {
-    {"while_ringing", server::kPhaseCallIndicated, {2, 64, 1}},
-    {"call_active", server::kPhaseCallActive, {2, 4}},
-    {"voice_active", server::kPhaseVoiceActive, {2, 4, 8, 16, 32, 4, 64, 1}},
+    {"while_ringing",
+     server::ConnectionPhase::CallIndicated,
+     {Phase::CallIndicated, Phase::CallClearedOnRequest, Phase::Cleared}},
+    {"call_active", server::ConnectionPhase::CallActive, {Phase::CallIndicated, Phase::CallActive}},
+    {"voice_active",
+     server::ConnectionPhase::VoiceActive,
+     {Phase::CallIndicated, Phase::CallActive, Phase::VoiceSetUp, Phase::VoiceActive,
+      Phase::VoiceClearedOnRequest, Phase::CallActive, Phase::CallClearedOnRequest,
+      Phase::Cleared}},
 };
 
 class ServerHangUp : public CallFixture, public testing::WithParamInterface<HangUpCase> {};
@@ -112,19 +126,20 @@ TEST_P(ServerHangUp, ClearsTheCallFromEachPhase) {
         if (event.kind != DialogueEventKind::Connection) {
             return;
         }
-        if (event.argument == c.phase && !channels_[channel].activeSide) {
+        if (phaseOf(event) == c.phase && !channels_[channel].activeSide) {
             control_.hangUp(channel);
-        } else if (event.argument == server::kPhaseCallIndicated) {
+        } else if (phaseOf(event) == server::ConnectionPhase::CallIndicated) {
             control_.acceptCall(channel);
         }
     };
     const int call = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    const std::vector<int> phases = dialogue_.phases();
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    const std::vector<Phase> phases = dialogue_.phases();
     ASSERT_GE(phases.size(), c.phases.size());
     EXPECT_TRUE(std::equal(c.phases.begin(), c.phases.end(), phases.begin()));
-    EXPECT_NE(std::find(phases.begin(), phases.end(), server::kPhaseCallClearedOnRequest),
-              phases.end());
+    EXPECT_NE(
+        std::find(phases.begin(), phases.end(), server::ConnectionPhase::CallClearedOnRequest),
+        phases.end());
     EXPECT_FALSE(channel().inUse);
     EXPECT_TRUE(eventually([&] { return networkCall(call).state == sim::CallState::Cleared; }));
 }
@@ -136,11 +151,11 @@ INSTANTIATE_TEST_SUITE_P(Phases, ServerHangUp, testing::ValuesIn(kHangUpCases),
 
 TEST_F(ConnectionControlTest, HangUpInPhasesWithoutAConnectionSendsNothing) {
     start();
-    for (const int phase : {server::kPhaseCleared, server::kPhaseCallClearedOnRequest}) {
+    for (const Phase phase : {Phase::Cleared, Phase::CallClearedOnRequest}) {
         channel().connectionPhase = phase;
         channel().activeSide = false;
         control_.hangUp(0);
-        EXPECT_FALSE(channel().activeSide) << "phase " << phase;
+        EXPECT_FALSE(channel().activeSide) << "phase " << static_cast<int>(phase);
     }
 }
 
@@ -148,10 +163,11 @@ TEST_F(ConnectionControlTest, SecondCallWhileBusyIsRejectedAndNeverReachesTheDia
     start();
     acceptEveryCall();
     placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     const int second = placeIncomingCall("0401111111");
     EXPECT_TRUE(eventually([&] { return networkCall(second).state == sim::CallState::Cleared; }));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 4, 8, 16}));
+    EXPECT_EQ(dialogue_.phases(), (std::vector<Phase>{Phase::CallIndicated, Phase::CallActive,
+                                                      Phase::VoiceSetUp, Phase::VoiceActive}));
 }
 
 TEST_F(ConnectionControlTest, OutgoingCallIsPlacedWithOwnNumberAndReachesVoice) {
@@ -162,8 +178,9 @@ TEST_F(ConnectionControlTest, OutgoingCallIsPlacedWithOwnNumberAndReachesVoice) 
     ASSERT_EQ(control_.placeCall(placed, "030 / 123-456", server::CallPlacement::NewChannel), 0u);
     ASSERT_EQ(placed, 0);
     EXPECT_EQ(channel().dialledNumber, "030123456");
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
-    EXPECT_EQ(dialogue_.phases(), (std::vector<int>{2, 4, 8, 16}));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
+    EXPECT_EQ(dialogue_.phases(), (std::vector<Phase>{Phase::CallIndicated, Phase::CallActive,
+                                                      Phase::VoiceSetUp, Phase::VoiceActive}));
     EXPECT_TRUE(channel().activeSide);
     const auto calling = channel().callingNumber.content();
     ASSERT_GE(calling.size(), 2u);
@@ -176,7 +193,7 @@ TEST_F(ConnectionControlTest, PlacingACallWithoutAFreeChannelChangesNothing) {
     start();
     acceptEveryCall();
     placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     const std::uint32_t plci = channel().plci;
     server::ChannelIndex placed = 5;
     EXPECT_EQ(control_.placeCall(placed, "030123456", server::CallPlacement::NewChannel), 0x1108u);
@@ -196,8 +213,8 @@ TEST_F(ConnectionControlTest, UnansweredOutgoingCallEndsAsFailed) {
     });
     server::ChannelIndex placed = -1;
     ASSERT_EQ(control_.placeCall(placed, "030123456", server::CallPlacement::NewChannel), 0u);
-    ASSERT_TRUE(phasesReach(server::kPhaseCleared));
-    EXPECT_EQ(dialogue_.phases().front(), server::kPhaseCallIndicated);
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
+    EXPECT_EQ(dialogue_.phases().front(), server::ConnectionPhase::CallIndicated);
     EXPECT_EQ(channel().reason, 0x34BBu);
     EXPECT_FALSE(channel().inUse);
 }
@@ -306,7 +323,7 @@ TEST_F(CallLimit, LongCallIsClearedUnlessTheOwnerIsOnTheLine) {
     start();
     acceptEveryCall();
     placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     channel().callProfile.callLimit = 60;
     channel().connectTick = clock_.tickCount();
 
@@ -322,7 +339,7 @@ TEST_F(CallLimit, LongCallIsClearedUnlessTheOwnerIsOnTheLine) {
     channel().ownerAuthenticated = false;
     control_.onTick();
     EXPECT_TRUE(channel().activeSide);
-    EXPECT_TRUE(phasesReach(server::kPhaseCleared));
+    EXPECT_TRUE(phasesReach(server::ConnectionPhase::Cleared));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
     }
 
     // An incoming call with a ring delay of `ringSeconds`, run until it reaches `phase`.
-    void callUntil(int phase, const char* ringSeconds) {
+    void callUntil(server::ConnectionPhase phase, const char* ringSeconds) {
         installation_.write("telvanta.ini",
                             std::string("[Common]\r\nMSNAllProf=Standard\r\n"
                                         "[CAPI]\r\nEigeneMSN=4711\r\n"
@@ -31,30 +31,30 @@ protected:
 };
 
 TEST_F(OperatorTransferTest, ConnectedCallHearsWaitAndGoesOnward) {
-    callUntil(server::kPhaseVoiceActive, "0");
-    ASSERT_EQ(channel().state, server::kStateAnnouncement);
+    callUntil(server::ConnectionPhase::VoiceActive, "0");
+    ASSERT_EQ(channel().state, server::DialogueState::Announcement);
     const int refreshesBefore = notices_.rowRefreshes;
 
     EXPECT_TRUE(engine().dialogue().transferByOperator(0, "21"));
 
-    EXPECT_EQ(channel().state, 32);
-    EXPECT_EQ(channel().step, 34);
-    EXPECT_EQ(channel().returnState, server::kStateAnnouncement);
+    EXPECT_EQ(channel().state, server::DialogueState::ConnectingOnward);
+    EXPECT_TRUE(server::isStep(channel().step, server::TransferStep::DialTarget));
+    EXPECT_EQ(channel().returnState, server::DialogueState::Announcement);
     EXPECT_EQ(channel().targetNumber, "21");
     EXPECT_EQ(channel().playPath, installation_.file("intern/TVwait.pcm"));
     EXPECT_GT(notices_.rowRefreshes, refreshesBefore) << "the view shows the new state";
 }
 
 TEST_F(OperatorTransferTest, RingingCallIsNotTransferred) {
-    callUntil(server::kPhaseCallIndicated, "30");
-    ASSERT_EQ(channel().state, server::kStateRinging);
+    callUntil(server::ConnectionPhase::CallIndicated, "30");
+    ASSERT_EQ(channel().state, server::DialogueState::Ringing);
     EXPECT_FALSE(engine().dialogue().transferByOperator(0, "21"));
-    EXPECT_EQ(channel().state, server::kStateRinging);
+    EXPECT_EQ(channel().state, server::DialogueState::Ringing);
     EXPECT_EQ(channel().targetNumber, "");
 }
 
 TEST_F(OperatorTransferTest, SecondTransferWhileConnectingOnwardIsRefused) {
-    callUntil(server::kPhaseVoiceActive, "0");
+    callUntil(server::ConnectionPhase::VoiceActive, "0");
     ASSERT_TRUE(engine().dialogue().transferByOperator(0, "21"));
     EXPECT_FALSE(engine().dialogue().transferByOperator(0, "22"));
     EXPECT_EQ(channel().targetNumber, "21");
@@ -63,7 +63,7 @@ TEST_F(OperatorTransferTest, SecondTransferWhileConnectingOnwardIsRefused) {
 TEST_F(OperatorTransferTest, ChannelWithoutACallIsNotTransferred) {
     start();
     EXPECT_FALSE(engine().dialogue().transferByOperator(0, "21"));
-    EXPECT_EQ(channel().state, 0);
+    EXPECT_EQ(channel().state, server::DialogueState::Idle);
     EXPECT_FALSE(engine().dialogue().transferByOperator(1, "21")) << "no such channel";
 }
 

@@ -364,22 +364,25 @@ TEST_F(ServerLogsTest, CallLogSwitchedOffWritesNothingButStillNotifies) {
 
 struct DialCase {
     const char* name;
-    int state;
-    int step;
+    server::DialogueState state;
+    server::DialogueStep step;
     std::uint32_t transferState;
     const char* outcome;
     bool finished;
 };
 
 const DialCase kDialCases[] = {
-    {"connected_onward", 32, 0, 4, "OK", true},
-    {"onward_broken", 32, 0, 2, "abgebrochen", false},
-    {"operator_unreachable", 38, 1, 0, "Operator nicht erreichbar (3490:aufgelegt)", false},
-    {"cancelled", 38, 2, 0, "abgebrochen;Ende", true},
-    {"target_unreachable_end", 38, 5, 0,
+    {"connected_onward", server::DialogueState::ConnectingOnward, {}, 4, "OK", true},
+    {"onward_broken", server::DialogueState::ConnectingOnward, {}, 2, "abgebrochen", false},
+    {"operator_unreachable", server::DialogueState::CallBack, server::CallBackStep::NotAnswered, 0,
+     "Operator nicht erreichbar (3490:aufgelegt)", false},
+    {"cancelled", server::DialogueState::CallBack, server::CallBackStep::Announcement, 0,
+     "abgebrochen;Ende", true},
+    {"target_unreachable_end", server::DialogueState::CallBack,
+     server::CallBackStep::TargetUnreachable, 0,
      "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt); Ende", true},
-    {"target_busy", 38, 6, 0, "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt)",
-     false},
+    {"target_busy", server::DialogueState::CallBack, server::CallBackStep::RetryAccepted, 0,
+     "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt)", false},
 };
 
 class DialResult : public ServerLogsTest, public testing::WithParamInterface<DialCase> {};
@@ -388,7 +391,7 @@ TEST_P(DialResult, OutcomeAndJob) {
     const DialCase& c = GetParam();
     ChannelRecord& record = channels_[0];
     record.state = c.state;
-    record.returnState = 38;
+    record.returnState = server::DialogueState::CallBack;
     record.step = c.step;
     record.transferState = c.transferState;
     record.reason = 0x3490;

@@ -110,7 +110,8 @@ TEST_F(ServerTick, CallInProgressSkipsCallBackJobsAndIdleMaintenance) {
     setSetting("AutoBoot", "1");
     startByFirstTick();
     placeIncomingCall();
-    ASSERT_TRUE(eventually([&] { return channel().connectionPhase == server::kPhaseVoiceActive; }));
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }));
     const int checksBefore = report_.callBackChecks;
     runToSlowPass();
     EXPECT_EQ(report_.callBackChecks, checksBefore);

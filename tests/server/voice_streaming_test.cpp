@@ -14,7 +14,9 @@ namespace {
 
 using server::DialogueEvent;
 using server::DialogueEventKind;
+using Phase = server::ConnectionPhase;
 using testing_support::CallFixture;
+using testing_support::phaseOf;
 
 // Line bytes of a sine tone with the given amplitude in 8-bit sample units.
 std::string toneBytes(double frequency, double amplitude, std::size_t samples) {
@@ -39,7 +41,7 @@ protected:
         start();
         dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
             if (event.kind == DialogueEventKind::Connection &&
-                event.argument == server::kPhaseCallIndicated) {
+                phaseOf(event) == server::ConnectionPhase::CallIndicated) {
                 control_.acceptCall(channel);
             }
             if (event.kind == DialogueEventKind::PlaybackEnded) {
@@ -49,7 +51,7 @@ protected:
             }
         };
         call_ = placeIncomingCall();
-        ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+        ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     }
 
     // Opens a prompt file: a 9-byte header and the given line bytes.
@@ -98,7 +100,7 @@ TEST_F(VoiceStreamingTest, LongPromptKeepsThreeBlocksOutstandingAndArrivesWhole)
 
 TEST_F(VoiceStreamingTest, WhileConnectingOnwardThePromptEndsWhenAllIsConfirmed) {
     connectCall();
-    channel().state = server::kStateConnectingOnward;
+    channel().state = server::DialogueState::ConnectingOnward;
     openPlayFile(toneBytes(440, 40, 2 * 2048));
     control_.streaming().pumpPlayback(0);
     EXPECT_EQ(dialogue_.count(DialogueEventKind::PlaybackEnded), 0);
@@ -208,12 +210,12 @@ TEST_F(VoiceStreamingTest, WithSmallBlocksTonesLast128Milliseconds) {
     start(config);
     dialogue_.reaction = [this](server::ChannelIndex channel, const DialogueEvent& event) {
         if (event.kind == DialogueEventKind::Connection &&
-            event.argument == server::kPhaseCallIndicated) {
+            phaseOf(event) == server::ConnectionPhase::CallIndicated) {
             control_.acceptCall(channel);
         }
     };
     call_ = placeIncomingCall();
-    ASSERT_TRUE(phasesReach(server::kPhaseVoiceActive));
+    ASSERT_TRUE(phasesReach(server::ConnectionPhase::VoiceActive));
     ASSERT_EQ(binding_.settings().maxBDataLen, 1024);
     control_.streaming().sendTone(0, 440, 6);
     EXPECT_TRUE(eventually([&] { return heardByCaller().size() == 6 * 1024; }));

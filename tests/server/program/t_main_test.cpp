@@ -17,6 +17,9 @@
 #include "server/program/transfer_dialog.h"
 #include "tests/server/engine_fixture.h"
 
+Q_DECLARE_METATYPE(server::DialogueState)
+Q_DECLARE_METATYPE(server::DialogueStep)
+
 namespace {
 
 // The server tests' engine on the simulated line, set up afresh for each Qt test function.
@@ -83,7 +86,7 @@ private:
         view_->setUpChannels();
         line_->placeIncomingCall(from);
         return line_->eventuallyWithEvents(
-            [&] { return channel().state == server::kStateRecording; });
+            [&] { return channel().state == server::DialogueState::Recording; });
     }
 
     // Answers the next transfer dialog: types `number` over the prefilled one (which it
@@ -173,23 +176,33 @@ private slots:
 
     void statusTextAndColourOfTheState_data() {
         QTest::addColumn<bool>("hasCall");
-        QTest::addColumn<int>("state");
-        QTest::addColumn<int>("step");
+        QTest::addColumn<server::DialogueState>("state");
+        QTest::addColumn<server::DialogueStep>("step");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("colour");
-        QTest::newRow("idle") << false << 0 << 0 << "frei" << 0;
-        QTest::newRow("ringing") << true << 1 << 0 << "Klingeln" << 0;
-        QTest::newRow("remote_query") << true << 7 << 7 << "Fernabfrage" << 0;
-        QTest::newRow("takeover") << true << 29 << 0 << "Übernahmewunsch!" << 1;
-        QTest::newRow("connecting_onward") << true << 32 << 34 << "Weiterverbinden" << 1;
-        QTest::newRow("call_back") << true << 38 << 0 << "Rückruf" << 2;
-        QTest::newRow("unknown") << true << 36 << 0 << "???" << 0;
+        using server::DialogueState;
+        using server::DialogueStep;
+        QTest::newRow("idle") << false << DialogueState::Idle << DialogueStep() << "frei" << 0;
+        QTest::newRow("ringing") << true << DialogueState::Ringing << DialogueStep() << "Klingeln"
+                                 << 0;
+        QTest::newRow("remote_query")
+            << true << DialogueState::VoiceMail
+            << DialogueStep(server::MessageSource::AnsweringMachine) << "Fernabfrage" << 0;
+        QTest::newRow("takeover") << true << DialogueState::TakeOver << DialogueStep()
+                                  << "Übernahmewunsch!" << 1;
+        QTest::newRow("connecting_onward")
+            << true << DialogueState::ConnectingOnward
+            << DialogueStep(server::TransferStep::DialTarget) << "Weiterverbinden" << 1;
+        QTest::newRow("call_back")
+            << true << DialogueState::CallBack << DialogueStep() << "Rückruf" << 2;
+        QTest::newRow("unknown") << true << DialogueState::ReturnToMailbox << DialogueStep()
+                                 << "???" << 0;
     }
 
     void statusTextAndColourOfTheState() {
         QFETCH(bool, hasCall);
-        QFETCH(int, state);
-        QFETCH(int, step);
+        QFETCH(server::DialogueState, state);
+        QFETCH(server::DialogueStep, step);
         QFETCH(QString, status);
         QFETCH(int, colour);
         setUpOneChannel();
@@ -237,7 +250,7 @@ private slots:
     void dtmfColumnShowsTheTrailingDigitsThatFit() {
         setUpOneChannel();
         channel().inUse = true;
-        channel().state = server::kStateAnnouncement;
+        channel().state = server::DialogueState::Announcement;
         const QString digits = QStringLiteral("0123456789").repeated(5);
         channel().dtmfDisplay = digits.toStdString();
         view_->RefreshChannelRow(0);
@@ -271,22 +284,26 @@ private slots:
 
     void rowMenuGreysWhatTheChannelCannotDo_data() {
         QTest::addColumn<bool>("hasCall");
-        QTest::addColumn<int>("state");
+        QTest::addColumn<server::DialogueState>("state");
         QTest::addColumn<QString>("services");  // null: no [CAPI-Services] "1"
         QTest::addColumn<bool>("transfer");
         QTest::addColumn<bool>("disconnect");
-        QTest::newRow("announcement") << true << 2 << "1" << true << true;
-        QTest::newRow("ringing") << true << 1 << "1" << false << true;
-        QTest::newRow("connecting_onward") << true << 32 << "15" << false << true;
-        QTest::newRow("call_back") << true << 38 << "1" << false << true;
-        QTest::newRow("no_call") << false << 0 << "1" << false << false;
-        QTest::newRow("services_even") << true << 2 << "14" << false << true;
-        QTest::newRow("services_missing") << true << 2 << QString() << false << true;
+        using server::DialogueState;
+        QTest::newRow("announcement") << true << DialogueState::Announcement << "1" << true << true;
+        QTest::newRow("ringing") << true << DialogueState::Ringing << "1" << false << true;
+        QTest::newRow("connecting_onward")
+            << true << DialogueState::ConnectingOnward << "15" << false << true;
+        QTest::newRow("call_back") << true << DialogueState::CallBack << "1" << false << true;
+        QTest::newRow("no_call") << false << DialogueState::Idle << "1" << false << false;
+        QTest::newRow("services_even")
+            << true << DialogueState::Announcement << "14" << false << true;
+        QTest::newRow("services_missing")
+            << true << DialogueState::Announcement << QString() << false << true;
     }
 
     void rowMenuGreysWhatTheChannelCannotDo() {
         QFETCH(bool, hasCall);
-        QFETCH(int, state);
+        QFETCH(server::DialogueState, state);
         QFETCH(QString, services);
         QFETCH(bool, transfer);
         QFETCH(bool, disconnect);
@@ -326,8 +343,8 @@ private slots:
         answerTransferDialog(QStringLiteral("0815"), "ok", prefilled);
         view_->transferSelected();
         QCOMPARE(prefilled, QStringLiteral("42"));
-        QCOMPARE(channel().state, 32);
-        QCOMPARE(channel().step, 34);
+        QCOMPARE(channel().state, server::DialogueState::ConnectingOnward);
+        QVERIFY(server::isStep(channel().step, server::TransferStep::DialTarget));
         QCOMPARE(channel().targetNumber, std::string("0815"));
         QCOMPARE(platform::ProfileFile::winIni().lookup("Telvanta", "LRUNumber"),
                  std::optional<std::string>("0815"));
@@ -340,7 +357,7 @@ private slots:
         QString prefilled;
         answerTransferDialog(QStringLiteral("0815"), "cancel", prefilled);
         view_->transferSelected();
-        QCOMPARE(channel().state, server::kStateRecording);
+        QCOMPARE(channel().state, server::DialogueState::Recording);
         QCOMPARE(channel().targetNumber, std::string());
         QCOMPARE(platform::ProfileFile::winIni().lookup("Telvanta", "LRUNumber"),
                  std::optional<std::string>("42"));
