@@ -1,7 +1,6 @@
 // Message files, counters and the nightly clean-up.
 #include "message_store.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,14 +23,6 @@ constexpr std::string_view kHeaderMagic = "PCMa";
 
 bool beginsWith(std::string_view name, char letter) {
     return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
-}
-
-std::optional<std::time_t> modificationTime(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return info.st_mtim.tv_sec;
 }
 
 bool hasPin(std::string_view userNumber) {
@@ -175,8 +166,8 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
         if (beginsWith(name, 'i')) {
             continue;  // name recordings stay
         }
-        const std::optional<std::time_t> modified = modificationTime(path);
-        const bool tooOld = modified && *modified < limit;
+        const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+        const bool tooOld = status && status->modified.tv_sec < limit;
         const bool orphaned = !beginsWith(name, 'r') && !names::userByNumber(name.substr(0, 5));
         if (tooOld || orphaned) {
             unlink(path.c_str());  // a file that cannot be deleted stays; the next one follows
