@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "line_coding.h"
+#include "pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "same_file.h"
 #include "wav_header.h"

@@ -12,10 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "pcmconv/pcm_file_header.h"
 #include "pcmconv/pcm_to_wav.h"
 #include "pcmconv/wav_header.h"
 #include "pcmconv/wav_import.h"
@@ -142,16 +142,12 @@ int info(const std::string& path) {
     if (file == nullptr) {
         return fail("Die Datei kann nicht gelesen werden: " + path);
     }
-    char header[pcmconv::kPcmHeaderBytes] = {};
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::string start(pcmconv::kPcmHeaderBytes, '\0');
+    start.resize(std::fread(start.data(), 1, start.size(), file));
     std::fclose(file);
     const std::optional<platform::FileStatus> status = platform::fileStatus(*existing);
-    // Files recorded by the server begin with "PCMa" and the sender's 5-character user
-    // number; files made by the WAV import have no header.
-    std::string sender = "unbekannt";
-    if (got == sizeof header && std::memcmp(header, "PCMa", 4) == 0) {
-        sender.assign(header + 4, 5);
-    }
+    // Files made by the WAV import have no header and so no sender.
+    const std::string sender = pcmconv::pcmHeaderSender(start).value_or("unbekannt");
     // The length in whole seconds as the player shows it: file size / 8000.
     std::printf("PCM-Datei\nAbsender: %s\nLänge: %lld Sekunden\n", sender.c_str(),
                 static_cast<long long>((status ? status->size : 0) / pcmconv::kLineRate));

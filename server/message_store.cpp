@@ -11,6 +11,7 @@
 #include "common/settings_vocabulary.h"
 #include "names/file_helpers.h"
 #include "names/voice_mail_users.h"
+#include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kMinimumKeepDays = 5;
 constexpr int kUnlimitedKeepDays = 1000;
-constexpr std::string_view kHeaderMagic = "PCMa";
 
 bool beginsWith(std::string_view name, char letter) {
     return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
@@ -54,12 +54,8 @@ OpenFile MessageStore::createRecording(const std::string& path,
         return file;
     }
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const std::string sender = senderUserNumber.size() == kUnknownSender.size()
-                                   ? std::string(senderUserNumber)
-                                   : std::string(kUnknownSender);
-    const std::string header = std::string(kHeaderMagic) + sender;
     errno = 0;
-    if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) {
+    if (!pcmconv::writePcmFileHeader(file.get(), senderUserNumber)) {
         const int error = errno != 0 ? errno : EIO;
         file.reset();
         unlink(target.c_str());
