@@ -1,7 +1,6 @@
 // Wildcard existence, safe copies, new file names and name parts.
 #include "file_helpers.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,9 +102,9 @@ bool directoryTest(std::string_view path, DirectoryCreation creation) {
     if (creation == DirectoryCreation::Create) {
         return platform::createDirectories(path);
     }
-    const std::optional<std::string> existing = platform::resolveExistingPath(path);
-    struct stat info {};
-    return existing && stat(existing->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    const std::optional<platform::FileStatus> status =
+        platform::fileStatus(path, platform::PathLookup::IgnoringCase);
+    return status && status->kind == platform::FileKind::Directory;
 }
 
 std::string fileName(std::string_view path) {

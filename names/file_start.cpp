@@ -1,7 +1,6 @@
 // Program start for the call action and the other texts the programs hand over.
 #include "file_start.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,15 +9,15 @@
 #include "names/call_action.h"
 #include "names/names_context.h"
 #include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 #include "platform/program_start.h"
 
 namespace names {
 namespace {
 
 bool isExecutableFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+    return status && status->kind == platform::FileKind::Regular && access(path.c_str(), X_OK) == 0;
 }
 
 std::vector<std::string> searchDirectories() {

@@ -1,13 +1,11 @@
 // Loading, change detection and the number search of the phone book.
 #include "phone_book.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "names/number_filter.h"
 #include "names/telbook_file.h"
-#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 
 namespace names {
 namespace {
@@ -50,14 +48,15 @@ std::optional<std::string> firstNameWhere(const std::vector<TelbookRecord>& entr
 }  // namespace
 
 FileStamp stampOf(const std::string& path) {
-    const std::optional<std::string> existing = platform::resolveExistingPath(path);
-    struct stat info {};
-    if (!existing || stat(existing->c_str(), &info) != 0) {
+    const std::optional<platform::FileStatus> status =
+        platform::fileStatus(path, platform::PathLookup::IgnoringCase);
+    if (!status) {
         return {};
     }
-    return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::int64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {
+        true, status->identity.device, status->identity.inode,
+        static_cast<std::int64_t>(status->size),
+        static_cast<std::int64_t>(status->modified.tv_sec) * 1000000000 + status->modified.tv_nsec};
 }
 
 PhoneBook::PhoneBook(std::string path)

@@ -1,9 +1,7 @@
 // Weekday, time number, date string and DOS file times.
 #include "time_texts.h"
 
-#include <sys/stat.h>
-
-#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 #include "platform/text_format.h"
 
 namespace names {
@@ -45,13 +43,13 @@ platform::LocalTime unpackDosFileTime(DosFileTime dosTime) {
 }
 
 std::optional<DosFileTime> dosFileTimeOf(const std::string& path) {
-    const std::optional<std::string> existing = platform::resolveExistingPath(path);
-    struct stat info {};
-    if (!existing || stat(existing->c_str(), &info) != 0) {
+    const std::optional<platform::FileStatus> status =
+        platform::fileStatus(path, platform::PathLookup::IgnoringCase);
+    if (!status) {
         return std::nullopt;
     }
     struct tm local {};
-    localtime_r(&info.st_mtime, &local);
+    localtime_r(&status->modified.tv_sec, &local);
     return packDosFileTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
                             local.tm_hour, local.tm_min, local.tm_sec, 0});
 }

@@ -1,20 +1,16 @@
 // Voice-mail user lookups and the two changes callers make to their own record.
 #include "voice_mail_users.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "common/settings_store.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "names/telbook_file.h"
-#include "platform/text_file.h"
+#include "pcmconv/pcm_file_header.h"
 
 namespace names {
 namespace {
-
-constexpr std::string_view kPcmMagic = "PCMa";
 
 TelbookFile telbook() {
     return TelbookFile(namesContext().telbookPath());
@@ -22,19 +18,6 @@ TelbookFile telbook() {
 
 bool isVoiceMailUser(const TelbookRecord& record) {
     return record.isVoiceMailUser();
-}
-
-// The first bytes of a file, without reading a whole recording.
-std::string fileHeader(const std::string& path, std::size_t size) {
-    const int descriptor = platform::openForReading(path);
-    if (descriptor < 0) {
-        return {};
-    }
-    std::string header(size, '\0');
-    const ssize_t count = pread(descriptor, header.data(), size, 0);
-    close(descriptor);
-    header.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-    return header;
 }
 
 }  // namespace
@@ -89,14 +72,12 @@ bool setNotificationNumber(std::string_view userNumber, std::string_view notific
 }
 
 std::string pcmSender(const std::string& path, bool withName) {
-    const std::string header = fileHeader(path, kPcmMagic.size() + kUserNumberLength);
-    if (header.size() < kPcmMagic.size() + kUserNumberLength || !header.starts_with(kPcmMagic)) {
+    const std::optional<std::string> field = pcmconv::readPcmFileSender(path);
+    // An unidentified caller ("?????") or a damaged field names nobody.
+    if (!field || !isDigits(*field)) {
         return {};
     }
-    const std::string sender = header.substr(kPcmMagic.size());
-    if (!isDigits(sender)) {
-        return {};
-    }
+    const std::string& sender = *field;
     if (withName) {
         const std::optional<TelbookRecord> user = userByNumber(sender);
         if (user && !user->name.empty()) {

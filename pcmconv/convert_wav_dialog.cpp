@@ -1,8 +1,6 @@
 // The WAV import dialog.
 #include "convert_wav_dialog.h"
 
-#include <sys/stat.h>
-
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,7 +9,7 @@
 #include <QTimer>
 
 #include "message_box.h"
-#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 
 namespace pcmconv {
 
@@ -82,13 +80,13 @@ void ConvertWavDialog::start() {
         move(available.center() - rect().center());
     }
     name_->setText(QString::fromStdString(wavPath_));
-    const std::optional<std::string> existing = platform::resolveExistingPath(wavPath_);
-    struct stat status {};
-    if (!existing || stat(existing->c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
+    const std::optional<platform::FileStatus> status =
+        platform::fileStatus(wavPath_, platform::PathLookup::IgnoringCase);
+    if (!status || status->kind == platform::FileKind::Directory) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    size_->setText(QStringLiteral("%1 kBytes").arg(static_cast<qint64>(status.st_size / 1024)));
+    size_->setText(QStringLiteral("%1 kBytes").arg(static_cast<qint64>(status->size / 1024)));
     // Posted, so that the dialog is drawn before the stage runs.
     QTimer::singleShot(0, this, &ConvertWavDialog::runStage1);
 }

@@ -1,8 +1,8 @@
 // The exported functions of tvpcm32 and the library's per-process state.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "convert_wav_dialog.h"
@@ -10,6 +10,7 @@
 #include "message_box.h"
 #include "pcm_to_wav.h"
 #include "platform/directories.h"
+#include "platform/file_attributes.h"
 #include "platform/sound/sound_player.h"
 #include "temporary_wave_series.h"
 #include "tvpcm32.h"
@@ -31,8 +32,8 @@ LibraryState& state() {
 }
 
 bool isWritableDirectory(const std::string& path) {
-    struct stat status {};
-    return !path.empty() && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+    return status && status->kind == platform::FileKind::Directory &&
            access(path.c_str(), W_OK | X_OK) == 0;
 }
 

@@ -1,8 +1,6 @@
 // PCM file → WAV file.
 #include "pcm_to_wav.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "line_coding.h"
+#include "pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "same_file.h"
 #include "wav_header.h"
@@ -35,11 +34,11 @@ bool writeHeader(std::FILE* wav, std::uint32_t dataLength) {
 
 PcmToWavResult convertPcmToWav(const std::string& wavPath, const std::string& pcmPath) {
     const std::optional<std::string> existingPcm = platform::resolveExistingPath(pcmPath);
-    struct stat status {};
-    const bool pcmExists =
-        existingPcm && stat(existingPcm->c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    const std::optional<platform::FileStatus> status =
+        existingPcm ? platform::fileStatus(*existingPcm) : std::nullopt;
+    const bool pcmExists = status && status->kind != platform::FileKind::Directory;
     // Writing the WAV file over its own source would destroy the message.
-    if (pcmExists && isSameFile(wavPath, status)) {
+    if (pcmExists && isSameFile(wavPath, status->identity)) {
         return PcmToWavResult::CannotCreateWav;
     }
     File wav = openFile(platform::pathForCreation(wavPath), "wb");
@@ -56,7 +55,7 @@ PcmToWavResult convertPcmToWav(const std::string& wavPath, const std::string& pc
 
     // The header announces the file's length less its 9-byte header; a file shorter than
     // that holds no samples.
-    const std::uint64_t fileSize = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t fileSize = status->size;
     const std::uint64_t announced = fileSize > kPcmHeaderBytes ? fileSize - kPcmHeaderBytes : 0;
     const auto announcedLength =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(announced, UINT32_MAX - 36));

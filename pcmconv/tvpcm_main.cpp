@@ -8,20 +8,20 @@
 //
 // Exit status 0 on success; 1 with a German message on standard error otherwise. A failed
 // conversion leaves no output file behind.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "pcmconv/pcm_file_header.h"
 #include "pcmconv/pcm_to_wav.h"
 #include "pcmconv/wav_header.h"
 #include "pcmconv/wav_import.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
+#include "platform/file_attributes.h"
 #include "platform/program_information.h"
 
 namespace {
@@ -49,8 +49,9 @@ int fail(const std::string& message) {
 // The existing regular file that `path` names, found without regard to case.
 std::optional<std::string> existingFile(const std::string& path) {
     const std::optional<std::string> existing = platform::resolveExistingPath(path);
-    struct stat status {};
-    if (!existing || stat(existing->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const std::optional<platform::FileStatus> status =
+        existing ? platform::fileStatus(*existing) : std::nullopt;
+    if (!status || status->kind != platform::FileKind::Regular) {
         return std::nullopt;
     }
     return existing;
@@ -141,20 +142,15 @@ int info(const std::string& path) {
     if (file == nullptr) {
         return fail("Die Datei kann nicht gelesen werden: " + path);
     }
-    char header[pcmconv::kPcmHeaderBytes] = {};
-    const std::size_t got = std::fread(header, 1, sizeof header, file);
+    std::string start(pcmconv::kPcmHeaderBytes, '\0');
+    start.resize(std::fread(start.data(), 1, start.size(), file));
     std::fclose(file);
-    struct stat status {};
-    stat(existing->c_str(), &status);
-    // Files recorded by the server begin with "PCMa" and the sender's 5-character user
-    // number; files made by the WAV import have no header.
-    std::string sender = "unbekannt";
-    if (got == sizeof header && std::memcmp(header, "PCMa", 4) == 0) {
-        sender.assign(header + 4, 5);
-    }
+    const std::optional<platform::FileStatus> status = platform::fileStatus(*existing);
+    // Files made by the WAV import have no header and so no sender.
+    const std::string sender = pcmconv::pcmHeaderSender(start).value_or("unbekannt");
     // The length in whole seconds as the player shows it: file size / 8000.
     std::printf("PCM-Datei\nAbsender: %s\nLänge: %lld Sekunden\n", sender.c_str(),
-                static_cast<long long>(status.st_size / pcmconv::kLineRate));
+                static_cast<long long>((status ? status->size : 0) / pcmconv::kLineRate));
     return EXIT_SUCCESS;
 }
 

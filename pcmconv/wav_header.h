@@ -7,9 +7,6 @@
 namespace pcmconv {
 
 constexpr std::size_t kWavHeaderBytes = 44;
-// Every reader of a PCM file skips its first 9 bytes ("PCMa" and a 5-character user
-// number in files recorded by the server).
-constexpr std::size_t kPcmHeaderBytes = 9;
 constexpr std::uint32_t kLineRate = 8000;  // in samples per second
 
 // "RIFF", 36 + data length, "WAVEfmt ", 16, the format, "data", data length; all numbers

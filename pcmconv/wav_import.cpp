@@ -6,6 +6,7 @@
 
 #include "line_coding.h"
 #include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 #include "resampler.h"
 #include "same_file.h"
 #include "wav_header.h"
@@ -194,9 +195,9 @@ ImportError WavImport::resample(const std::string& intermediatePath) {
         return ImportError::None;
     }
     // Importing the intermediate file itself must not truncate it before it is read.
-    struct stat source {};
+    const std::optional<platform::FileStatus> source = platform::fileStatus(fileno(file_.get()));
     File out{nullptr, &std::fclose};
-    if (fstat(fileno(file_.get()), &source) != 0 || !isSameFile(intermediatePath, source)) {
+    if (!source || !isSameFile(intermediatePath, source->identity)) {
         out = openFile(platform::pathForCreation(intermediatePath), "wb");
     }
     if (!out) {
@@ -291,8 +292,8 @@ ImportError encodeData(std::FILE* in, std::uint64_t offset, std::uint64_t size, 
         return ImportError::ReadFailed;
     }
     // Writing the PCM file over the file being read would destroy it.
-    struct stat source {};
-    if (fstat(fileno(in), &source) == 0 && isSameFile(pcmPath, source)) {
+    const std::optional<platform::FileStatus> source = platform::fileStatus(fileno(in));
+    if (source && isSameFile(pcmPath, source->identity)) {
         return ImportError::CannotCreatePcm;
     }
     File out = openFile(platform::pathForCreation(pcmPath), "wb");

@@ -1,17 +1,39 @@
-// Archive bit and two-second field on top of POSIX modes and times.
+// File status, archive bit and two-second field on top of POSIX stat, modes and times.
 #include "file_attributes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
+
+#include "platform/case_insensitive_path.h"
 
 namespace platform {
 namespace {
 
 constexpr mode_t kArchiveBit = S_IXUSR;
 constexpr int kLargestTwoSecondField = 29;
+
+FileStatus statusOf(const struct stat& info) {
+    FileStatus status;
+    status.kind = S_ISREG(info.st_mode)   ? FileKind::Regular
+                  : S_ISDIR(info.st_mode) ? FileKind::Directory
+                                          : FileKind::Other;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = info.st_mtim;
+    status.archive = (info.st_mode & kArchiveBit) != 0;
+    status.identity = {static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)};
+    return status;
+}
+
+std::optional<FileStatus> exactStatus(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return statusOf(info);
+}
 
 bool changeMode(const std::string& path, bool archive) {
     struct stat info {};
@@ -25,6 +47,27 @@ bool changeMode(const std::string& path, bool archive) {
 
 }  // namespace
 
+std::optional<FileStatus> fileStatus(std::string_view path, PathLookup lookup) {
+    if (lookup == PathLookup::Exact) {
+        return exactStatus(std::string(path));
+    }
+    const std::optional<std::string> existing = resolveExistingPath(path);
+    return existing ? exactStatus(*existing) : std::nullopt;
+}
+
+std::optional<FileStatus> fileStatus(int descriptor) {
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return std::nullopt;
+    }
+    return statusOf(info);
+}
+
+bool nameExists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
 bool setArchiveAttribute(const std::string& path) {
     return changeMode(path, true);
 }
@@ -34,17 +77,17 @@ bool clearArchiveAttribute(const std::string& path) {
 }
 
 bool hasArchiveAttribute(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && (info.st_mode & kArchiveBit) != 0;
+    const std::optional<FileStatus> status = exactStatus(path);
+    return status && status->archive;
 }
 
 std::optional<int> twoSecondField(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    const std::optional<FileStatus> status = exactStatus(path);
+    if (!status) {
         return std::nullopt;
     }
     std::tm local{};
-    localtime_r(&info.st_mtim.tv_sec, &local);
+    localtime_r(&status->modified.tv_sec, &local);
     return std::min(local.tm_sec, 59) / 2;
 }
 
@@ -52,18 +95,18 @@ bool setTwoSecondField(const std::string& path, int value) {
     if (value < 0 || value > kLargestTwoSecondField) {
         return false;
     }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    const std::optional<FileStatus> status = exactStatus(path);
+    if (!status) {
         return false;
     }
     // Only the seconds change, so the new time lies within the same local minute and the
     // daylight-saving flag of the old time still holds.
     std::tm local{};
-    localtime_r(&info.st_mtim.tv_sec, &local);
-    const std::time_t minuteStart = info.st_mtim.tv_sec - local.tm_sec;
+    localtime_r(&status->modified.tv_sec, &local);
+    const std::time_t minuteStart = status->modified.tv_sec - local.tm_sec;
     const std::timespec times[2] = {
         {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
-        {.tv_sec = minuteStart + 2 * value, .tv_nsec = info.st_mtim.tv_nsec},
+        {.tv_sec = minuteStart + 2 * value, .tv_nsec = status->modified.tv_nsec},
     };
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }

@@ -1,4 +1,5 @@
-// The two DOS file attributes the system keeps in its message store.
+// What the system knows of a file: its kind, size, modification time, identity and the
+// two DOS file attributes it keeps in its message store.
 //
 // The archive attribute is the owner-execute permission bit (Samba's "map archive"):
 // the system sets it on the files it writes and clears it when a message is heard.
@@ -6,10 +7,43 @@
 // divided by two; the server keeps a user's voice code in it.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+enum class FileKind { Regular, Directory, Other };
+
+// Where a file's data lives: two names lead to the same file when their identities are
+// equal.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    std::uint64_t size = 0;    // in bytes
+    std::timespec modified{};  // since the epoch
+    bool archive = false;      // the archive attribute
+    FileIdentity identity;
+};
+
+// How a path is looked up: as given, or (when it does not exist as given) with each
+// component resolved without regard to case.
+enum class PathLookup { Exact, IgnoringCase };
+
+// The status of the file a path names, following symbolic links; nothing when it does not
+// exist or cannot be examined.
+std::optional<FileStatus> fileStatus(std::string_view path, PathLookup lookup = PathLookup::Exact);
+// The status of an open file.
+std::optional<FileStatus> fileStatus(int descriptor);
+// Whether the name exists in its directory, even as a symbolic link that leads nowhere.
+bool nameExists(const std::string& path);
 
 [[nodiscard]] bool setArchiveAttribute(const std::string& path);
 [[nodiscard]] bool clearArchiveAttribute(const std::string& path);

@@ -34,6 +34,10 @@ int syslogPriority(LogLevel level) {
     return LOG_ERR;
 }
 
+std::string lineOf(const LogEntry& entry) {
+    return entry.component.empty() ? entry.text : entry.component + ": " + entry.text;
+}
+
 }  // namespace
 
 bool isLogged(LogLevel level) {
@@ -59,11 +63,24 @@ LogSink* setLogSink(LogSink* sink) {
 }
 
 void SystemLogSink::write(const LogEntry& entry) {
-    syslog(syslogPriority(entry.level), "%s: %s", entry.component.c_str(), entry.text.c_str());
+    syslog(syslogPriority(entry.level), "%s", lineOf(entry).c_str());
 }
 
 void StandardErrorSink::write(const LogEntry& entry) {
-    std::fprintf(stderr, "%s: %s\n", entry.component.c_str(), entry.text.c_str());
+    std::fprintf(stderr, "%s\n", lineOf(entry).c_str());
+}
+
+ServiceLogSink::ServiceLogSink(std::string programName) : programName_(std::move(programName)) {
+    openlog(programName_.c_str(), LOG_PID, LOG_DAEMON);
+}
+
+ServiceLogSink::~ServiceLogSink() {
+    closelog();
+}
+
+void ServiceLogSink::write(const LogEntry& entry) {
+    standardError_.write(entry);
+    systemLog_.write(entry);
 }
 
 void MemoryLogSink::write(const LogEntry& entry) {

@@ -1,6 +1,8 @@
 // The programs' one logger: every line carries a severity and the component that wrote it,
-// and one installed sink decides where it goes (the system log, standard error, or memory
-// in tests).
+// and one installed sink decides where it goes (the system log, standard error, both for a
+// service, or memory in tests). Sinks write a line as "component: text", or as the text
+// alone when the component is empty: a program's own front speaks under its own name,
+// which the system log already shows.
 #pragma once
 
 #include <mutex>
@@ -14,7 +16,7 @@ enum class LogLevel { Trace, Info, Warning, Error };
 
 struct LogEntry {
     LogLevel level = LogLevel::Info;
-    std::string component;
+    std::string component;  // empty for the program's own front
     std::string text;
 };
 
@@ -46,6 +48,24 @@ public:
 class StandardErrorSink final : public LogSink {
 public:
     void write(const LogEntry& entry) override;
+};
+
+// A service without a window: every line on standard error (the service manager's
+// journal, or the terminal it was started from) and in the system log under the program's
+// name with its process id, as a daemon.
+class ServiceLogSink final : public LogSink {
+public:
+    explicit ServiceLogSink(std::string programName);
+    ~ServiceLogSink() override;
+    ServiceLogSink(const ServiceLogSink&) = delete;
+    ServiceLogSink& operator=(const ServiceLogSink&) = delete;
+
+    void write(const LogEntry& entry) override;
+
+private:
+    std::string programName_;  // syslog keeps a pointer to it while the sink lives
+    SystemLogSink systemLog_;
+    StandardErrorSink standardError_;
 };
 
 // Keeps every line, for tests.

@@ -1,8 +1,6 @@
 // tv_play's window.
 #include "tmain.h"
 
-#include <sys/stat.h>
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,7 +13,7 @@
 #include <cstdio>
 
 #include "pcmconv/tvpcm32.h"
-#include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 #include "platform/sound/sound_player.h"
 #include "player_startup.h"
 
@@ -29,12 +27,12 @@ constexpr long kSamplesPerSecond = 8000;
 
 // The file's size in bytes, or -1 when it does not exist.
 long long fileSize(const QString& path) {
-    const std::optional<std::string> existing = platform::resolveExistingPath(path.toStdString());
-    struct stat status {};
-    if (!existing || stat(existing->c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const std::optional<platform::FileStatus> status =
+        platform::fileStatus(path.toStdString(), platform::PathLookup::IgnoringCase);
+    if (!status || status->kind != platform::FileKind::Regular) {
         return -1;
     }
-    return static_cast<long long>(status.st_size);
+    return static_cast<long long>(status->size);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // Start and stop of the CAPI layer.
 #include "capi_binding.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "common/settings_store.h"
 #include "common/settings_vocabulary.h"
+#include "platform/termination_signals.h"
 #include "platform/text_format.h"
 
 namespace server {
@@ -67,7 +66,7 @@ bool CapiBinding::startCapi(StartFailures failures) {
     failures_ = failures;
     // A CAPI server that goes away must not end the server: writes to its closed socket
     // then fail instead of raising SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    platform::ignoreBrokenPipe();
     if (!loadLibrary()) {
         return false;
     }

@@ -1,12 +1,13 @@
-// dlopen/dlsym binding of the CAPI library's nine operations.
+// Run-time binding of the CAPI library's nine operations.
 #include "capi_entry_points.h"
 
 #include <capi_debug.h>
-#include <dlfcn.h>
 #include <sys/time.h>
 
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/shared_library.h"
 
 namespace server {
 
@@ -24,12 +25,6 @@ struct CapiEntryPoints::Operations {
 
 namespace {
 
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 std::uint32_t littleEndian32(const std::uint8_t* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) |
@@ -44,10 +39,9 @@ int dropDebugLine(const char*, int, const char*, const char*, va_list) {
 // error, ten of them when nothing is configured, before the server can say what is wrong.
 // The server reports the outcome itself, so the library's hook for its debug output gets a
 // printer that drops them; a library without the hook is left as it is.
-void silenceDebugOutput(void* library) {
-    using Register = decltype(&register_dbg_vprintf);
-    if (const auto registerPrinter =
-            reinterpret_cast<Register>(dlsym(library, "register_dbg_vprintf"))) {
+void silenceDebugOutput(const platform::SharedLibrary& library) {
+    decltype(&register_dbg_vprintf) registerPrinter = nullptr;
+    if (library.bind("register_dbg_vprintf", registerPrinter)) {
         registerPrinter(dropDebugLine);
     }
 }
@@ -69,36 +63,35 @@ std::string capiLibraryName() {
 
 std::unique_ptr<CapiEntryPoints> CapiEntryPoints::load(const std::string& libraryName,
                                                        LoadError& error) {
-    void* library = dlopen(libraryName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+    std::unique_ptr<platform::SharedLibrary> library = platform::SharedLibrary::load(libraryName);
+    if (!library) {
         error = LoadError::LibraryMissing;
         return nullptr;
     }
-    silenceDebugOutput(library);
+    silenceDebugOutput(*library);
     auto operations = std::make_unique<Operations>();
-    const bool bound = bind(library, "capi20_isinstalled", operations->isInstalled) &&
-                       bind(library, "capi20_register", operations->registerApplication) &&
-                       bind(library, "capi20_release", operations->release) &&
-                       bind(library, "capi20_put_message", operations->putMessage) &&
-                       bind(library, "capi20_get_message", operations->getMessage) &&
-                       bind(library, "capi20_waitformessage", operations->waitForMessage) &&
-                       bind(library, "capi20_get_manufacturer", operations->getManufacturer) &&
-                       bind(library, "capi20_get_version", operations->getVersion) &&
-                       bind(library, "capi20_get_profile", operations->getProfile);
+    const bool bound = library->bind("capi20_isinstalled", operations->isInstalled) &&
+                       library->bind("capi20_register", operations->registerApplication) &&
+                       library->bind("capi20_release", operations->release) &&
+                       library->bind("capi20_put_message", operations->putMessage) &&
+                       library->bind("capi20_get_message", operations->getMessage) &&
+                       library->bind("capi20_waitformessage", operations->waitForMessage) &&
+                       library->bind("capi20_get_manufacturer", operations->getManufacturer) &&
+                       library->bind("capi20_get_version", operations->getVersion) &&
+                       library->bind("capi20_get_profile", operations->getProfile);
     if (!bound) {
-        dlclose(library);
         error = LoadError::EntryPointMissing;
         return nullptr;
     }
-    return std::unique_ptr<CapiEntryPoints>(new CapiEntryPoints(library, std::move(operations)));
+    return std::unique_ptr<CapiEntryPoints>(
+        new CapiEntryPoints(std::move(library), std::move(operations)));
 }
 
-CapiEntryPoints::CapiEntryPoints(void* library, std::unique_ptr<Operations> operations)
-    : library_(library), operations_(std::move(operations)) {}
+CapiEntryPoints::CapiEntryPoints(std::unique_ptr<platform::SharedLibrary> library,
+                                 std::unique_ptr<Operations> operations)
+    : library_(std::move(library)), operations_(std::move(operations)) {}
 
-CapiEntryPoints::~CapiEntryPoints() {
-    dlclose(library_);
-}
+CapiEntryPoints::~CapiEntryPoints() = default;
 
 unsigned CapiEntryPoints::isInstalled() const {
     return operations_->isInstalled();

@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class SharedLibrary;
+}
+
 namespace server {
 
 struct CapiVersion {
@@ -63,9 +67,10 @@ public:
 
 private:
     struct Operations;
-    CapiEntryPoints(void* library, std::unique_ptr<Operations> operations);
+    CapiEntryPoints(std::unique_ptr<platform::SharedLibrary> library,
+                    std::unique_ptr<Operations> operations);
 
-    void* library_;
+    std::unique_ptr<platform::SharedLibrary> library_;
     std::unique_ptr<Operations> operations_;
 };
 

@@ -20,7 +20,7 @@ void CapiLineWatch::onTick() {
         lost_ = true;
         delay_ = std::chrono::milliseconds(0);
         scheduleRetry();
-        reportFault(notices_, kLostText);
+        notices_.showFault(kLostText);
         return;
     }
     if (clock_.tickCount() < nextAttempt_) {
@@ -31,7 +31,7 @@ void CapiLineWatch::onTick() {
         return;
     }
     lost_ = false;
-    reportFault(notices_, kRestoredText);
+    notices_.showFault(kRestoredText);
     restarted_();
 }
 

@@ -8,7 +8,7 @@ void DiskFullNotice::note(platform::WriteResult result) {
         said_ = false;
     } else if (result == platform::WriteResult::DiskFull && !said_) {
         said_ = true;
-        reportFault(notices_, kText);
+        notices_.showFault(kText);
     }
 }
 

@@ -1,7 +1,6 @@
 // Message files, counters and the nightly clean-up.
 #include "message_store.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "common/settings_vocabulary.h"
 #include "names/file_helpers.h"
 #include "names/voice_mail_users.h"
+#include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 
@@ -20,18 +20,9 @@ namespace {
 
 constexpr int kMinimumKeepDays = 5;
 constexpr int kUnlimitedKeepDays = 1000;
-constexpr std::string_view kHeaderMagic = "PCMa";
 
 bool beginsWith(std::string_view name, char letter) {
     return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
-}
-
-std::optional<std::time_t> modificationTime(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return info.st_mtim.tv_sec;
 }
 
 bool hasPin(std::string_view userNumber) {
@@ -63,12 +54,8 @@ OpenFile MessageStore::createRecording(const std::string& path,
         return file;
     }
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const std::string sender = senderUserNumber.size() == kUnknownSender.size()
-                                   ? std::string(senderUserNumber)
-                                   : std::string(kUnknownSender);
-    const std::string header = std::string(kHeaderMagic) + sender;
     errno = 0;
-    if (std::fwrite(header.data(), 1, header.size(), file.get()) != header.size()) {
+    if (!pcmconv::writePcmFileHeader(file.get(), senderUserNumber)) {
         const int error = errno != 0 ? errno : EIO;
         file.reset();
         unlink(target.c_str());
@@ -175,8 +162,8 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
         if (beginsWith(name, 'i')) {
             continue;  // name recordings stay
         }
-        const std::optional<std::time_t> modified = modificationTime(path);
-        const bool tooOld = modified && *modified < limit;
+        const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+        const bool tooOld = status && status->modified.tv_sec < limit;
         const bool orphaned = !beginsWith(name, 'r') && !names::userByNumber(name.substr(0, 5));
         if (tooOld || orphaned) {
             unlink(path.c_str());  // a file that cannot be deleted stays; the next one follows

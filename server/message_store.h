@@ -23,8 +23,6 @@
 
 namespace server {
 
-inline constexpr std::string_view kUnknownSender = "?????";
-
 class MessageStore {
 public:
     MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,

@@ -1,31 +1,10 @@
 // The receive thread's loop and its interruption by a signal.
 #include "my_capi_thread.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <mutex>
-
+#include "platform/thread_interruption.h"
 #include "server/thread_priority.h"
 
 namespace server {
-namespace {
-
-// The signal that breaks a blocked wait: its handler does nothing, and it is installed
-// without SA_RESTART so that the wait returns with EINTR.
-constexpr int kInterruptSignal = SIGUSR2;
-
-void installInterruptHandler() {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        struct sigaction action {};
-        action.sa_handler = [](int) {};
-        sigemptyset(&action.sa_mask);
-        sigaction(kInterruptSignal, &action, nullptr);
-    });
-}
-
-}  // namespace
 
 MyCapiThread::MyCapiThread(const CapiEntryPoints& capi, unsigned applicationId,
                            const std::atomic<bool>& stopFlag, std::atomic<bool>& running,
@@ -44,14 +23,13 @@ MyCapiThread::~MyCapiThread() {
 }
 
 void MyCapiThread::start() {
-    installInterruptHandler();
     running_ = true;
     thread_ = std::thread([this] { run(); });
 }
 
 void MyCapiThread::interrupt() {
     if (thread_.joinable() && running_) {
-        pthread_kill(thread_.native_handle(), kInterruptSignal);
+        platform::interruptThread(thread_);
     }
 }
 

@@ -1,13 +1,13 @@
-// Faults go to the status bar and to the system log.
+// Faults go to the status bar and to the log.
 #include "server_notices.h"
 
-#include "platform/system_log.h"
+#include "platform/logger.h"
 
 namespace server {
 
-void reportFault(ServerNotices& notices, std::string_view text) {
-    notices.showStatusText(text);
-    platform::writeSystemLog(text);
+void ServerNotices::showFault(std::string_view text) {
+    showStatusText(text);
+    platform::log(platform::LogLevel::Warning, "server", text);
 }
 
 }  // namespace server

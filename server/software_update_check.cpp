@@ -1,11 +1,11 @@
 // Sizes of the update folder, compared between two checks.
 #include "software_update_check.h"
 
-#include <sys/stat.h>
-
 #include <limits>
+#include <optional>
 
 #include "platform/case_insensitive_path.h"
+#include "platform/file_attributes.h"
 
 namespace server {
 
@@ -24,12 +24,12 @@ UpdateCheckResult SoftwareUpdateCheck::check() {
     std::uint64_t total = 0;
     bool emptyFile = false;
     for (const std::string& path : platform::listMatching(folderPattern_)) {
-        struct stat status {};
-        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+        if (!status || status->kind != platform::FileKind::Regular) {
             continue;
         }
-        total += static_cast<std::uint64_t>(status.st_size);
-        emptyFile = emptyFile || status.st_size == 0;
+        total += status->size;
+        emptyFile = emptyFile || status->size == 0;
     }
     const bool stable = total != 0 && total == previousTotal_ && !emptyFile;
     previousTotal_ = total;

@@ -11,13 +11,12 @@
 #include <iterator>
 #include <optional>
 
+#include "pcmconv/pcm_file_header.h"
 #include "pcmconv/wav_import.h"
 
 namespace sim {
 
 namespace {
-
-constexpr std::size_t kPcmHeaderSize = 9;
 
 bool endsWithWav(const std::string& path) {
     if (path.size() < 4) {
@@ -90,8 +89,10 @@ AudioFileResult readAudioFile(const std::string& path) {
     if (!bytes) {
         return {false, {}, "Datei \"" + path + "\" kann nicht gelesen werden"};
     }
-    return {
-        true, bytes->size() > kPcmHeaderSize ? bytes->substr(kPcmHeaderSize) : std::string(), {}};
+    return {true,
+            bytes->size() > pcmconv::kPcmHeaderBytes ? bytes->substr(pcmconv::kPcmHeaderBytes)
+                                                     : std::string(),
+            {}};
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "pcmconv/pcm_file_header.h"
 #include "sim/capi_codes.h"
 #include "sim/exchange.h"
 
@@ -330,7 +331,7 @@ void Exchange::storeReceivedAudio(NetworkCall& call, std::string_view data) {
     std::ofstream file(path, std::ios::binary | (fresh ? std::ios::trunc : std::ios::app));
     if (fresh) {
         // Every reader of the system's PCM files skips a 9-byte header.
-        file << "PCMa?????";
+        file << pcmconv::pcmFileHeader(pcmconv::kUnknownSender);
     }
     file.write(data.data(), static_cast<std::streamsize>(data.size()));
 }

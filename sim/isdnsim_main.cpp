@@ -13,16 +13,17 @@
 //       and "$call" stands for the number the last "call" returned. A '#' elsewhere is
 //       the DTMF key.
 #include <chrono>
-#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/program_information.h"
+#include "platform/termination_signals.h"
 #include "sim/control_client.h"
 #include "sim/control_commands.h"
 #include "sim/exchange_server.h"
@@ -30,11 +31,6 @@
 namespace {
 
 constexpr std::uint16_t kDefaultPort = 2662;
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) {
-    stopRequested = 1;
-}
 
 constexpr std::string_view kUsageLines =
     "Aufruf: isdnsim [--port N] [--realtime] [--config DATEI] [--trace DATEI] "
@@ -264,15 +260,17 @@ int serve(std::vector<std::string> args) {
         std::cerr << "Fehler: " << error << "\n";
         return 1;
     }
-    std::signal(SIGINT, requestStop);
-    std::signal(SIGTERM, requestStop);
+    const std::unique_ptr<platform::TerminationSignals> terminationSignals =
+        platform::TerminationSignals::install();
+    if (!terminationSignals) {
+        std::cerr << "Fehler: Signale können nicht eingerichtet werden\n";
+        return 1;
+    }
     std::cout << "isdnsim auf 127.0.0.1:" << server->port() << " ("
               << (config.pacing == sim::AudioPacing::RealTime ? "Echtzeit"
                                                               : "so schnell wie möglich")
               << ")" << std::endl;
-    while (stopRequested == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    terminationSignals->wait();
     server->stop();
     return 0;
 }

@@ -5,10 +5,6 @@
 // or another program (raise, close), SIGTERM/SIGINT, or a command of the user.
 #include "app.h"
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -20,6 +16,7 @@
 #include "names/names_context.h"
 #include "pcmconv/message_box.h"
 #include "platform/clock.h"
+#include "platform/termination_signals.h"
 #include "platform/window_presence.h"
 #include "server/jobs_left_queued.h"
 #include "server/program/headless_front.h"
@@ -33,29 +30,6 @@ namespace {
 
 constexpr int kTickMs = 1000;
 
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
-}
-
-// SIGTERM and SIGINT end the event loop through a socket pair, so the stop runs on the
-// main thread.
-void routeTerminationSignals(QCoreApplication& application) {
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
-        return;
-    }
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &application);
-    QObject::connect(notifier, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
-}
-
 struct TitleRequestHandlers {
     std::function<void()> raise;
     std::function<void()> close;
@@ -65,7 +39,16 @@ struct TitleRequestHandlers {
 // engine's CAPI layer is stopped before the loop's result is returned.
 int runEventLoop(QCoreApplication& application, ServerEngine& engine,
                  platform::WindowTitleSocket* titleSocket, const TitleRequestHandlers& handlers) {
-    routeTerminationSignals(application);
+    // SIGTERM and SIGINT end the event loop, so the stop runs on the main thread.
+    const std::unique_ptr<platform::TerminationSignals> terminationSignals =
+        platform::TerminationSignals::install();
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    if (terminationSignals) {
+        signalNotifier = std::make_unique<QSocketNotifier>(terminationSignals->descriptor(),
+                                                           QSocketNotifier::Read);
+        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &application,
+                         &QCoreApplication::quit);
+    }
     std::unique_ptr<QSocketNotifier> titleRequests;
     if (titleSocket != nullptr) {
         titleRequests =

@@ -1,26 +1,29 @@
-// Log lines of the headless server.
+// Log lines of the headless server: the front speaks under the program's own name, so its
+// lines carry no component.
 #include "headless_front.h"
 
-#include <syslog.h>
-
 #include <QCoreApplication>
-#include <iostream>
 #include <string>
 
 namespace server {
+namespace {
 
-HeadlessFront::HeadlessFront() {
-    openlog("tv_serv", LOG_PID, LOG_DAEMON);
+void logFrontLine(platform::LogLevel level, std::string_view text) {
+    platform::log(level, {}, text);
 }
 
+}  // namespace
+
 void HeadlessFront::showErrorBox(std::string_view title, std::string_view text) {
-    const std::string line = std::string(title) + ": " + std::string(text);
-    std::cerr << line << std::endl;
-    syslog(LOG_ERR, "%s", line.c_str());
+    logFrontLine(platform::LogLevel::Error, std::string(title) + ": " + std::string(text));
 }
 
 void HeadlessFront::showStatusText(std::string_view text) {
-    std::cerr << text << std::endl;
+    logFrontLine(platform::LogLevel::Info, text);
+}
+
+void HeadlessFront::showFault(std::string_view text) {
+    logFrontLine(platform::LogLevel::Warning, text);
 }
 
 void HeadlessFront::refreshChannelRow(ChannelIndex) {}
@@ -28,13 +31,14 @@ void HeadlessFront::refreshChannelRow(ChannelIndex) {}
 void HeadlessFront::showMessageCounter(std::string_view text) {
     if (text != messageCounter_) {
         messageCounter_ = text;
-        std::cerr << text << std::endl;
+        logFrontLine(platform::LogLevel::Info, text);
     }
 }
 
 void HeadlessFront::showPopup(std::string_view firstLine, std::string_view secondLine,
                               std::string_view) {
-    std::cerr << firstLine << " - " << secondLine << std::endl;
+    logFrontLine(platform::LogLevel::Info,
+                 std::string(firstLine) + " - " + std::string(secondLine));
 }
 
 void HeadlessFront::endProgram(int exitCode) {

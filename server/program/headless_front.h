@@ -1,10 +1,12 @@
-// The server without windows: message boxes and status texts go to the log (standard
-// error and the system log), call reports are logged, and boxes are answered with their
-// default button. The program ends when the engine asks for it.
+// The server without windows: message boxes, status texts, the message counter and popups
+// go to the log, which for the headless server is standard error and the system log;
+// boxes are answered with their default button. The program ends when the engine asks
+// for it.
 #pragma once
 
 #include <string>
 
+#include "platform/logger.h"
 #include "server/call_report.h"
 #include "server/program_control.h"
 #include "server/server_notices.h"
@@ -13,10 +15,10 @@ namespace server {
 
 class HeadlessFront final : public ServerNotices, public CallReport, public ProgramControl {
 public:
-    HeadlessFront();
-
     void showErrorBox(std::string_view title, std::string_view text) override;
     void showStatusText(std::string_view text) override;
+    // Once, as a warning: the status text is a log line here.
+    void showFault(std::string_view text) override;
     void refreshChannelRow(ChannelIndex channel) override;
     // Logged when it changes.
     void showMessageCounter(std::string_view text) override;
@@ -34,6 +36,8 @@ public:
     void endProgram(int exitCode) override;
 
 private:
+    platform::ServiceLogSink log_{"tv_serv"};
+    platform::ScopedLogSink logInstalled_{log_};
     std::string messageCounter_;
 };
 

@@ -1,5 +1,5 @@
-// The logger: levels filter, the installed sink receives component and text, and a scoped
-// sink gives the previous one back.
+// The logger: levels filter, the installed sink receives component and text, a scoped
+// sink gives the previous one back, and lines on standard error show their component.
 #include "platform/logger.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,20 @@ TEST_F(LoggerTest, LinesBelowTheMinimumLevelAreDropped) {
     const auto entries = sink.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].text, "shown");
+}
+
+TEST_F(LoggerTest, StandardErrorShowsTheComponentUnlessItIsEmpty) {
+    platform::StandardErrorSink standardError;
+    platform::ServiceLogSink service("telvanta-test");
+    for (platform::LogSink* sink :
+         std::initializer_list<platform::LogSink*>{&standardError, &service}) {
+        platform::ScopedLogSink scope(*sink);
+        testing::internal::CaptureStderr();
+        platform::log(LogLevel::Warning, "server", "Leitung verloren");
+        platform::log(LogLevel::Error, {}, "Fehler: CAPI20 ist nicht installiert!");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "server: Leitung verloren\nFehler: CAPI20 ist nicht installiert!\n");
+    }
 }
 
 }  // namespace
