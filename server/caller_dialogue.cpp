@@ -2,7 +2,6 @@
 // entry, recordings, and the start and end of a call.
 #include "caller_dialogue.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,6 +12,7 @@
 #include "common/settings_vocabulary.h"
 #include "names/number_filter.h"
 #include "names/voice_mail_users.h"
+#include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/logger.h"
@@ -22,7 +22,6 @@
 namespace server {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 9;
 constexpr std::uint32_t kRepeatPauseMs = 3000;
 constexpr int kBytesPerSecond = 8000;
 constexpr int kMaximumPinFailures = 3;
@@ -72,8 +71,8 @@ std::string lastCharacters(std::string_view text, std::size_t count) {
 }
 
 long fileSize(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : -1;
+    const auto status = platform::fileStatus(path);
+    return status ? static_cast<long>(status->size) : -1;
 }
 
 }  // namespace
@@ -324,7 +323,7 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         return false;
     }
     OpenFile file(std::fopen(path->c_str(), "rb"));
-    if (!file || std::fseek(file.get(), kHeaderBytes, SEEK_SET) != 0) {
+    if (!file || std::fseek(file.get(), pcmconv::kPcmHeaderBytes, SEEK_SET) != 0) {
         addActivity(channel, std::string{'!', tagOf(kind)}, entryName);
         return false;
     }
@@ -412,7 +411,7 @@ bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas time
         return false;
     }
     if (digit == '*') {
-        std::fseek(r.playFile.get(), kHeaderBytes, SEEK_SET);
+        std::fseek(r.playFile.get(), pcmconv::kPcmHeaderBytes, SEEK_SET);
         return true;
     }
     if (digit == '#' && timer == TimerWas::Stopped) {
@@ -1049,7 +1048,7 @@ void CallerDialogue::stopRecording(ChannelIndex channel) {
     ChannelRecord& r = record(channel);
     r.recordFile.reset();
     stopTimer(channel);
-    const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
+    const long length = fileSize(r.recordPath) - static_cast<long>(pcmconv::kPcmHeaderBytes);
     const bool longEnough =
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond;
     // A name recording is the user's only name: it stays whatever its length.
@@ -1102,7 +1101,7 @@ void CallerDialogue::finishRecordingAtCallEnd(ChannelIndex channel) {
         return;
     }
     r.recordFile.reset();
-    const long length = fileSize(r.recordPath) - static_cast<long>(kHeaderBytes);
+    const long length = fileSize(r.recordPath) - static_cast<long>(pcmconv::kPcmHeaderBytes);
     const bool keep =
         length >= static_cast<long>(r.callProfile.minRecordLength) * kBytesPerSecond &&
         (isStep(r.step, RecordingStep::AnsweringMachine) ||
