@@ -8,8 +8,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/number_filter.h"
 #include "names/voice_mail_users.h"
 #include "platform/case_insensitive_path.h"

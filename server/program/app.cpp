@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/installation_paths.h"
+#include "common/settings/installation_paths.h"
 #include "names/names_context.h"
 #include "pcmconv/message_box.h"
 #include "platform/clock.h"

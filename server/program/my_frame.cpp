@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <optional>
 
-#include "common/popup.h"
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/desktop/popup.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "pcmconv/message_box.h"
 #include "server/program/program_commands.h"
 #include "server/program/server_icon.h"
