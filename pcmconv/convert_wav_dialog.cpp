@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "message_box.h"
+#include "common/desktop/message_box.h"
 #include "platform/case_insensitive_path.h"
 
 namespace pcmconv {
@@ -132,7 +132,8 @@ void ConvertWavDialog::runStage2() {
 }
 
 void ConvertWavDialog::refuse(ImportError error, const std::string& path) {
-    showMessageBox(this, importErrorText(error, path), "Fehler", MessageIcon::Error);
+    desktop::showMessageBox(this, importErrorText(error, path), "Fehler",
+                            desktop::MessageIcon::Error);
 }
 
 }  // namespace pcmconv
