@@ -3,7 +3,15 @@ BUILD_DIR ?= build
 JOBS ?= 2
 ARGS ?=
 
-.PHONY: all setup build test demo bench format clean
+# The engine's unit tests, run once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer by `make sanitize`, in a build directory of their own.
+SANITIZE_BUILD_DIR ?= build-sanitize
+SANITIZED_TESTS ?= settings_tests platform_tests names_tests pcmconv_tests tvpcm32_exports_tests \
+	tvpcm_cli_tests server_tests server_capi_tests
+empty :=
+space := $(empty) $(empty)
+
+.PHONY: all setup build test demo bench format format-check sanitize clean
 
 all: build
 
@@ -27,5 +35,16 @@ bench: build
 format:
 	cmake --build $(BUILD_DIR) --target format
 
+# Fails when a source file is not formatted as .clang-format says.
+format-check: setup
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) --target format-check
+
+sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVANTA_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD_DIR) -j$(JOBS) --target $(SANITIZED_TESTS)
+	ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j$(JOBS) --timeout 300 \
+		--no-tests=error -L '^($(subst $(space),|,$(strip $(SANITIZED_TESTS))))$$'
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)

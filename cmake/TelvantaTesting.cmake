@@ -1,5 +1,6 @@
 # telvanta_add_test(NAME SOURCES a.cpp b.cpp LIBRARIES lib1 lib2)
-# Builds one GoogleTest program and registers each of its tests with CTest.
+# Builds one GoogleTest program and registers each of its tests with CTest, labelled with the
+# program's name so that `ctest -L` can pick the tests of some programs (the sanitizer run).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -9,6 +10,6 @@ function(telvanta_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main
                                           GTest::gmock)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT
+        PROPERTIES LABELS ${name} ENVIRONMENT
             "TELVANTA_HEADLESS=1;TELVANTA_AUDIO_DEVICE=null;TELVANTA_RESTART_COMMAND=true")
 endfunction()

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "names/number_filter.h"
 
 namespace names {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "names/job_file.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"

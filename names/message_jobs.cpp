@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "names/call_action.h"
 #include "names/call_jobs.h"
 #include "names/command_run.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <optional>
 
-#include "common/installation_paths.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/installation_paths.h"
+#include "common/settings/settings_vocabulary.h"
 #include "platform/directories.h"
 
 namespace names {

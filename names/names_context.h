@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/installation_paths.h"
+#include "common/settings/installation_paths.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 

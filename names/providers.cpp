@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "common/holiday_file.h"
-#include "common/settings_store.h"
+#include "common/settings/holiday_file.h"
+#include "common/settings/settings_store.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "platform/case_fold.h"

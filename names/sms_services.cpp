@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/job_file.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"

@@ -1,7 +1,7 @@
 // Keypad codes of time profile names and the lookups built on them.
 #include "time_profile_shortcut.h"
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/names_context.h"
 #include "names/telbook_file.h"
 #include "platform/case_fold.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "names/telbook_file.h"

@@ -8,7 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "message_box.h"
+#include "common/desktop/message_box.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 
 namespace pcmconv {
@@ -130,7 +131,8 @@ void ConvertWavDialog::runStage2() {
 }
 
 void ConvertWavDialog::refuse(ImportError error, const std::string& path) {
-    showMessageBox(this, importErrorText(error, path), "Fehler", MessageIcon::Error);
+    desktop::showMessageBox(this, importErrorText(error, path), "Fehler",
+                            desktop::MessageIcon::Error);
 }
 
 }  // namespace pcmconv

@@ -5,9 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "common/desktop/display_check.h"
+#include "common/desktop/message_box.h"
 #include "convert_wav_dialog.h"
 #include "line_coding.h"
-#include "message_box.h"
 #include "pcm_to_wav.h"
 #include "platform/directories.h"
 #include "platform/file_attributes.h"
@@ -55,7 +56,7 @@ std::string intermediatePath() {
 }
 
 void showError(const std::string& text) {
-    pcmconv::showMessageBox(nullptr, text, "Fehler", pcmconv::MessageIcon::Error);
+    desktop::showMessageBox(nullptr, text, "Fehler", desktop::MessageIcon::Error);
 }
 
 }  // namespace
@@ -139,7 +140,7 @@ void OWL_ConvertWav(const char* pcmPath, const char* wavPath, QWidget* parent) {
         return;
     }
     const std::string intermediate = intermediatePath();
-    if (pcmconv::isHeadless()) {
+    if (desktop::isHeadless()) {
         std::string failedPath;
         const pcmconv::ImportError error =
             pcmconv::importWav(wavPath, pcmPath, intermediate, failedPath);

@@ -16,7 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "pcmconv/message_box.h"
+#include "common/desktop/display_check.h"
+#include "common/desktop/message_box.h"
 #include "pcmconv/tvpcm32.h"
 #include "platform/directories.h"
 #include "platform/program_information.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     for (int n = 1; n < argc; ++n) {
         arguments.push_back(QString::fromLocal8Bit(argv[n]));
     }
-    const bool windows = pcmconv::displayAvailable();
+    const bool windows = desktop::displayAvailable();
     std::unique_ptr<QApplication> application;
     if (windows) {
         application = std::make_unique<QApplication>(argc, argv);
@@ -69,9 +70,9 @@ int main(int argc, char** argv) {
 
     switch (player::decideStartup(arguments)) {
         case player::Startup::ShowHint:
-            pcmconv::showMessageBox(nullptr, player::kHintText.toStdString(),
+            desktop::showMessageBox(nullptr, player::kHintText.toStdString(),
                                     player::kHintTitle.toStdString(),
-                                    pcmconv::MessageIcon::Information);
+                                    desktop::MessageIcon::Information);
             return EXIT_SUCCESS;
         case player::Startup::QuitSilently:
             return EXIT_SUCCESS;

@@ -3,9 +3,9 @@
 
 #include <cctype>
 
-#include "common/holiday_file.h"
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/holiday_file.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/time_profile_shortcut.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/number_filter.h"
 #include "names/voice_mail_users.h"
 #include "pcmconv/pcm_file_header.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "platform/termination_signals.h"
 #include "platform/text_format.h"
 

@@ -1,7 +1,7 @@
 // The channel view's row texts, colours and menu rules.
 #include "channel_row.h"
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "server/dialogue_states.h"
 
 namespace server {

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/number_filter.h"
 #include "names/providers.h"
 #include "server/activity_list.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/time_texts.h"
 #include "names/voice_mail_users.h"
 #include "platform/case_fold.h"

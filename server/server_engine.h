@@ -13,7 +13,7 @@
 
 #include <chrono>
 
-#include "common/installation_paths.h"
+#include "common/settings/installation_paths.h"
 #include "names/phone_book.h"
 #include "platform/clock.h"
 #include "server/call_profile_lookup.h"

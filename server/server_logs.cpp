@@ -1,9 +1,9 @@
 // Records of phone.log, telvanta.log and dial.log, and the incoming-call report.
 #include "server_logs.h"
 
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
-#include "common/show_msn_filter.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
+#include "common/settings/show_msn_filter.h"
 #include "names/call_action.h"
 #include "names/file_start.h"
 #include "names/number_filter.h"

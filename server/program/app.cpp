@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "common/installation_paths.h"
+#include "common/desktop/display_check.h"
+#include "common/desktop/message_box.h"
+#include "common/settings/installation_paths.h"
 #include "names/names_context.h"
-#include "pcmconv/message_box.h"
 #include "platform/clock.h"
 #include "platform/termination_signals.h"
 #include "platform/window_presence.h"
@@ -106,12 +107,12 @@ int App::run(int argc, char** argv) {
     const platform::InstanceClaim claim = platform::claimSingleInstance(MyFrame::kTitle);
     if (claim.start == platform::InstanceStart::UnsafeDirectory) {
         // Whatever listens there could be anybody's program: neither ask it nor start beside it.
-        pcmconv::showMessageBox(nullptr, claim.problem + " Der Server startet nicht.",
-                                "Kritischer Fehler", pcmconv::MessageIcon::Error);
+        desktop::showMessageBox(nullptr, claim.problem + " Der Server startet nicht.",
+                                "Kritischer Fehler", desktop::MessageIcon::Error);
         return EXIT_FAILURE;
     }
     if (claim.start == platform::InstanceStart::AnotherRaised) {
-        if (!pcmconv::displayAvailable()) {
+        if (!desktop::displayAvailable()) {
             std::fputs(
                 "tv_serv: Der Sprachserver läuft bereits; er wurde benachrichtigt, "
                 "dieser Start endet.\n",
@@ -122,7 +123,7 @@ int App::run(int argc, char** argv) {
     const settings::InstallationPaths paths = settings::locateInstallation();
     names::initializeNames(paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
                            paths.settingsFile);
-    if (pcmconv::displayAvailable()) {
+    if (desktop::displayAvailable()) {
         return runWithWindows(argc, argv, paths, claim.socket.get());
     }
     return runHeadless(argc, argv, paths, claim.socket.get());

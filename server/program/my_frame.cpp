@@ -13,10 +13,10 @@
 #include <QToolBar>
 #include <optional>
 
-#include "common/popup.h"
-#include "common/settings_store.h"
-#include "common/settings_vocabulary.h"
-#include "pcmconv/message_box.h"
+#include "common/desktop/message_box.h"
+#include "common/desktop/popup.h"
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "server/program/program_commands.h"
 #include "server/program/server_icon.h"
 #include "server/program/t_main.h"
@@ -225,8 +225,8 @@ void MyFrame::toggleFromTray() {
 }
 
 void MyFrame::showErrorBox(std::string_view title, std::string_view text) {
-    pcmconv::showMessageBox(this, std::string(text), std::string(title),
-                            pcmconv::MessageIcon::Error);
+    desktop::showMessageBox(this, std::string(text), std::string(title),
+                            desktop::MessageIcon::Error);
 }
 
 void MyFrame::showStatusText(std::string_view text) {

@@ -1,8 +1,8 @@
 // Starting the other programs of the system from the server.
 #include "program_commands.h"
 
+#include "common/desktop/message_box.h"
 #include "names/help_page.h"
-#include "pcmconv/message_box.h"
 #include "platform/program_start.h"
 
 namespace server {
@@ -18,12 +18,12 @@ void openManual(const std::string& helpDirectory, QWidget* parent) {
         case names::HelpOutcome::Opened:
             return;
         case names::HelpOutcome::NoBrowser:
-            pcmconv::showMessageBox(parent, "Kein HTML-Browser gefunden.", "Telvanta",
-                                    pcmconv::MessageIcon::Error);
+            desktop::showMessageBox(parent, "Kein HTML-Browser gefunden.", "Telvanta",
+                                    desktop::MessageIcon::Error);
             return;
         case names::HelpOutcome::FileMissing:
-            pcmconv::showMessageBox(parent, "Hilfedatei wurde nicht gefunden", "Telvanta",
-                                    pcmconv::MessageIcon::Error);
+            desktop::showMessageBox(parent, "Hilfedatei wurde nicht gefunden", "Telvanta",
+                                    desktop::MessageIcon::Error);
             return;
     }
 }

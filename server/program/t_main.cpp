@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "names/number_filter.h"
 #include "names/providers.h"
 #include "server/channel_row.h"

@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "common/my_list_window.h"
+#include "common/desktop/my_list_window.h"
 #include "server/server_engine.h"
 
 class QCheckBox;

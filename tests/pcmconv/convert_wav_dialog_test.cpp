@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/desktop/message_box.h"
 #include "pcmconv/line_coding.h"
-#include "pcmconv/message_box.h"
 #include "test_files.h"
 
 using pcmconv::ConvertWavDialog;
@@ -38,13 +38,13 @@ private:
 
 void ConvertWavDialogTest::init() {
     boxes_.clear();
-    pcmconv::setMessageBoxSink([this](const std::string& text, const std::string& title) {
+    desktop::setMessageBoxSink([this](const std::string& text, const std::string& title) {
         boxes_.emplace_back(text, title);
     });
 }
 
 void ConvertWavDialogTest::cleanup() {
-    pcmconv::setMessageBoxSink({});
+    desktop::setMessageBoxSink({});
 }
 
 void ConvertWavDialogTest::importsAndClosesItself() {

@@ -26,7 +26,8 @@ TEST(PromptSet, EveryPromptOfTheTableIsGenerated) {
         const std::optional<std::string> bytes = platform::readFileBytes(path);
         ASSERT_TRUE(bytes.has_value()) << path;
         EXPECT_EQ(bytes->substr(0, 4), "PCMa") << path;
-        EXPECT_GE(bytes->size(), kHeaderBytes + kQuarterSecond) << path << " holds hardly any speech";
+        EXPECT_GE(bytes->size(), kHeaderBytes + kQuarterSecond)
+            << path << " holds hardly any speech";
         ++prompts;
     }
     EXPECT_GT(prompts, 0);

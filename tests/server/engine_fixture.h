@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "common/installation_paths.h"
+#include "common/settings/installation_paths.h"
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "server/server_engine.h"

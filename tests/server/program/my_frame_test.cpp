@@ -12,8 +12,8 @@
 #include <QTest>
 #include <memory>
 
-#include "common/installation_paths.h"
-#include "common/popup.h"
+#include "common/desktop/popup.h"
+#include "common/settings/installation_paths.h"
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"

@@ -1,5 +1,5 @@
 // The sizing frame of windows without a caption.
-#include "common/sizing_frame.h"
+#include "common/desktop/sizing_frame.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // TMyListWindow: the multi-column list of the desktop programs.
-#include "common/my_list_window.h"
+#include "common/desktop/my_list_window.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

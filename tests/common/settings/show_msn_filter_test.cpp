@@ -1,5 +1,5 @@
 // The ShowMSN filter: prefixes in capitals, the entry and list limits.
-#include "common/show_msn_filter.h"
+#include "common/settings/show_msn_filter.h"
 
 #include <gtest/gtest.h>
 

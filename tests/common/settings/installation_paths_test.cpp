@@ -1,5 +1,5 @@
 // Locating an installation: program, working and help directories.
-#include "common/installation_paths.h"
+#include "common/settings/installation_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The rows of a multi-column list window.
-#include "common/list_row_model.h"
+#include "common/desktop/list_row_model.h"
 
 #include <algorithm>
 #include <new>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "platform/profile_file.h"
 
 namespace settings {

@@ -1,16 +1,15 @@
 // Message boxes on the screen or, without one, on standard error and the system log.
-#include "message_box.h"
+#include "common/desktop/message_box.h"
 
 #include <syslog.h>
 
-#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-namespace pcmconv {
+#include "common/desktop/display_check.h"
+
+namespace desktop {
 namespace {
 
 MessageBoxSink& sink() {
@@ -18,31 +17,7 @@ MessageBoxSink& sink() {
     return instance;
 }
 
-bool environmentSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
-
 }  // namespace
-
-bool displayAvailable() {
-    const char* headless = std::getenv("TELVANTA_HEADLESS");
-    if (headless != nullptr && std::strcmp(headless, "1") == 0) {
-        return false;
-    }
-    // The offscreen and minimal platforms have no display either, but can run widgets.
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && (std::strncmp(platform, "offscreen", 9) == 0 ||
-                                std::strncmp(platform, "minimal", 7) == 0)) {
-        return true;
-    }
-    return environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY");
-}
-
-bool isHeadless() {
-    return !displayAvailable() ||
-           qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr;
-}
 
 void showMessageBox(QWidget* parent, const std::string& text, const std::string& title,
                     MessageIcon icon) {
@@ -75,4 +50,4 @@ void setMessageBoxSink(MessageBoxSink newSink) {
     sink() = std::move(newSink);
 }
 
-}  // namespace pcmconv
+}  // namespace desktop

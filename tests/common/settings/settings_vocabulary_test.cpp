@@ -1,12 +1,12 @@
 // The settings vocabulary: consistent defaults, unique names, and reads through it.
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <set>
 
-#include "common/settings_store.h"
+#include "common/settings/settings_store.h"
 #include "platform/case_fold.h"
 #include "tests/support/temporary_directory.h"
 

@@ -1,6 +1,6 @@
 // The multi-column list window on the offscreen platform: the three numberings of its rows,
 // drawing (bands, empty cells, shortened texts), stored column widths and its reports.
-#include "common/my_list_window.h"
+#include "common/desktop/my_list_window.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 // The ShowMSN filter.
-#include "common/show_msn_filter.h"
+#include "common/settings/show_msn_filter.h"
 
 #include <algorithm>
 

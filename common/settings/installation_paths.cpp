@@ -1,7 +1,7 @@
 // Start-up location of the program, working and help directories.
 #include "installation_paths.h"
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "platform/directories.h"
 
 namespace settings {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "common/list_row_model.h"
+#include "common/desktop/list_row_model.h"
 
 namespace desktop {
 

@@ -1,5 +1,5 @@
 // TPopup: the announcement popup.
-#include "common/popup.h"
+#include "common/desktop/popup.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "common/sizing_frame.h"
+#include "common/desktop/sizing_frame.h"
 #include "names/file_start.h"
 
 namespace desktop {

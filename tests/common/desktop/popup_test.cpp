@@ -1,6 +1,6 @@
 // The announcement popup on the offscreen platform: one popup per program, refreshing, the
 // close timer, "Start" and every way of closing.
-#include "common/popup.h"
+#include "common/desktop/popup.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Looking a day up in the holiday file.
-#include "common/holiday_file.h"
+#include "common/settings/holiday_file.h"
 
-#include "common/settings_vocabulary.h"
+#include "common/settings/settings_vocabulary.h"
 #include "platform/profile_file.h"
 #include "platform/text_format.h"
 
