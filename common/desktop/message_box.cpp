@@ -1,13 +1,11 @@
 // Message boxes on the screen or, without one, on standard error and the system log.
 #include "common/desktop/message_box.h"
 
-#include <syslog.h>
-
 #include <QMessageBox>
 #include <QString>
-#include <cstdio>
 
 #include "common/desktop/display_check.h"
+#include "platform/logger.h"
 
 namespace desktop {
 namespace {
@@ -26,9 +24,13 @@ void showMessageBox(QWidget* parent, const std::string& text, const std::string&
         return;
     }
     if (isHeadless()) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-        syslog(icon == MessageIcon::Information ? LOG_INFO : LOG_WARNING, "%s: %s", title.c_str(),
-               text.c_str());
+        // Nobody sees a window: the box becomes a line on standard error and in the system log.
+        const platform::LogEntry line{icon == MessageIcon::Information
+                                          ? platform::LogLevel::Info
+                                          : platform::LogLevel::Warning,
+                                      title, text};
+        platform::StandardErrorSink().write(line);
+        platform::SystemLogSink().write(line);
         return;
     }
     const QString qtText = QString::fromStdString(text);
