@@ -11,8 +11,8 @@
 #include <numbers>
 #include <vector>
 
-#include "server/voice_coding.h"
-#include "server/voice_streaming.h"
+#include "server/line/voice_coding.h"
+#include "server/line/voice_streaming.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "platform/clock.h"
 #include "platform/termination_signals.h"
 #include "platform/window_presence.h"
-#include "server/jobs_left_queued.h"
+#include "server/engine/server_engine.h"
+#include "server/jobs/jobs_left_queued.h"
 #include "server/program/headless_front.h"
 #include "server/program/my_frame.h"
-#include "server/qt_main_thread_loop.h"
-#include "server/server_engine.h"
+#include "server/program/qt_main_thread_loop.h"
 
 namespace server {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/logger.h"
-#include "server/call_report.h"
-#include "server/program_control.h"
-#include "server/server_notices.h"
+#include "server/front/call_report.h"
+#include "server/front/program_control.h"
+#include "server/front/server_notices.h"
 
 namespace server {
 

@@ -17,10 +17,10 @@
 #include "common/desktop/popup.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
+#include "server/engine/server_engine.h"
 #include "server/program/program_commands.h"
 #include "server/program/server_icon.h"
 #include "server/program/t_main.h"
-#include "server/server_engine.h"
 
 namespace server {
 

@@ -10,10 +10,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "server/call_report.h"
+#include "server/front/call_report.h"
+#include "server/front/program_control.h"
+#include "server/front/server_notices.h"
 #include "server/program/program_commands.h"
-#include "server/program_control.h"
-#include "server/server_notices.h"
 
 class QLabel;
 class QMenu;

@@ -12,7 +12,7 @@
 #include "common/settings/settings_store.h"
 #include "names/number_filter.h"
 #include "names/providers.h"
-#include "server/channel_row.h"
+#include "server/engine/channel_row.h"
 #include "server/program/transfer_dialog.h"
 
 namespace server {

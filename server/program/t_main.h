@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "common/desktop/my_list_window.h"
-#include "server/server_engine.h"
+#include "server/engine/server_engine.h"
 
 class QCheckBox;
 class QMenu;

@@ -9,7 +9,7 @@
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/text_file.h"
-#include "server/voice_coding.h"
+#include "server/line/voice_coding.h"
 #include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 

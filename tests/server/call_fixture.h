@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "platform/clock.h"
-#include "server/capi_binding.h"
-#include "server/connection_control.h"
+#include "server/capi/capi_binding.h"
+#include "server/line/connection_control.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_notices.h"
 #include "tests/server/simulated_line.h"

@@ -1,5 +1,5 @@
 // Time profiles, holidays and call profile settings.
-#include "server/call_profile_lookup.h"
+#include "server/dialogue/call_profile_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Edge cases of the caller dialogue on the simulated line.
-#include "server/caller_dialogue.h"
+#include "server/dialogue/caller_dialogue.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/text_encoding.h"
-#include "server/activity_list.h"
+#include "server/channel/activity_list.h"
 #include "tests/server/engine_fixture.h"
 #include "tests/support/case_name.h"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "server/voice_coding.h"
+#include "server/line/voice_coding.h"
 
 namespace testing_support {
 

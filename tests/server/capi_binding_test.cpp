@@ -1,5 +1,5 @@
 // Start and stop of the CAPI layer through the real libcapi20 against the simulated exchange.
-#include "server/capi_binding.h"
+#include "server/capi/capi_binding.h"
 
 #include <gtest/gtest.h>
 

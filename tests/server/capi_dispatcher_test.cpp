@@ -1,5 +1,5 @@
 // Routing of indications and confirmations to the connection control, with their answers.
-#include "server/capi_dispatcher.h"
+#include "server/capi/capi_dispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A CAPI line that goes away under a running engine: the call in progress ends and is
 // logged, the loss is said, and CAPI comes back by itself when the line returns.
-#include "server/capi_line_watch.h"
+#include "server/capi/capi_line_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/case_insensitive_path.h"
 #include "platform/text_file.h"
-#include "server/voice_coding.h"
+#include "server/line/voice_coding.h"
 #include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 

@@ -1,5 +1,5 @@
 // The server's CAPI messages, decoded again with libcapi20 to check every parameter.
-#include "server/capi_message_sender.h"
+#include "server/capi/capi_message_sender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Positional decoding of the CAPI registration parameters.
-#include "server/capi_settings.h"
+#include "server/capi/capi_settings.h"
 
 #include <gtest/gtest.h>
 

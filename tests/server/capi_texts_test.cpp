@@ -1,5 +1,5 @@
 // Info, reason and CIP texts.
-#include "server/capi_texts.h"
+#include "server/capi/capi_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the channel view shows of a channel record, and which row commands it offers.
-#include "server/channel_row.h"
+#include "server/engine/channel_row.h"
 
 #include <gtest/gtest.h>
 

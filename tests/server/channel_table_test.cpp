@@ -1,5 +1,5 @@
 // Allocation and release of channel records: every call starts from a clean record.
-#include "server/channel_table.h"
+#include "server/channel/channel_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The life of calls on the simulated exchange: incoming, outgoing, cleared by either side.
-#include "server/connection_control.h"
+#include "server/line/connection_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the channel view shows for each dialogue state: every row of the state table.
-#include "server/dialogue_states.h"
+#include "server/channel/dialogue_states.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/logger.h"
-#include "server/caller_dialogue.h"
+#include "server/dialogue/caller_dialogue.h"
 #include "tests/server/engine_fixture.h"
 #include "tests/support/case_name.h"
 

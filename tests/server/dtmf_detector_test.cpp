@@ -1,5 +1,5 @@
 // In-band DTMF detection of tones that went through the line coding.
-#include "server/dtmf_detector.h"
+#include "server/line/dtmf_detector.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pcmconv/line_coding.h"
-#include "server/voice_coding.h"
+#include "server/line/voice_coding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/settings/installation_paths.h"
 #include "names/names_context.h"
 #include "platform/clock.h"
-#include "server/server_engine.h"
+#include "server/engine/server_engine.h"
 #include "tests/server/manual_loop.h"
 #include "tests/server/recording_notices.h"
 #include "tests/server/simulated_line.h"

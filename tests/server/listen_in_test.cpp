@@ -1,5 +1,5 @@
 // Listening in: opening the sound output and queueing received and sent audio side by side.
-#include "server/listen_in.h"
+#include "server/line/listen_in.h"
 
 #include <gtest/gtest.h>
 

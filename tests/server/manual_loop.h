@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-#include "server/main_thread_loop.h"
+#include "server/front/main_thread_loop.h"
 
 namespace testing_support {
 

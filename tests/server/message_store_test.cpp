@@ -1,5 +1,5 @@
 // The message store: recordings, counters, mailbox routing and the nightly clean-up.
-#include "server/message_store.h"
+#include "server/messages/message_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The operator's transfer from the server window, on calls of the simulated line.
 #include <gtest/gtest.h>
 
-#include "server/caller_dialogue.h"
+#include "server/dialogue/caller_dialogue.h"
 #include "tests/server/engine_fixture.h"
 
 namespace {

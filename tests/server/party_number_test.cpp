@@ -1,5 +1,5 @@
 // Party number structures: building, copying received ones, and the texts users see.
-#include "server/party_number.h"
+#include "server/capi/party_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Hand-overs from another thread into the Qt main thread.
-#include "server/qt_main_thread_loop.h"
+#include "server/program/qt_main_thread_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "server/capi_event_handler.h"
+#include "server/capi/capi_event_handler.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "server/server_notices.h"
+#include "server/front/server_notices.h"
 
 namespace testing_support {
 

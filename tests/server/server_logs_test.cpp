@@ -1,5 +1,5 @@
 // phone.log, telvanta.log and dial.log records and the incoming-call report.
-#include "server/server_logs.h"
+#include "server/logs/server_logs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

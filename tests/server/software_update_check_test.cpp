@@ -1,6 +1,6 @@
 // The update folder check: due only after the interval, ready only when the folder held the
 // same non-zero size at two checks and no empty file.
-#include "server/software_update_check.h"
+#include "server/engine/software_update_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

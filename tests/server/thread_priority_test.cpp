@@ -1,5 +1,5 @@
 // Priority names of the receive thread.
-#include "server/thread_priority.h"
+#include "server/capi/thread_priority.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

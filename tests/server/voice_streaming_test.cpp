@@ -1,5 +1,5 @@
 // Prompts and tones to the caller, DTMF and recordings from the caller, on the simulated line.
-#include "server/voice_streaming.h"
+#include "server/line/voice_streaming.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <numbers>
 
-#include "server/voice_coding.h"
+#include "server/line/voice_coding.h"
 #include "tests/server/call_fixture.h"
 
 namespace {

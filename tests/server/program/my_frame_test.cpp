@@ -17,9 +17,9 @@
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
-#include "server/jobs_left_queued.h"
+#include "server/engine/server_engine.h"
+#include "server/jobs/jobs_left_queued.h"
 #include "server/program/t_main.h"
-#include "server/server_engine.h"
 #include "tests/server/manual_loop.h"
 #include "tests/support/temporary_directory.h"
 

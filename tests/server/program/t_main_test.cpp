@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "names/telbook_record.h"
-#include "server/caller_dialogue.h"
+#include "server/dialogue/caller_dialogue.h"
 #include "server/program/transfer_dialog.h"
 #include "tests/server/engine_fixture.h"
 

@@ -1,0 +1,165 @@
+// CallerDialogue: the state machine every call runs through, driven by the dialogue timer,
+// DTMF digits, connection events, the end of a played file and the entry into a state.
+//
+//   from             event                      to
+//   Idle             Connection 2 (incoming)    Ringing
+//   Ringing          Timer (ring delay over)    Announcement, step none; the call is accepted
+//   Announcement     Connection 16              Announcement: Greeting, MessagesWaiting or
+//                                               StartAnnouncement (or Menu with menuOnly)
+//   Announcement     PlaybackEnded after the    Recording (answering machine), ConnectingOnward,
+//                    start announcement         or the 3-second pause before a repetition
+//   Announcement     Digit (service key)        NumberEntry, PinEntry or a service's state
+//   NumberEntry      Digit (number complete)    PinEntry, MessageForUser, or back
+//   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
+//                                               NameRecording)
+//   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
+//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement)
+//   a service state  any (service not offered)  Announcement, "error.pcm"
+//   any              Connection 1               recording kept or discarded, call log
+//
+// Every event enters through dispatchDialogueEvent on the main thread; a handler may raise
+// a further event, which is handled before it returns. Every state change goes through
+// changeState, which traces it. A state whose service is not there answers its first event
+// with "error.pcm" and the way back to the announcement.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/profile_file.h"
+#include "server/channel/channel_table.h"
+#include "server/dialogue/call_profile_lookup.h"
+#include "server/front/server_notices.h"
+#include "server/line/connection_control.h"
+#include "server/line/dialogue_events.h"
+#include "server/line/listen_in.h"
+#include "server/logs/server_logs.h"
+#include "server/messages/message_store.h"
+
+namespace server {
+
+enum class PromptKind {
+    ProgramDirectory = 0,
+    System = 1,
+    Mailbox = 2,
+    Greeting = 3,
+    Board = 4,
+    BoardInbox = 5,
+};
+
+enum class IfMissing { Continue, HangUp };
+enum class LogIdentification { Silently, ToActivityList };
+
+struct DialogueServices {
+    ChannelTable& channels;
+    ConnectionControl& control;
+    ServerLogs& logs;
+    MessageStore& store;
+    CallProfileLookup& profiles;
+    ListenIn& listenIn;
+    ServerNotices& notices;
+    CallReport& report;
+    platform::Clock& clock;
+    platform::ProfileFile settingsFile;
+    std::string programDirectory;  // ends in '/'
+    std::string workingDirectory;  // ends in '/'
+};
+
+// The operator may connect the caller onward: a call that neither rings (1), nor is being
+// connected onward already (32), nor is a call-back (38).
+bool operatorMayTransfer(const ChannelRecord& record);
+
+class CallerDialogue final : public DialogueEventSink {
+public:
+    explicit CallerDialogue(DialogueServices services);
+
+    void dispatchDialogueEvent(ChannelIndex channel, const DialogueEvent& event) override;
+
+    // Plays a prompt file; false when it could not be started.
+    bool playPrompt(ChannelIndex channel, std::string_view name, IfMissing ifMissing,
+                    PromptKind kind);
+    void returnToAnnouncement(ChannelIndex channel, std::optional<std::string_view> prompt);
+    void returnToCaller(ChannelIndex channel, std::optional<std::string_view> prompt);
+    void enterNextState(ChannelIndex channel);
+    // '*' restarts, '#' skips (timer stopped) or replays the announcement (timer running).
+    bool handlePlaybackKeys(ChannelIndex channel, char digit);
+    void beep(ChannelIndex channel, unsigned increment, int blocks);
+    // `code`: the entry's two code characters as text ("%_", "§_").
+    void addActivity(ChannelIndex channel, std::string_view code, std::string_view text);
+
+    // The answering decision.
+    void onIncomingCall(ChannelIndex channel);
+    void onRingDelayExpired(ChannelIndex channel);
+    bool identifyCaller(ChannelIndex channel, std::string_view callerNumber, LogIdentification log);
+
+    // The message store's recordings.
+    void startAnsweringMachineRecording(ChannelIndex channel);
+
+    // The operator at the server window connects the caller onward to `number`: the caller
+    // hears "wait.pcm", then the transfer runs in state 32 and comes back to the
+    // announcement when it fails. False, with nothing changed, without a number or when
+    // the channel has no call, still rings, is connected onward already or is a call-back.
+    bool transferByOperator(ChannelIndex channel, std::string_view number);
+
+    static constexpr unsigned kStartToneIncrement = 1000;
+    static constexpr std::size_t kDigitDisplayLimit = 50;
+    // What a caller hears who reaches a state without a service behind it.
+    static constexpr std::string_view kServiceNotOfferedPrompt = "error.pcm";
+
+private:
+    ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
+    void handleEvent(ChannelIndex channel, const DialogueEvent& event);
+    void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0);
+    // The one place where the dialogue state changes; traces "channel n: old -> new (event)".
+    void changeState(ChannelIndex channel, DialogueState next);
+    void enterState(ChannelIndex channel, DialogueState state);
+    void startTimer(ChannelIndex channel, std::uint32_t milliseconds);
+    void stopTimer(ChannelIndex channel);
+    void showDigit(ChannelIndex channel, char digit);
+    std::string promptPath(ChannelIndex channel, std::string_view name, PromptKind kind) const;
+    void addPlayedFileEntry(ChannelIndex channel, const std::string& path, PromptKind kind);
+    void hangUp(ChannelIndex channel) { services_.control.hangUp(channel); }
+    // The keys during playback, with the timer as it was when the key came.
+    enum class TimerWas { Stopped, Running };
+    bool playbackKey(ChannelIndex channel, char digit, TimerWas timer);
+
+    void onConnection(ChannelIndex channel, ConnectionPhase phase);
+    void onCallConnected(ChannelIndex channel);
+    void startDialogue(ChannelIndex channel);
+    bool playCallerGreeting(ChannelIndex channel);
+    bool hasMessages(std::string_view userNumber) const;
+    void playStartAnnouncement(ChannelIndex channel);
+    void onCallCleared(ChannelIndex channel);
+
+    // The dispatcher's one switch over the states, one handler for each.
+    void handleState(ChannelIndex channel, const DialogueEvent& event);
+    void serviceNotOffered(ChannelIndex channel);
+    void ringing(ChannelIndex channel, const DialogueEvent& event);
+    void announcement(ChannelIndex channel, const DialogueEvent& event);
+    void serviceKey(ChannelIndex channel, char key);
+    void startNumberEntry(ChannelIndex channel, DialogueState nextState, std::string_view prompt,
+                          std::string_view nextPrompt);
+    void startSystemPinEntry(ChannelIndex channel, DialogueState nextState);
+    void numberEntry(ChannelIndex channel, char digit);
+    // The typed user exists with a PIN: ask for it, then go on to nextState.
+    void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
+    void pinEntry(ChannelIndex channel, char digit);
+    void userIdentified(ChannelIndex channel);
+    void recording(ChannelIndex channel, const DialogueEvent& event);
+    void messageForUser(ChannelIndex channel, const DialogueEvent& event);
+    void stopRecording(ChannelIndex channel);
+    // What was stored is kept or removed as at the end of the call; the caller is told.
+    void recordingNotStored(ChannelIndex channel);
+    void finishRecordingAtCallEnd(ChannelIndex channel);
+    void storeVoiceCode(ChannelIndex channel);
+    std::string userPin(std::string_view userNumber) const;
+
+    DialogueServices services_;
+    // The event being handled, for the trace of the state changes it causes; nullptr when
+    // a change comes from outside an event (the operator's transfer).
+    const DialogueEvent* handledEvent_ = nullptr;
+};
+
+}  // namespace server

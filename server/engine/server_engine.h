@@ -1,0 +1,105 @@
+// ServerEngine: the voice server's engine put together, for the program and for tests.
+//
+//   CAPI receive thread ─hand-over─▶ CapiBinding ─▶ ConnectionControl ─▶ CallerDialogue
+//   1-second timer ─▶ timerTick: the first tick starts CAPI; later ones watch the CAPI
+//   line (a lost line is stopped and started again with a growing delay), run the channel
+//   timers, the call-back jobs while controller 1 is free, and every eleventh tick the
+//   slow pass (jobs; with no call: clean-up, software update, phone book, message
+//   counter, automatic restart)
+//
+// The windows (or, headless, the log) see the engine only through ServerNotices,
+// CallReport and ProgramControl; the job processing through ServerJobs.
+#pragma once
+
+#include <chrono>
+
+#include "common/settings/installation_paths.h"
+#include "names/phone_book.h"
+#include "platform/clock.h"
+#include "server/capi/capi_binding.h"
+#include "server/capi/capi_line_watch.h"
+#include "server/dialogue/call_profile_lookup.h"
+#include "server/dialogue/caller_dialogue.h"
+#include "server/engine/software_update_check.h"
+#include "server/front/disk_full_notice.h"
+#include "server/front/main_thread_loop.h"
+#include "server/front/program_control.h"
+#include "server/line/connection_control.h"
+#include "server/logs/server_logs.h"
+#include "server/messages/message_store.h"
+
+namespace server {
+
+class ServerEngine {
+public:
+    ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
+                 MainThreadLoop& loop, ServerNotices& notices, CallReport& report, ServerJobs& jobs,
+                 ProgramControl& program);
+    ServerEngine(const ServerEngine&) = delete;
+    ServerEngine& operator=(const ServerEngine&) = delete;
+    ~ServerEngine();
+
+    // The one-second timer. The first call starts the server (a failed start ends the
+    // program with -1); later calls run the tick. A tick that is still running (a message
+    // box opened inside it) is not entered again.
+    void timerTick();
+
+    // The start of the first tick: message directories, CAPI, phone book, start log; false
+    // when CAPI could not start (the reason was shown).
+    [[nodiscard]] bool start();
+    void stop();
+    bool ready() const { return ready_; }
+
+    ChannelTable& channels() { return channels_; }
+    ConnectionControl& control() { return control_; }
+    CapiBinding& capi() { return binding_; }
+    const CapiLineWatch& lineWatch() const { return lineWatch_; }
+    CallerDialogue& dialogue() { return dialogue_; }
+    MessageStore& store() { return store_; }
+
+    ListenIn& listenIn() { return listenIn_; }
+    names::PhoneBook& phoneBook() { return phoneBook_; }
+    const platform::ProfileFile& settings() const { return settingsFile_; }
+    const settings::InstallationPaths& paths() const { return paths_; }
+
+    // Ticks from one slow pass to the next.
+    static constexpr int kSlowPassEvery = 11;
+
+private:
+    void tick();
+    void idleMaintenance();
+    // True when the update began and the program is ending.
+    bool startUpdateWhenReady();
+    void beginUpdate();
+    void restartWhenDue();
+    void writeStartLog();
+
+    settings::InstallationPaths paths_;
+    platform::Clock& clock_;
+    ServerNotices& notices_;
+    CallReport& report_;
+    ServerJobs& jobs_;
+    ProgramControl& program_;
+    std::chrono::milliseconds startUptime_;
+    bool initPending_ = true;
+    bool ready_ = false;
+    bool inTick_ = false;
+    int tickCounter_ = 0;
+    bool restartFailed_ = false;
+    SoftwareUpdateCheck updateCheck_;
+
+    platform::ProfileFile settingsFile_;
+    DiskFullNotice diskFull_;
+    ChannelTable channels_;
+    ListenIn listenIn_;
+    names::PhoneBook phoneBook_;
+    ServerLogs logs_;
+    MessageStore store_;
+    CallProfileLookup profiles_;
+    CallerDialogue dialogue_;
+    CapiBinding binding_;
+    ConnectionControl control_;
+    CapiLineWatch lineWatch_;
+};
+
+}  // namespace server

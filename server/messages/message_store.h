@@ -1,0 +1,81 @@
+// The message store in the working directory: the file system is the message database.
+//
+//   mail/rec*.pcm            answering-machine messages
+//   mail/<user number>*.pcm  messages in a user's mailbox
+//   mail/id<user>.pcm        a user's spoken name (its two-second field: the voice code)
+//   hallo/                   greetings for callers
+//
+// A message file begins with "PCMa" and the five-character user number of the caller who
+// left it ("?????" when unknown). The archive attribute marks it unheard; its modification
+// time is the time of the message.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/profile_file.h"
+#include "server/channel/channel_record.h"
+#include "server/front/disk_full_notice.h"
+#include "server/front/server_notices.h"
+
+namespace server {
+
+class MessageStore {
+public:
+    MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,
+                 ServerNotices& notices, DiskFullNotice& diskFull);
+
+    const std::string& mailDirectory() const { return mailDirectory_; }
+
+    // Creates HALLO and MAIL in the working directory when they are missing.
+    void createDirectories() const;
+
+    // A new recording: created, with the header "PCMa" + the sender's user number (or
+    // "?????"), and marked unheard. It is unbuffered, so that a block that does not fit on
+    // the disk is noticed while the caller still speaks. Nothing when the file cannot be
+    // created or its header cannot be written; then no file is left behind (a message
+    // without its header would be no message) and a full disk is announced.
+    OpenFile createRecording(const std::string& path, std::string_view senderUserNumber) const;
+    // A block of a recording could not be written (`error`: the error number).
+    void recordingWriteFailed(int error) const;
+
+    // Where an answering-machine message of a call to `ownNumber` goes: with "MSNVoiceMail"
+    // on, the mailbox of the user whose number is the end of the own number, if that user
+    // exists; otherwise a new mail/rec*.pcm.
+    std::optional<std::string> newAnsweringMachineMessagePath(ChannelIndex channel,
+                                                              std::string_view ownNumber) const;
+    std::optional<std::string> newUserMessagePath(ChannelIndex channel,
+                                                  std::string_view userNumber) const;
+
+    int countAnsweringMachineMessages() const;
+    bool hasUnheardAnsweringMachineMessage() const;
+    bool hasUnheardMessage(std::string_view userNumber) const;
+
+    // The two nightly clean-up jobs; run from the housekeeping pass while no call is
+    // active. True when a job ran (the rest of that pass is then skipped).
+    bool dailyCleanUp(const platform::LocalTime& now, std::chrono::milliseconds serverRunTime);
+
+private:
+    struct JobSchedule {
+        int hour;
+        int catchUpMinutes;
+        int lastRunDay = 0;  // day of the month of the last run; 0 = not since the start
+    };
+    bool isDue(JobSchedule& job, const platform::LocalTime& now,
+               std::chrono::milliseconds serverRunTime) const;
+    void deleteOldMessages(const platform::LocalTime& now);
+    void deleteOrphanedNames();
+
+    std::string workingDirectory_;
+    std::string mailDirectory_;
+    platform::ProfileFile settingsFile_;
+    ServerNotices& notices_;
+    DiskFullNotice& diskFull_;
+    JobSchedule voiceMails_{3, 11};
+    JobSchedule voiceIds_{4, 12};
+};
+
+}  // namespace server
