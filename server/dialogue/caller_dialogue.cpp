@@ -712,6 +712,14 @@ void CallerDialogue::startSystemPinEntry(ChannelIndex channel, DialogueState nex
         settings::readSetting(services_.settingsFile, settings::common::kPin, kSystemPinLength + 1);
 }
 
+void CallerDialogue::enterUserService(ChannelIndex channel, DialogueState service) {
+    if (record(channel).identified) {
+        enterState(channel, service);
+    } else {
+        startNumberEntry(channel, service, "usrnr2.pcm", "PIN.PCM");
+    }
+}
+
 void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
     ChannelRecord& r = record(channel);
     const bool usersExist = names::existsVoiceMailUser();
@@ -771,11 +779,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
             if (!settings::readSetting(services_.settingsFile, settings::common::kWakeUp)
                      .starts_with('0') &&
                 usersExist) {
-                if (r.identified) {
-                    enterState(channel, DialogueState::WakeUp);
-                } else {
-                    startNumberEntry(channel, DialogueState::WakeUp, "usrnr2.pcm", "PIN.PCM");
-                }
+                enterUserService(channel, DialogueState::WakeUp);
             }
             break;
         case '7':
@@ -785,11 +789,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                                                       "INTERN/TVUSRVW.PCM")) {
                 startSystemPinEntry(channel, DialogueState::GreetingRecording);
             } else if (usersExist) {
-                if (r.identified) {
-                    enterState(channel, DialogueState::UserOptions);
-                } else {
-                    startNumberEntry(channel, DialogueState::UserOptions, "usrnr2.pcm", "PIN.PCM");
-                }
+                enterUserService(channel, DialogueState::UserOptions);
             }
             break;
         case '8':

@@ -139,6 +139,9 @@ private:
     void ringing(ChannelIndex channel, const DialogueEvent& event);
     void announcement(ChannelIndex channel, const DialogueEvent& event);
     void serviceKey(ChannelIndex channel, char key);
+    // A service of the user: an identified caller goes straight in, anyone else types the
+    // user number and the PIN first.
+    void enterUserService(ChannelIndex channel, DialogueState service);
     void startNumberEntry(ChannelIndex channel, DialogueState nextState, std::string_view prompt,
                           std::string_view nextPrompt);
     void startSystemPinEntry(ChannelIndex channel, DialogueState nextState);
