@@ -6,7 +6,7 @@
 #include "common/settings/holiday_file.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
-#include "names/time_profile_shortcut.h"
+#include "names/names_facade.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "platform/profile_file.h"
@@ -117,8 +117,8 @@ std::string CallProfileLookup::timeProfileForIncomingCall(std::string_view ownNu
     if (settings::readSetting(settingsFile_, settings::common::kIdentification).starts_with('A') &&
         !callerNumber.empty()) {
         if (const std::optional<std::string> shortcut =
-                names::personalShortcutByTelephone(callerNumber)) {
-            const std::string personal = names::timeProfileByShortcut(*shortcut);
+                names_facade::personalShortcutByTelephone(callerNumber)) {
+            const std::string personal = names_facade::timeProfileByShortcut(*shortcut);
             if (!personal.empty()) {
                 return personal;
             }

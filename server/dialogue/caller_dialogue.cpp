@@ -10,8 +10,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
-#include "names/number_filter.h"
-#include "names/voice_mail_users.h"
+#include "names/names_facade.h"
 #include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
@@ -508,7 +507,8 @@ bool CallerDialogue::identifyCaller(ChannelIndex channel, std::string_view calle
     if (callerNumber.empty() || callerNumber.size() > 2) {
         return false;  // only internal extensions are identified
     }
-    const std::optional<names::TelbookRecord> user = names::userByTelephone(callerNumber);
+    const std::optional<names_facade::TelbookRecord> user =
+        names_facade::userByTelephone(callerNumber);
     if (!user || user->userNumber.empty()) {
         return false;
     }
@@ -605,7 +605,7 @@ void CallerDialogue::playStartAnnouncement(ChannelIndex channel) {
 
 bool CallerDialogue::playCallerGreeting(ChannelIndex channel) {
     const ChannelRecord& r = record(channel);
-    std::string number = names::filterNumber(r.remoteNumber);
+    std::string number = names_facade::filterNumber(r.remoteNumber);
     while (!number.empty()) {
         const std::string name = lastCharacters(number, kGreetingDigits) + ".pcm";
         if (isSafeFileNamePart(name) &&
@@ -614,7 +614,7 @@ bool CallerDialogue::playCallerGreeting(ChannelIndex channel) {
         }
         number.pop_back();
     }
-    const std::string own = names::filterNumber(r.ownNumber);
+    const std::string own = names_facade::filterNumber(r.ownNumber);
     const std::string defaultGreeting = "def" + lastCharacters(own, kOwnNumberDigits) + ".pcm";
     if (!own.empty() &&
         platform::resolveExistingPath(services_.workingDirectory + "Hallo/" + defaultGreeting)) {
@@ -722,7 +722,7 @@ void CallerDialogue::enterUserService(ChannelIndex channel, DialogueState servic
 
 void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
     ChannelRecord& r = record(channel);
-    const bool usersExist = names::existsVoiceMailUser();
+    const bool usersExist = names_facade::existsVoiceMailUser();
     const bool mailbox = r.callProfile.voiceMail && usersExist;
     const bool systemPin =
         !settings::readSetting(services_.settingsFile, settings::common::kPin).empty();
@@ -820,7 +820,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
 // ---- Number and PIN entry ----------------------------------------------------------------
 
 std::string CallerDialogue::userPin(std::string_view userNumber) const {
-    const std::optional<names::TelbookRecord> user = names::userByNumber(userNumber);
+    const std::optional<names_facade::TelbookRecord> user = names_facade::userByNumber(userNumber);
     return user ? user->pin : std::string();
 }
 
@@ -842,10 +842,10 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
     }
     r.playFile.reset();
     r.digits += digit;
-    if (static_cast<int>(r.digits.size()) < names::voiceMailNumberLength()) {
+    if (static_cast<int>(r.digits.size()) < names_facade::voiceMailNumberLength()) {
         return;
     }
-    const std::string user = names::longUserNumber(r.digits);
+    const std::string user = names_facade::longUserNumber(r.digits);
     const std::string pin = user.empty() ? std::string() : userPin(user);
     if (pin.empty()) {  // no such user, or a user without PIN
         if (r.nextState == DialogueState::WakeUp ||

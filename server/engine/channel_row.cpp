@@ -44,7 +44,7 @@ CallParties callParties(const ChannelRecord& record, const NumberFilter& filter)
     return {called, calling};
 }
 
-ChannelRow channelRow(const ChannelRecord& record, const names::PhoneBook& phoneBook,
+ChannelRow channelRow(const ChannelRecord& record, const names_facade::PhoneBook& phoneBook,
                       std::string_view outsideLinePrefix, const NumberFilter& filter) {
     const StateDisplay display = dialogueStateDisplay(record.state, record.step, record.menuName);
     ChannelRow row;
@@ -58,8 +58,8 @@ ChannelRow channelRow(const ChannelRecord& record, const names::PhoneBook& phone
     row.ownNumber = parties.ownNumber;
     row.remoteParty = parties.remoteNumber;
     if (!parties.remoteNumber.empty()) {
-        const names::SearchResult found = phoneBook.search(
-            parties.remoteNumber, names::DoubtfulMatches::Accepted, outsideLinePrefix);
+        const names_facade::SearchResult found = phoneBook.search(
+            parties.remoteNumber, names_facade::DoubtfulMatches::Accepted, outsideLinePrefix);
         if (!found.name.empty()) {
             row.remoteParty = found.name;
         }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "names/phone_book.h"
+#include "names/names_facade.h"
 #include "platform/profile_file.h"
 #include "server/capi/party_number.h"
 #include "server/channel/channel_record.h"
@@ -45,7 +45,7 @@ bool hasCall(const ChannelRecord& record);
 CallParties callParties(const ChannelRecord& record, const NumberFilter& filter);
 
 // The phone book is searched without a call action, doubtful matches accepted.
-ChannelRow channelRow(const ChannelRecord& record, const names::PhoneBook& phoneBook,
+ChannelRow channelRow(const ChannelRecord& record, const names_facade::PhoneBook& phoneBook,
                       std::string_view outsideLinePrefix, const NumberFilter& filter);
 
 // Controller 1 supports hold and retrieve: bit 0 of the decimal mask in telvanta.ini

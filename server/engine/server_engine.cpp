@@ -5,8 +5,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
-#include "names/time_texts.h"
-#include "names/voice_mail_users.h"
+#include "names/names_facade.h"
 #include "platform/case_fold.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/computer_restart.h"
@@ -20,7 +19,7 @@ namespace {
 ServerLogSettings logSettings(const settings::InstallationPaths& paths) {
     const platform::ProfileFile file = paths.settings();
     return {paths.workingDirectory, settings::readSetting(file, settings::capi::kOwnNumber), 1,
-            names::voiceMailNumberLength()};
+            names_facade::voiceMailNumberLength()};
 }
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
@@ -107,7 +106,7 @@ void ServerEngine::writeStartLog() {
     }
     // A start log that cannot be written is no reason to keep the server from answering.
     diskFull_.note(platform::appendTextRecord(
-        path, names::dateString(clock_.localTime()) + " TV_SERV gestartet\n"));
+        path, names_facade::dateString(clock_.localTime()) + " TV_SERV gestartet\n"));
 }
 
 void ServerEngine::tick() {

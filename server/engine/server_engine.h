@@ -14,7 +14,7 @@
 #include <chrono>
 
 #include "common/settings/installation_paths.h"
-#include "names/phone_book.h"
+#include "names/names_facade.h"
 #include "platform/clock.h"
 #include "server/capi/capi_binding.h"
 #include "server/capi/capi_line_watch.h"
@@ -58,7 +58,7 @@ public:
     MessageStore& store() { return store_; }
 
     ListenIn& listenIn() { return listenIn_; }
-    names::PhoneBook& phoneBook() { return phoneBook_; }
+    names_facade::PhoneBook& phoneBook() { return phoneBook_; }
     const platform::ProfileFile& settings() const { return settingsFile_; }
     const settings::InstallationPaths& paths() const { return paths_; }
 
@@ -92,7 +92,7 @@ private:
     DiskFullNotice diskFull_;
     ChannelTable channels_;
     ListenIn listenIn_;
-    names::PhoneBook phoneBook_;
+    names_facade::PhoneBook phoneBook_;
     ServerLogs logs_;
     MessageStore store_;
     CallProfileLookup profiles_;

@@ -5,8 +5,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
-#include "names/number_filter.h"
-#include "names/providers.h"
+#include "names/names_facade.h"
 #include "server/channel/activity_list.h"
 
 namespace server {
@@ -119,9 +118,9 @@ unsigned ConnectionControl::placeCall(ChannelIndex& channel, const std::string& 
         callingDigits = record.ownNumber;
     }
     ChannelRecord& record = channels_[channel];
-    record.dialledNumber = names::filterNumber(number);
-    const std::string dial =
-        names::insertProviderNumber(record.dialledNumber, programDirectory_, clock_.localTime());
+    record.dialledNumber = names_facade::filterNumber(number);
+    const std::string dial = names_facade::insertProviderNumber(
+        record.dialledNumber, programDirectory_, clock_.localTime());
     const bool restricted =
         !settings::readSetting(settingsFile_, settings::common::kClir).starts_with('0');
     const std::vector<std::uint8_t> called = buildCalledNumber(dial);

@@ -4,10 +4,7 @@
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
 #include "common/settings/show_msn_filter.h"
-#include "names/call_action.h"
-#include "names/file_start.h"
-#include "names/number_filter.h"
-#include "names/providers.h"
+#include "names/names_facade.h"
 #include "platform/sound/sound_player.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
@@ -54,7 +51,7 @@ std::string logDuration(std::uint64_t milliseconds) {
 
 ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                        platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-                       names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
+                       names_facade::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
                        ListenIn& listenIn, DiskFullNotice& diskFull)
     : settings_(std::move(settings)),
       channels_(channels),
@@ -69,11 +66,12 @@ ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platf
 
 std::string ServerLogs::calledNumberText(ChannelIndex channel) const {
     const ChannelRecord& record = channels_[channel];
-    return server::calledNumberText(record.dialledNumber, record.calledNumber, names::filterNumber);
+    return server::calledNumberText(record.dialledNumber, record.calledNumber,
+                                    names_facade::filterNumber);
 }
 
 std::string ServerLogs::callerNumberText(ChannelIndex channel) const {
-    return server::callerNumberText(channels_[channel].callingNumber, names::filterNumber);
+    return server::callerNumberText(channels_[channel].callingNumber, names_facade::filterNumber);
 }
 
 void ServerLogs::append(const char* fileName, const std::string& line) {
@@ -149,9 +147,9 @@ void ServerLogs::logIncomingCall(ChannelIndex channel, CallKind kind) {
 void ServerLogs::report(ChannelIndex channel, CallKind kind) {
     const ChannelRecord& record = channels_[channel];
     phoneBook_.reloadIfChanged();
-    const std::string prefix = names::outsideLinePrefix();
+    const std::string prefix = names_facade::outsideLinePrefix();
     const auto nameOf = [&](const std::string& number) {
-        return phoneBook_.search(number, names::DoubtfulMatches::Accepted, prefix).name;
+        return phoneBook_.search(number, names_facade::DoubtfulMatches::Accepted, prefix).name;
     };
     const std::string called = calledNumberText(channel);
     std::string firstLine;
@@ -188,14 +186,14 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
     if (!passesShowMsnFilter(shownNumber)) {
         return;
     }
-    std::string action =
-        callerNumber.empty()
-            ? std::string()
-            : names::buildCallAction(settings::readSetting(winIni_, settings::winini::kCallAction),
-                                     callerNumber, callerName, called);
+    std::string action = callerNumber.empty()
+                             ? std::string()
+                             : names_facade::buildCallAction(
+                                   settings::readSetting(winIni_, settings::winini::kCallAction),
+                                   callerNumber, callerName, called);
     if (!action.empty() &&
         settings::readFlagSetting(winIni_, settings::winini::kCallActionAutomatic)) {
-        names::startFile(action);
+        names_facade::startFile(action);
         action.clear();
     }
     if (!report_.reportsCallsHere()) {
@@ -282,17 +280,18 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
 void ServerLogs::announceNewMessage(ChannelIndex channel) {
     const std::string number = channels_[channel].remoteNumber;
     phoneBook_.reloadIfChanged();
-    const std::string name = number.empty() ? std::string()
-                                            : phoneBook_
-                                                  .search(number, names::DoubtfulMatches::Accepted,
-                                                          names::outsideLinePrefix())
-                                                  .name;
+    const std::string name = number.empty()
+                                 ? std::string()
+                                 : phoneBook_
+                                       .search(number, names_facade::DoubtfulMatches::Accepted,
+                                               names_facade::outsideLinePrefix())
+                                       .name;
     // The same call action as for the incoming call, offered again with the message.
     const std::string action =
-        number.empty()
-            ? std::string()
-            : names::buildCallAction(settings::readSetting(winIni_, settings::winini::kCallAction),
-                                     number, name, calledNumberText(channel));
+        number.empty() ? std::string()
+                       : names_facade::buildCallAction(
+                             settings::readSetting(winIni_, settings::winini::kCallAction), number,
+                             name, calledNumberText(channel));
     bringServerWindowForward();
     report_.showPopup("Neue Nachricht auf dem Anrufbeantworter", name + " (" + number + ")",
                       action);

@@ -15,7 +15,7 @@
 #include <deque>
 #include <string>
 
-#include "names/phone_book.h"
+#include "names/names_facade.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/capi/party_number.h"
@@ -41,7 +41,7 @@ class ServerLogs final : public DialLogWriter {
 public:
     ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-               names::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
+               names_facade::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
                ListenIn& listenIn, DiskFullNotice& diskFull);
 
     // The number of controllers CAPI reported (known once CAPI has started).
@@ -84,7 +84,7 @@ private:
     platform::Clock& clock_;
     platform::ProfileFile settingsFile_;
     platform::ProfileFile winIni_;
-    names::PhoneBook& phoneBook_;
+    names_facade::PhoneBook& phoneBook_;
     CallReport& report_;
     ServerJobs& jobs_;
     ListenIn& listenIn_;

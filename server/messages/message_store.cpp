@@ -9,8 +9,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
-#include "names/file_helpers.h"
-#include "names/voice_mail_users.h"
+#include "names/names_facade.h"
 #include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
@@ -26,7 +25,7 @@ bool beginsWith(std::string_view name, char letter) {
 }
 
 bool hasPin(std::string_view userNumber) {
-    const std::optional<names::TelbookRecord> user = names::userByNumber(userNumber);
+    const std::optional<names_facade::TelbookRecord> user = names_facade::userByNumber(userNumber);
     return user && !user->pin.empty();
 }
 
@@ -41,8 +40,10 @@ MessageStore::MessageStore(std::string workingDirectory, platform::ProfileFile s
       diskFull_(diskFull) {}
 
 void MessageStore::createDirectories() const {
-    names::directoryTest(workingDirectory_ + "HALLO", names::DirectoryCreation::Create);
-    names::directoryTest(workingDirectory_ + "MAIL", names::DirectoryCreation::Create);
+    names_facade::directoryTest(workingDirectory_ + "HALLO",
+                                names_facade::DirectoryCreation::Create);
+    names_facade::directoryTest(workingDirectory_ + "MAIL",
+                                names_facade::DirectoryCreation::Create);
 }
 
 OpenFile MessageStore::createRecording(const std::string& path,
@@ -74,21 +75,21 @@ void MessageStore::recordingWriteFailed(int error) const {
 std::optional<std::string> MessageStore::newAnsweringMachineMessagePath(
     ChannelIndex channel, std::string_view ownNumber) const {
     if (settings::readSetting(settingsFile_, settings::common::kMsnVoiceMail).starts_with('1')) {
-        const std::size_t length = static_cast<std::size_t>(names::voiceMailNumberLength());
+        const std::size_t length = static_cast<std::size_t>(names_facade::voiceMailNumberLength());
         const std::string_view user =
             ownNumber.size() > length ? ownNumber.substr(ownNumber.size() - length) : ownNumber;
-        if (!user.empty() && names::userByNumber(user)) {
+        if (!user.empty() && names_facade::userByNumber(user)) {
             if (std::optional<std::string> path = newUserMessagePath(channel, user)) {
                 return path;
             }
         }
     }
-    return names::findNewName(mailDirectory_, "rec", "pcm");
+    return names_facade::findNewName(mailDirectory_, "rec", "pcm");
 }
 
 std::optional<std::string> MessageStore::newUserMessagePath(ChannelIndex channel,
                                                             std::string_view userNumber) const {
-    return names::findNewVoiceMailFile(channel, mailDirectory_, userNumber);
+    return names_facade::findNewVoiceMailFile(channel, mailDirectory_, userNumber);
 }
 
 int MessageStore::countAnsweringMachineMessages() const {
@@ -158,13 +159,14 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
     const std::time_t limit = static_cast<std::time_t>(platform::toEpochSeconds(now)) -
                               static_cast<std::time_t>(keepDays) * 24 * 3600;
     for (const std::string& path : platform::listMatching(mailDirectory_ + "*.pcm")) {
-        const std::string name = names::fileName(path);
+        const std::string name = names_facade::fileName(path);
         if (beginsWith(name, 'i')) {
             continue;  // name recordings stay
         }
         const std::optional<platform::FileStatus> status = platform::fileStatus(path);
         const bool tooOld = status && status->modified.tv_sec < limit;
-        const bool orphaned = !beginsWith(name, 'r') && !names::userByNumber(name.substr(0, 5));
+        const bool orphaned =
+            !beginsWith(name, 'r') && !names_facade::userByNumber(name.substr(0, 5));
         if (tooOld || orphaned) {
             unlink(path.c_str());  // a file that cannot be deleted stays; the next one follows
         }
@@ -173,7 +175,7 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
 
 void MessageStore::deleteOrphanedNames() {
     for (const std::string& path : platform::listMatching(mailDirectory_ + "id*.pcm")) {
-        const std::string user = names::fileNameBody(path).substr(2, 5);
+        const std::string user = names_facade::fileNameBody(path).substr(2, 5);
         if (!hasPin(user)) {
             unlink(path.c_str());
         }

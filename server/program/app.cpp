@@ -15,7 +15,7 @@
 #include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
 #include "common/settings/installation_paths.h"
-#include "names/names_context.h"
+#include "names/names_facade.h"
 #include "platform/clock.h"
 #include "platform/termination_signals.h"
 #include "platform/window_presence.h"
@@ -121,8 +121,8 @@ int App::run(int argc, char** argv) {
         return 0;
     }
     const settings::InstallationPaths paths = settings::locateInstallation();
-    names::initializeNames(paths.programDirectory, paths.workingDirectory, paths.helpDirectory,
-                           paths.settingsFile);
+    names_facade::initializeNames(paths.programDirectory, paths.workingDirectory,
+                                  paths.helpDirectory, paths.settingsFile);
     if (desktop::displayAvailable()) {
         return runWithWindows(argc, argv, paths, claim.socket.get());
     }

@@ -2,7 +2,7 @@
 #include "program_commands.h"
 
 #include "common/desktop/message_box.h"
-#include "names/help_page.h"
+#include "names/names_facade.h"
 #include "platform/program_start.h"
 
 namespace server {
@@ -14,14 +14,14 @@ void start(const char* name, const std::vector<std::string>& arguments) {
 }
 
 void openManual(const std::string& helpDirectory, QWidget* parent) {
-    switch (names::openHelpPage(helpDirectory, "TV32.HTM", "")) {
-        case names::HelpOutcome::Opened:
+    switch (names_facade::openHelpPage(helpDirectory, "TV32.HTM", "")) {
+        case names_facade::HelpOutcome::Opened:
             return;
-        case names::HelpOutcome::NoBrowser:
+        case names_facade::HelpOutcome::NoBrowser:
             desktop::showMessageBox(parent, "Kein HTML-Browser gefunden.", "Telvanta",
                                     desktop::MessageIcon::Error);
             return;
-        case names::HelpOutcome::FileMissing:
+        case names_facade::HelpOutcome::FileMissing:
             desktop::showMessageBox(parent, "Hilfedatei wurde nicht gefunden", "Telvanta",
                                     desktop::MessageIcon::Error);
             return;

@@ -10,8 +10,7 @@
 #include <algorithm>
 
 #include "common/settings/settings_store.h"
-#include "names/number_filter.h"
-#include "names/providers.h"
+#include "names/names_facade.h"
 #include "server/engine/channel_row.h"
 #include "server/program/transfer_dialog.h"
 
@@ -131,8 +130,9 @@ void TMain::RefreshChannelRow(int channel) {
     if (position < 0) {
         return;  // the rows come once CAPI runs
     }
-    const ChannelRow row = channelRow(engine_.channels()[channel], engine_.phoneBook(),
-                                      names::outsideLinePrefix(), names::filterNumber);
+    const ChannelRow row =
+        channelRow(engine_.channels()[channel], engine_.phoneBook(),
+                   names_facade::outsideLinePrefix(), names_facade::filterNumber);
     list_->SetCellText(position, kStatusColumn, textOf(row.status));
     list_->SetRowColour(position, row.colourCode);
     list_->SetCellText(position, kMsnColumn, textOf(row.ownNumber));

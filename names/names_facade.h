@@ -1,0 +1,60 @@
+// The names library as the voice server sees it: the one header of names/ that the server
+// includes, and in namespace names_facade exactly the types and functions it uses.
+//
+// The declarations stay where the library keeps them; this header only names them again,
+// so the server depends on this list and not on how the library is cut into files. A
+// server file that needs more of the library adds the name here.
+#pragma once
+
+#include "names/call_action.h"
+#include "names/file_helpers.h"
+#include "names/file_start.h"
+#include "names/help_page.h"
+#include "names/names_context.h"
+#include "names/number_filter.h"
+#include "names/phone_book.h"
+#include "names/providers.h"
+#include "names/telbook_record.h"
+#include "names/time_profile_shortcut.h"
+#include "names/time_texts.h"
+#include "names/voice_mail_users.h"
+
+namespace names_facade {
+
+// Start and help.
+using names::HelpOutcome;
+using names::initializeNames;
+using names::openHelpPage;
+
+// The phone book and the voice-mail users.
+using names::DoubtfulMatches;
+using names::existsVoiceMailUser;
+using names::longUserNumber;
+using names::PhoneBook;
+using names::SearchResult;
+using names::TelbookRecord;
+using names::userByNumber;
+using names::userByTelephone;
+using names::voiceMailNumberLength;
+
+// Time profiles and dates.
+using names::dateString;
+using names::personalShortcutByTelephone;
+using names::timeProfileByShortcut;
+
+// Numbers.
+using names::filterNumber;
+using names::insertProviderNumber;
+using names::outsideLinePrefix;
+
+// Files and the call action.
+using names::buildCallAction;
+using names::DirectoryCreation;
+using names::directoryTest;
+using names::fileName;
+using names::fileNameBody;
+using names::findNewName;
+using names::findNewVoiceMailFile;
+using names::startFile;
+
+}  // namespace names_facade
