@@ -195,4 +195,27 @@ void ServerEngine::restartWhenDue() {
     program_.endProgram(0);
 }
 
+bool ServerEngine::channelHasCall(ChannelIndex channel) const {
+    return hasCall(channels_[channel]);
+}
+
+ChannelRow ServerEngine::channelRow(ChannelIndex channel) {
+    return server::channelRow(channels_[channel], phoneBook_, names_facade::outsideLinePrefix(),
+                              names_facade::filterNumber);
+}
+
+RowCommands ServerEngine::rowCommands(ChannelIndex channel) const {
+    return server::rowCommands(channels_[channel], settingsFile_);
+}
+
+bool ServerEngine::transferByOperator(ChannelIndex channel, std::string_view number) {
+    return dialogue_.transferByOperator(channel, number);
+}
+
+void ServerEngine::hangUpByOperator(ChannelIndex channel) {
+    if (hasCall(channels_[channel])) {
+        control_.hangUp(channel);
+    }
+}
+
 }  // namespace server

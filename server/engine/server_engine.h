@@ -20,6 +20,7 @@
 #include "server/capi/capi_line_watch.h"
 #include "server/dialogue/call_profile_lookup.h"
 #include "server/dialogue/caller_dialogue.h"
+#include "server/engine/operator_console.h"
 #include "server/engine/software_update_check.h"
 #include "server/front/disk_full_notice.h"
 #include "server/front/main_thread_loop.h"
@@ -30,7 +31,7 @@
 
 namespace server {
 
-class ServerEngine {
+class ServerEngine final : public OperatorConsole {
 public:
     ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
                  MainThreadLoop& loop, ServerNotices& notices, CallReport& report, ServerJobs& jobs,
@@ -57,10 +58,19 @@ public:
     CallerDialogue& dialogue() { return dialogue_; }
     MessageStore& store() { return store_; }
 
-    ListenIn& listenIn() { return listenIn_; }
     names_facade::PhoneBook& phoneBook() { return phoneBook_; }
-    const platform::ProfileFile& settings() const { return settingsFile_; }
     const settings::InstallationPaths& paths() const { return paths_; }
+
+    // The server window's view of the engine.
+    const platform::ProfileFile& settings() const override { return settingsFile_; }
+    int channelCount() const override { return channels_.channelCount(); }
+    bool isValidChannel(ChannelIndex channel) const override { return channels_.isValid(channel); }
+    bool channelHasCall(ChannelIndex channel) const override;
+    ChannelRow channelRow(ChannelIndex channel) override;
+    RowCommands rowCommands(ChannelIndex channel) const override;
+    [[nodiscard]] bool transferByOperator(ChannelIndex channel, std::string_view number) override;
+    void hangUpByOperator(ChannelIndex channel) override;
+    ListenIn& listenIn() override { return listenIn_; }
 
     // Ticks from one slow pass to the next.
     static constexpr int kSlowPassEvery = 11;

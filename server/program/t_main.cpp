@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "common/settings/settings_store.h"
-#include "names/names_facade.h"
 #include "server/engine/channel_row.h"
 #include "server/program/transfer_dialog.h"
 
@@ -36,9 +35,9 @@ bool isSwitchedOn(const platform::ProfileFile& settingsFile, const settings::Key
 
 }  // namespace
 
-TMain::TMain(ServerEngine& engine, QWidget* parent)
+TMain::TMain(OperatorConsole& console, QWidget* parent)
     : QWidget(parent),
-      engine_(engine),
+      console_(console),
       popupCheck_(new QCheckBox(QStringLiteral("Anrufe auf diesem Rechner melden"), this)),
       listenCheck_(new QCheckBox(QStringLiteral("Mithören"), this)),
       list_(new desktop::TMyListWindow(this, kListId, QStringLiteral("Telvanta"),
@@ -64,16 +63,16 @@ TMain::TMain(ServerEngine& engine, QWidget* parent)
 }
 
 void TMain::setUpChannels() {
-    const platform::ProfileFile& settingsFile = engine_.settings();
+    const platform::ProfileFile& settingsFile = console_.settings();
     popupCheck_->setChecked(isSwitchedOn(settingsFile, settings::common::kPopupEnable));
     const bool listening = isSwitchedOn(settingsFile, settings::common::kHearEnable);
     listenCheck_->setChecked(listening);
-    if (engine_.listenIn().listenChannel() < 0) {
-        engine_.listenIn().setListenChannel(listening ? kListenInNoChannel : kListenInOff);
+    if (console_.listenIn().listenChannel() < 0) {
+        console_.listenIn().setListenChannel(listening ? kListenInNoChannel : kListenInOff);
     }
 
     list_->ClearRows();
-    const int channelCount = engine_.channels().channelCount();
+    const int channelCount = console_.channelCount();
     for (int channel = 0; channel < channelCount; ++channel) {
         desktop::RowTexts texts;
         texts[kChannelColumn] = QString::number(channel + 1);
@@ -123,16 +122,14 @@ void TMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TMain::RefreshChannelRow(int channel) {
-    if (!engine_.channels().isValid(channel)) {
+    if (!console_.isValidChannel(channel)) {
         return;
     }
     const int position = list_->FindRowByKey(channel);
     if (position < 0) {
         return;  // the rows come once CAPI runs
     }
-    const ChannelRow row =
-        channelRow(engine_.channels()[channel], engine_.phoneBook(),
-                   names_facade::outsideLinePrefix(), names_facade::filterNumber);
+    const ChannelRow row = console_.channelRow(channel);
     list_->SetCellText(position, kStatusColumn, textOf(row.status));
     list_->SetRowColour(position, row.colourCode);
     list_->SetCellText(position, kMsnColumn, textOf(row.ownNumber));
@@ -166,7 +163,7 @@ bool TMain::reportsCallsHere() const {
 }
 
 bool TMain::CanClose() {
-    const platform::ProfileFile& settingsFile = engine_.settings();
+    const platform::ProfileFile& settingsFile = console_.settings();
     const auto flag = [](const QCheckBox* box) { return box->isChecked() ? "1" : "0"; };
     // A settings file that cannot be written keeps its old choices; closing goes on.
     [[maybe_unused]] const bool popupWritten =
@@ -179,7 +176,7 @@ bool TMain::CanClose() {
 
 int TMain::selectedChannel() const {
     const int position = list_->SelectedRowPosition();
-    return engine_.channels().isValid(position) ? position : -1;
+    return console_.isValidChannel(position) ? position : -1;
 }
 
 std::unique_ptr<QMenu> TMain::buildRowMenu() {
@@ -187,7 +184,7 @@ std::unique_ptr<QMenu> TMain::buildRowMenu() {
     if (channel < 0) {
         return nullptr;
     }
-    const RowCommands commands = rowCommands(engine_.channels()[channel], engine_.settings());
+    const RowCommands commands = console_.rowCommands(channel);
     auto menu = std::make_unique<QMenu>(this);
     QAction* transfer = menu->addAction(QStringLiteral("&Vermitteln..."));
     transfer->setData(kCommandTransfer);
@@ -222,19 +219,18 @@ void TMain::transferSelected() {
     [[maybe_unused]] const bool remembered =
         settings::writeSetting(winIni, settings::winini::kLruNumber, number);
     // The call may have ended or changed while the dialog was open; the engine checks again.
-    [[maybe_unused]] const bool transferred =
-        engine_.dialogue().transferByOperator(channel, number);
+    [[maybe_unused]] const bool transferred = console_.transferByOperator(channel, number);
 }
 
 void TMain::disconnectSelected() {
     const int channel = selectedChannel();
-    if (channel >= 0 && hasCall(engine_.channels()[channel])) {
-        engine_.control().hangUp(channel);
+    if (channel >= 0) {
+        console_.hangUpByOperator(channel);
     }
 }
 
 void TMain::onListenClicked(bool checked) {
-    ListenIn& listenIn = engine_.listenIn();
+    ListenIn& listenIn = console_.listenIn();
     if (!checked) {
         if (listenIn.listenChannel() >= 0) {
             list_->selectDisplayRow(-1);
@@ -253,12 +249,12 @@ void TMain::onListenClicked(bool checked) {
 }
 
 void TMain::followSelection() {
-    ListenIn& listenIn = engine_.listenIn();
+    ListenIn& listenIn = console_.listenIn();
     const int channel = selectedChannel();
     if (listenIn.listenChannel() == kListenInOff || channel < 0) {
         return;
     }
-    if (hasCall(engine_.channels()[channel])) {
+    if (console_.channelHasCall(channel)) {
         listenIn.open();
         listenIn.setListenChannel(channel);
     } else {

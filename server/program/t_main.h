@@ -7,14 +7,14 @@
 //   check box "Anrufe auf diesem Rechner melden" ─▶ reportsCallsHere (call announcements)
 //
 // The channel data belong to the engine; the view only reads them, and its commands go
-// through the engine's operations. Row i shows channel i (key = list position = channel).
+// through the engine's operator console. Row i shows channel i (key = list position = channel).
 #pragma once
 
 #include <QWidget>
 #include <memory>
 
 #include "common/desktop/my_list_window.h"
-#include "server/engine/server_engine.h"
+#include "server/engine/operator_console.h"
 
 class QCheckBox;
 class QMenu;
@@ -31,7 +31,7 @@ public:
     static constexpr int kPopupCheckId = 312;
     static constexpr int kListenCheckId = 120;
 
-    TMain(ServerEngine& engine, QWidget* parent = nullptr);
+    TMain(OperatorConsole& console, QWidget* parent = nullptr);
 
     // After CAPI started: check boxes from "PopupEnable"/"HearEnable", one row per channel,
     // and the frame (window()) sized to the rows.
@@ -72,7 +72,7 @@ private:
     QString visibleDigits(const QString& digits) const;
     QSize frameSizeForRows(int rowCount) const;
 
-    ServerEngine& engine_;
+    OperatorConsole& console_;
     QCheckBox* popupCheck_;
     QCheckBox* listenCheck_;
     desktop::TMyListWindow* list_;
