@@ -1,7 +1,6 @@
 # Checks that no file of a server layer includes a header of a higher layer.
 # Called as: cmake -DSERVER_DIR=<server folder> -DLAYERS=<lowest;...;highest> -P this file.
 set(violations "")
-list(LENGTH LAYERS layerCount)
 foreach(layer IN LISTS LAYERS)
     list(FIND LAYERS ${layer} layerRank)
     file(GLOB sources ${SERVER_DIR}/${layer}/*.h ${SERVER_DIR}/${layer}/*.cpp)

@@ -61,14 +61,15 @@ WriteResult appendTextRecord(const std::string& path, std::string_view text) {
             return WriteResult::Failed;
         }
     }
-    struct stat before {};
-    if (fstat(file.get(), &before) != 0) {
+    const std::optional<FileStatus> before = fileStatus(file.get());
+    if (!before) {
         return writeFailure(errno);
     }
     if (!writeAll(file.get(), withCrLf(text))) {
         const int error = errno;
         // Whatever part of the record got in is taken back: the file ends on a whole record.
-        [[maybe_unused]] const int truncated = ftruncate(file.get(), before.st_size);
+        [[maybe_unused]] const int truncated =
+            ftruncate(file.get(), static_cast<off_t>(before->size));
         return writeFailure(error);
     }
     // The archive attribute only marks the file as changed; the record is stored either way.

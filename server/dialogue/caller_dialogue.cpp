@@ -562,10 +562,8 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
     } else {
         identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
     }
-    if (services_.report.reportsCallsHere() &&
-        !settings::readSetting(services_.settingsFile, settings::common::kServerGetFocus)
-             .starts_with('0')) {
-        services_.report.bringServerWindowToFront();
+    if (services_.report.reportsCallsHere()) {
+        services_.logs.bringServerWindowForward();
     }
     r.connectTick = std::max<std::uint64_t>(services_.clock.tickCount(), 1);
     r.connectTime = services_.clock.localTime();

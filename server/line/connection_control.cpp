@@ -179,13 +179,7 @@ bool ConnectionControl::prepareChannels(int channelCount, int maxBDataBlocks, in
         if (!record.sendRing.allocate(maxBDataBlocks, maxBDataLen)) {
             return false;
         }
-        record.inUse = false;
-        record.timerMs = 0;
-        record.playFile.reset();
-        record.recordFile.reset();
-        record.state = DialogueState::Idle;
-        record.profileName.clear();
-        record.messageList.clear();
+        record.resetForRelease();
         record.dtmfDisplay.clear();
         notices_.refreshChannelRow(channel);
     }

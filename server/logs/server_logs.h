@@ -52,6 +52,9 @@ public:
     void logDialResult(ChannelIndex channel) override;
     // Writes the records kept back by a full disk, as far as there is room now.
     void writeKeptRecords();
+    // Brings the server window to the front for a call being reported, unless
+    // "ServerGetFocus" is switched off.
+    void bringServerWindowForward();
 
     // The texts of a record, for tests and the windows.
     std::string calledNumberText(ChannelIndex channel) const;
@@ -70,8 +73,6 @@ private:
     void report(ChannelIndex channel, CallKind kind);
     // The popup of a new answering-machine message.
     void announceNewMessage(ChannelIndex channel);
-    // Unless "ServerGetFocus" is switched off.
-    void bringServerWindowForward();
     void append(const char* fileName, const std::string& line);
 
     struct KeptRecord {
