@@ -15,18 +15,13 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_record.h"
+#include "server/dialogue/profile_source.h"
 
 namespace server {
 
 inline constexpr std::string_view kStandardProfile = "Standard";
 
-struct LoadedCallProfile {
-    std::string name;  // the call profile name
-    std::string promptSetSuffix;
-    CallProfileSettings settings;
-};
-
-class CallProfileLookup {
+class CallProfileLookup final : public ProfileSource {
 public:
     CallProfileLookup(std::string programDirectory, std::string workingDirectory,
                       platform::ProfileFile settingsFile);
@@ -35,20 +30,15 @@ public:
     std::string timeProfileToCallProfile(std::string_view timeProfile,
                                          const platform::LocalTime& now) const;
 
-    // The time profile of an incoming call to `ownNumber` from `callerNumber`.
+    // ProfileSource.
     std::string timeProfileForIncomingCall(std::string_view ownNumber,
-                                           std::string_view callerNumber) const;
-    // The time profile of a notification call for a user (empty: none).
-    std::string timeProfileForNotification(std::string_view userNumber) const;
-
-    // Looks up the call profile; `previous` supplies the values that a missing or unknown
-    // "RECON" leaves as they were. `ownNumber` is empty for outgoing calls.
+                                           std::string_view callerNumber) const override;
+    std::string timeProfileForNotification(std::string_view userNumber) const override;
     LoadedCallProfile loadCallProfile(std::string_view timeProfile, std::string_view ownNumber,
                                       const platform::LocalTime& now,
-                                      const CallProfileSettings& previous) const;
-
-    // Does the menu file offer a call-pickup branch (a "Verzweigung" value with ":@")?
-    bool menuHasCallPickup(const std::string& menuFile) const;
+                                      const CallProfileSettings& previous) const override;
+    // A call-pickup branch is a "Verzweigung" value with ":@".
+    bool menuHasCallPickup(const std::string& menuFile) const override;
 
     // The prompt-set suffix of a call profile name: after the first colon, without blanks.
     static std::string promptSetSuffix(std::string_view profileName);

@@ -14,6 +14,7 @@
 #include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/file_name_part.h"
 #include "platform/logger.h"
 #include "server/channel/activity_list.h"
 
@@ -330,7 +331,7 @@ bool CallerDialogue::playPrompt(ChannelIndex channel, std::string_view name, IfM
         [[maybe_unused]] const bool heard = platform::clearArchiveAttribute(*path);
     }
     r.playFile = std::move(file);
-    services_.control.streaming().pumpPlayback(channel);
+    services_.line.startPlayback(channel);
     addPlayedFileEntry(channel, *path, kind);
     return true;
 }
@@ -426,7 +427,7 @@ bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas time
 }
 
 void CallerDialogue::beep(ChannelIndex channel, unsigned increment, int blocks) {
-    services_.control.streaming().sendTone(channel, increment, blocks);
+    services_.line.sendTone(channel, increment, blocks);
 }
 
 // ---- Answering decision ------------------------------------------------------------------
@@ -443,8 +444,8 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
         settings::readSetting(services_.settingsFile, settings::capi::kCallLimit)
             .starts_with('1') &&
         r.transferState == 0 && services_.channels.countChannelsOnController(r.controller) != 1;
-    const std::string ownNumber = services_.logs.calledNumberText(channel);
-    const std::string callerNumber = services_.logs.callerNumberText(channel);
+    const std::string ownNumber = services_.callLog.calledNumberText(channel);
+    const std::string callerNumber = services_.callLog.callerNumberText(channel);
     const platform::LocalTime now = services_.clock.localTime();
     const LoadedCallProfile profile = services_.profiles.loadCallProfile(
         services_.profiles.timeProfileForIncomingCall(ownNumber, callerNumber), ownNumber, now,
@@ -463,17 +464,17 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
     }
     r.remoteNumber = callerNumber;
     r.ownNumber = ownNumber;
-    services_.logs.logIncomingCall(channel, CallKind::Incoming);
+    services_.callLog.logIncomingCall(channel, CallKind::Incoming);
 
     if (!isSpeechCip(r.cipValue) || !r.callProfile.answer || callLimitVeto) {
-        services_.control.ignoreCall(channel);
+        services_.line.ignoreCall(channel);
         return;
     }
     int ringDelay = 0;
-    if (services_.store.hasUnheardAnsweringMachineMessage()) {
+    if (services_.mailboxes.hasUnheardAnsweringMachineMessage()) {
         ringDelay = r.callProfile.ringDelayWithMessages;
     } else if (identifyCaller(channel, callerNumber, LogIdentification::Silently)) {
-        ringDelay = services_.store.hasUnheardMessage(r.userNumber)
+        ringDelay = services_.mailboxes.hasUnheardMessage(r.userNumber)
                         ? r.callProfile.ringDelayWithMessages
                         : r.callProfile.ringDelayNoMessages;
     } else {
@@ -485,7 +486,7 @@ void CallerDialogue::onIncomingCall(ChannelIndex channel) {
     if (ringDelay <= 0) {
         onRingDelayExpired(channel);
     } else {
-        services_.control.alertCall(channel);
+        services_.line.alertCall(channel);
     }
 }
 
@@ -494,7 +495,7 @@ void CallerDialogue::onRingDelayExpired(ChannelIndex channel) {
     r.activityList.clear();
     changeState(channel, DialogueState::Announcement);
     r.step = {};
-    services_.control.acceptCall(channel);
+    services_.line.acceptCall(channel);
     stopTimer(channel);
 }
 
@@ -507,13 +508,12 @@ bool CallerDialogue::identifyCaller(ChannelIndex channel, std::string_view calle
     if (callerNumber.empty() || callerNumber.size() > 2) {
         return false;  // only internal extensions are identified
     }
-    const std::optional<names_facade::TelbookRecord> user =
-        names_facade::userByTelephone(callerNumber);
-    if (!user || user->userNumber.empty()) {
+    const std::optional<std::string> user = services_.users.userAtTelephone(callerNumber);
+    if (!user) {
         return false;
     }
     ChannelRecord& r = record(channel);
-    r.userNumber = user->userNumber.substr(0, 5);
+    r.userNumber = *user;
     if (log == LogIdentification::ToActivityList && r.userNumber != r.lastLoggedUser) {
         addActivity(channel, "%_", r.userNumber);
         r.lastLoggedUser = r.userNumber;
@@ -528,11 +528,7 @@ void CallerDialogue::storeVoiceCode(ChannelIndex channel) {
     const std::string& suffix = r.callProfile.promptSetSuffix;
     const int code =
         suffix.empty() ? 0 : std::toupper(static_cast<unsigned char>(suffix.front())) & 0x1F;
-    const std::optional<std::string> nameFile = platform::resolveExistingPath(
-        services_.workingDirectory + "MAIL/ID" + r.userNumber + ".PCM");
-    if (nameFile && platform::twoSecondField(*nameFile) != code) {
-        [[maybe_unused]] const bool stored = platform::setTwoSecondField(*nameFile, code);
-    }
+    services_.mailboxes.storeVoiceCode(r.userNumber, code);
 }
 
 // ---- Call connected and the start of the dialogue ----------------------------------------
@@ -563,12 +559,12 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
         identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
     }
     if (services_.report.reportsCallsHere()) {
-        services_.logs.bringServerWindowForward();
+        services_.callLog.bringServerWindowForward();
     }
     r.connectTick = std::max<std::uint64_t>(services_.clock.tickCount(), 1);
     r.connectTime = services_.clock.localTime();
     stopTimer(channel);
-    services_.control.startControllerDtmf(channel);
+    services_.line.startControllerDtmf(channel);
     if (r.activeSide && r.state == DialogueState::CallBack) {
         return;  // a call-back goes on in its own state
     }
@@ -606,7 +602,7 @@ bool CallerDialogue::playCallerGreeting(ChannelIndex channel) {
     std::string number = names_facade::filterNumber(r.remoteNumber);
     while (!number.empty()) {
         const std::string name = lastCharacters(number, kGreetingDigits) + ".pcm";
-        if (isSafeFileNamePart(name) &&
+        if (platform::isSafeFileNamePart(name) &&
             platform::resolveExistingPath(services_.workingDirectory + "Hallo/" + name)) {
             return playPrompt(channel, name, IfMissing::Continue, PromptKind::Greeting);
         }
@@ -619,12 +615,6 @@ bool CallerDialogue::playCallerGreeting(ChannelIndex channel) {
         return playPrompt(channel, defaultGreeting, IfMissing::Continue, PromptKind::Greeting);
     }
     return false;
-}
-
-bool CallerDialogue::hasMessages(std::string_view userNumber) const {
-    return !userNumber.empty() && !platform::listMatching(services_.store.mailDirectory() +
-                                                          std::string(userNumber) + "*.pcm")
-                                       .empty();
 }
 
 // ---- Announcement and its service keys ---------------------------------------------------
@@ -720,7 +710,7 @@ void CallerDialogue::enterUserService(ChannelIndex channel, DialogueState servic
 
 void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
     ChannelRecord& r = record(channel);
-    const bool usersExist = names_facade::existsVoiceMailUser();
+    const bool usersExist = services_.users.anyUser();
     const bool mailbox = r.callProfile.voiceMail && usersExist;
     const bool systemPin =
         !settings::readSetting(services_.settingsFile, settings::common::kPin).empty();
@@ -740,9 +730,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                 break;
             }
             if (r.identified) {
-                if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber +
-                                            "*.pcm")
-                         .empty()) {
+                if (services_.mailboxes.hasNameRecording(r.userNumber)) {
                     r.step = MessageSource::OwnMailbox;
                     enterState(channel, DialogueState::VoiceMail);
                 } else {
@@ -817,11 +805,6 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
 
 // ---- Number and PIN entry ----------------------------------------------------------------
 
-std::string CallerDialogue::userPin(std::string_view userNumber) const {
-    const std::optional<names_facade::TelbookRecord> user = names_facade::userByNumber(userNumber);
-    return user ? user->pin : std::string();
-}
-
 void CallerDialogue::askForPin(ChannelIndex channel, const std::string& user,
                                const std::string& pin) {
     ChannelRecord& r = record(channel);
@@ -840,11 +823,11 @@ void CallerDialogue::numberEntry(ChannelIndex channel, char digit) {
     }
     r.playFile.reset();
     r.digits += digit;
-    if (static_cast<int>(r.digits.size()) < names_facade::voiceMailNumberLength()) {
+    if (static_cast<int>(r.digits.size()) < services_.users.userNumberLength()) {
         return;
     }
-    const std::string user = names_facade::longUserNumber(r.digits);
-    const std::string pin = user.empty() ? std::string() : userPin(user);
+    const std::string user = services_.users.userNumberOfTyped(r.digits);
+    const std::string pin = user.empty() ? std::string() : services_.users.pinOf(user);
     if (pin.empty()) {  // no such user, or a user without PIN
         if (r.nextState == DialogueState::WakeUp ||
             r.nextState == DialogueState::ConnectingOnward) {
@@ -914,8 +897,7 @@ void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
         userIdentified(channel);
     }
     if (isStep(r.step, MessageSource::OwnMailbox)) {  // the login to the caller's mailbox
-        if (!platform::listMatching(services_.store.mailDirectory() + "id" + r.userNumber + "*.pcm")
-                 .empty()) {
+        if (services_.mailboxes.hasNameRecording(r.userNumber)) {
             enterNextState(channel);
         } else {
             changeState(channel, DialogueState::NameRecording);
@@ -957,10 +939,11 @@ void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     r.nextPrompt = r.callProfile.startPrompt;
     beep(channel, kStartToneIncrement, 1);
     const std::optional<std::string> path =
-        services_.store.newAnsweringMachineMessagePath(channel, r.ownNumber);
+        services_.mailboxes.newAnsweringMachineMessagePath(channel, r.ownNumber);
     r.recordPath = path.value_or("");
-    r.recordFile = path ? services_.store.createRecording(*path, r.identified ? r.userNumber : "")
-                        : OpenFile();
+    r.recordFile =
+        path ? services_.mailboxes.createRecording(*path, r.identified ? r.userNumber : "")
+             : OpenFile();
     r.recordStart = kRecordDropNext;
     startTimer(channel, static_cast<std::uint32_t>(std::max(0, r.callProfile.recordLimit)) * 1000);
     r.playFile.reset();
@@ -985,10 +968,12 @@ void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& e
     changeState(channel, DialogueState::Recording);
     r.step = RecordingStep::MessageForUser;
     r.nextState = r.returnState;
-    const std::optional<std::string> path = services_.store.newUserMessagePath(channel, r.digits);
+    const std::optional<std::string> path =
+        services_.mailboxes.newUserMessagePath(channel, r.digits);
     r.recordPath = path.value_or("");
-    r.recordFile = path ? services_.store.createRecording(*path, r.identified ? r.userNumber : "")
-                        : OpenFile();
+    r.recordFile =
+        path ? services_.mailboxes.createRecording(*path, r.identified ? r.userNumber : "")
+             : OpenFile();
     r.recordStart = kRecordWaitForVoice;
     stopTimer(channel);
     if (!r.recordFile) {
@@ -1021,7 +1006,7 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             }
             break;
         case DialogueEventKind::RecordingFailed:
-            services_.store.recordingWriteFailed(static_cast<int>(event.info));
+            services_.mailboxes.recordingWriteFailed(static_cast<int>(event.info));
             recordingNotStored(channel);
             break;
         case DialogueEventKind::PlaybackEnded:
@@ -1139,7 +1124,7 @@ void CallerDialogue::onCallCleared(ChannelIndex channel) {
         r.timerMs == 0) {
         r.reason = 0;  // abandoned by the server itself: no disconnect reason
     }
-    services_.logs.logCallEnd(channel);
+    services_.callLog.logCallEnd(channel);
 }
 
 bool operatorMayTransfer(const ChannelRecord& record) {

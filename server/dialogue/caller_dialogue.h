@@ -30,13 +30,15 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
-#include "server/dialogue/call_profile_lookup.h"
+#include "server/dialogue/profile_source.h"
+#include "server/dialogue/voice_mail_users.h"
+#include "server/front/call_report.h"
 #include "server/front/server_notices.h"
-#include "server/line/connection_control.h"
+#include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
-#include "server/line/listen_in.h"
-#include "server/logs/server_logs.h"
-#include "server/messages/message_store.h"
+#include "server/line/listen_in_hooks.h"
+#include "server/logs/call_log.h"
+#include "server/messages/mailboxes.h"
 
 namespace server {
 
@@ -52,13 +54,16 @@ enum class PromptKind {
 enum class IfMissing { Continue, HangUp };
 enum class LogIdentification { Silently, ToActivityList };
 
+// What the dialogue works with; each is an interface, so that tests can drive the dialogue
+// against fakes.
 struct DialogueServices {
     ChannelTable& channels;
-    ConnectionControl& control;
-    ServerLogs& logs;
-    MessageStore& store;
-    CallProfileLookup& profiles;
-    ListenIn& listenIn;
+    CallLine& line;
+    CallLog& callLog;
+    Mailboxes& mailboxes;
+    ProfileSource& profiles;
+    VoiceMailUsers& users;
+    ListenInHooks& listenIn;
     ServerNotices& notices;
     CallReport& report;
     platform::Clock& clock;
@@ -120,7 +125,7 @@ private:
     void showDigit(ChannelIndex channel, char digit);
     std::string promptPath(ChannelIndex channel, std::string_view name, PromptKind kind) const;
     void addPlayedFileEntry(ChannelIndex channel, const std::string& path, PromptKind kind);
-    void hangUp(ChannelIndex channel) { services_.control.hangUp(channel); }
+    void hangUp(ChannelIndex channel) { services_.line.hangUp(channel); }
     // The keys during playback, with the timer as it was when the key came.
     enum class TimerWas { Stopped, Running };
     bool playbackKey(ChannelIndex channel, char digit, TimerWas timer);
@@ -129,7 +134,6 @@ private:
     void onCallConnected(ChannelIndex channel);
     void startDialogue(ChannelIndex channel);
     bool playCallerGreeting(ChannelIndex channel);
-    bool hasMessages(std::string_view userNumber) const;
     void playStartAnnouncement(ChannelIndex channel);
     void onCallCleared(ChannelIndex channel);
 
@@ -157,7 +161,9 @@ private:
     void recordingNotStored(ChannelIndex channel);
     void finishRecordingAtCallEnd(ChannelIndex channel);
     void storeVoiceCode(ChannelIndex channel);
-    std::string userPin(std::string_view userNumber) const;
+    bool hasMessages(std::string_view userNumber) const {
+        return services_.mailboxes.hasMessages(userNumber);
+    }
 
     DialogueServices services_;
     // The event being handled, for the trace of the state changes it causes; nullptr when

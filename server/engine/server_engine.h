@@ -20,6 +20,7 @@
 #include "server/capi/capi_line_watch.h"
 #include "server/dialogue/call_profile_lookup.h"
 #include "server/dialogue/caller_dialogue.h"
+#include "server/dialogue/names_voice_mail_users.h"
 #include "server/engine/operator_console.h"
 #include "server/engine/software_update_check.h"
 #include "server/front/disk_full_notice.h"
@@ -106,6 +107,7 @@ private:
     ServerLogs logs_;
     MessageStore store_;
     CallProfileLookup profiles_;
+    NamesVoiceMailUsers users_;
     CallerDialogue dialogue_;
     CapiBinding binding_;
     ConnectionControl control_;

@@ -18,6 +18,7 @@
 #include "server/capi/capi_event_handler.h"
 #include "server/channel/channel_table.h"
 #include "server/front/server_notices.h"
+#include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
 #include "server/line/listen_in.h"
 #include "server/line/voice_streaming.h"
@@ -44,7 +45,7 @@ inline constexpr std::uint32_t kTransferDone = 4;
 
 inline constexpr unsigned kInfoResourceProblem = 0x1108;
 
-class ConnectionControl final : public CapiEventHandler {
+class ConnectionControl final : public CapiEventHandler, public CallLine {
 public:
     ConnectionControl(ChannelTable& channels, CapiBinding& capi, DialogueEventSink& dialogue,
                       ListenIn& listenIn, ServerNotices& notices, DialLogWriter& dialLog,
@@ -53,16 +54,21 @@ public:
 
     VoiceStreaming& streaming() { return streaming_; }
 
-    // Operations for the dialogue.
-    void alertCall(ChannelIndex channel);
-    void acceptCall(ChannelIndex channel);
-    void ignoreCall(ChannelIndex channel);
-    void hangUp(ChannelIndex channel);
+    // CallLine: the operations for the dialogue.
+    void alertCall(ChannelIndex channel) override;
+    void acceptCall(ChannelIndex channel) override;
+    void ignoreCall(ChannelIndex channel) override;
+    void hangUp(ChannelIndex channel) override;
+    void startControllerDtmf(ChannelIndex channel) override;
+    void startPlayback(ChannelIndex channel) override { streaming_.pumpPlayback(channel); }
+    void sendTone(ChannelIndex channel, unsigned increment, int blocks) override {
+        streaming_.sendTone(channel, increment, blocks);
+    }
+
     // Dials a number: on a new channel (stored in `channel`, -1 when none was free or the
     // request failed) or as the second call of a transfer on `channel`. Returns the CAPI
     // result, 0x1108 when no channel was free.
     unsigned placeCall(ChannelIndex& channel, const std::string& number, CallPlacement placement);
-    void startControllerDtmf(ChannelIndex channel);
 
     // The per-channel work of one server tick; returns the number of channels in use.
     int onTick();

@@ -13,13 +13,14 @@
 #include "platform/sound/listen_in_output.h"
 #include "server/capi/capi_event_handler.h"
 #include "server/front/server_notices.h"
+#include "server/line/listen_in_hooks.h"
 
 namespace server {
 
 inline constexpr int kListenInOff = -2;
 inline constexpr int kListenInNoChannel = -1;
 
-class ListenIn {
+class ListenIn final : public ListenInHooks {
 public:
     explicit ListenIn(ServerNotices& notices);
 
@@ -31,10 +32,10 @@ public:
 
     // A call's voice connection is up: with listen-in on and no channel heard, the call is
     // heard from now on and its row selected.
-    void hearConnectedCall(ChannelIndex channel);
+    void hearConnectedCall(ChannelIndex channel) override;
     // A call ended: when it was the one heard, listen-in waits for the next call, the sound
     // output closes and the row is deselected.
-    void callEnded(ChannelIndex channel);
+    void callEnded(ChannelIndex channel) override;
 
     // Opens the sound output ("Mithören aktiviert"); when it is missing or busy shows
     // "Audio-Hardware belegt" and stays closed.

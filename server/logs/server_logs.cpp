@@ -5,6 +5,7 @@
 #include "common/settings/settings_vocabulary.h"
 #include "common/settings/show_msn_filter.h"
 #include "names/names_facade.h"
+#include "platform/file_name_part.h"
 #include "platform/sound/sound_player.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
@@ -27,11 +28,6 @@ std::string lastCharacters(const std::string& text, std::size_t count) {
 }
 
 }  // namespace
-
-bool isSafeFileNamePart(std::string_view text) {
-    return !text.empty() && text.find('/') == std::string_view::npos &&
-           text.find('\\') == std::string_view::npos && text.find("..") == std::string_view::npos;
-}
 
 std::string logDateTime(const platform::LocalTime& time) {
     return platform::formatText("%02i.%02i.%02i,%02i:%02i:%02i,", time.day, time.month, time.year,
@@ -205,8 +201,9 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
         // The ring sound is named after the called number, which comes from the network:
         // only a number that cannot leave the working directory becomes part of the path.
         // Without such a file the system's default sound rings.
-        const std::string ringSound =
-            isSafeFileNamePart(called) ? settings_.workingDirectory + called + ".wav" : "";
+        const std::string ringSound = platform::isSafeFileNamePart(called)
+                                          ? settings_.workingDirectory + called + ".wav"
+                                          : "";
         [[maybe_unused]] const platform::PlayResult played =
             platform::playSoundAsync(ringSound, platform::MissingSound::DefaultSound);
     }

@@ -25,10 +25,9 @@
 #include "server/jobs/server_jobs.h"
 #include "server/line/connection_control.h"
 #include "server/line/listen_in.h"
+#include "server/logs/call_log.h"
 
 namespace server {
-
-enum class CallKind { Incoming, ConnectedOnward };
 
 struct ServerLogSettings {
     std::string workingDirectory;  // ends in '/'
@@ -37,7 +36,7 @@ struct ServerLogSettings {
     int voiceMailNumberLength = 5;
 };
 
-class ServerLogs final : public DialLogWriter {
+class ServerLogs final : public DialLogWriter, public CallLog {
 public:
     ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                platform::ProfileFile settingsFile, platform::ProfileFile winIni,
@@ -47,18 +46,18 @@ public:
     // The number of controllers CAPI reported (known once CAPI has started).
     void setControllerCount(int count) { settings_.controllerCount = count; }
 
-    void logIncomingCall(ChannelIndex channel, CallKind kind);
-    void logCallEnd(ChannelIndex channel);
+    void logIncomingCall(ChannelIndex channel, CallKind kind) override;
+    void logCallEnd(ChannelIndex channel) override;
     void logDialResult(ChannelIndex channel) override;
     // Writes the records kept back by a full disk, as far as there is room now.
     void writeKeptRecords();
     // Brings the server window to the front for a call being reported, unless
     // "ServerGetFocus" is switched off.
-    void bringServerWindowForward();
+    void bringServerWindowForward() override;
 
     // The texts of a record, for tests and the windows.
-    std::string calledNumberText(ChannelIndex channel) const;
-    std::string callerNumberText(ChannelIndex channel) const;
+    std::string calledNumberText(ChannelIndex channel) const override;
+    std::string callerNumberText(ChannelIndex channel) const override;
 
     static constexpr std::uint64_t kRepeatWindowMs = 5000;
     // Records kept back at most; beyond that the oldest is given up.
@@ -97,10 +96,6 @@ private:
     std::uint64_t lastCallTick_ = 0;
     bool anyCallLogged_ = false;
 };
-
-// May a text from outside become part of a file name? Not when empty or when it holds a
-// path separator or "..".
-bool isSafeFileNamePart(std::string_view text);
 
 // "07.03.1999,18:04:09," and the dial log's "07.03.1999,18:04,".
 std::string logDateTime(const platform::LocalTime& time);

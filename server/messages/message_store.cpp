@@ -105,6 +105,25 @@ bool MessageStore::hasUnheardAnsweringMachineMessage() const {
     return false;
 }
 
+bool MessageStore::hasMessages(std::string_view userNumber) const {
+    return !userNumber.empty() &&
+           !platform::listMatching(mailDirectory_ + std::string(userNumber) + "*.pcm").empty();
+}
+
+bool MessageStore::hasNameRecording(std::string_view userNumber) const {
+    return !userNumber.empty() &&
+           !platform::listMatching(mailDirectory_ + "id" + std::string(userNumber) + "*.pcm")
+                .empty();
+}
+
+void MessageStore::storeVoiceCode(std::string_view userNumber, int code) const {
+    const std::optional<std::string> nameFile =
+        platform::resolveExistingPath(mailDirectory_ + "id" + std::string(userNumber) + ".pcm");
+    if (nameFile && platform::twoSecondField(*nameFile) != code) {
+        [[maybe_unused]] const bool stored = platform::setTwoSecondField(*nameFile, code);
+    }
+}
+
 bool MessageStore::hasUnheardMessage(std::string_view userNumber) const {
     if (userNumber.empty()) {
         return false;

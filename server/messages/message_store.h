@@ -20,10 +20,11 @@
 #include "server/channel/channel_record.h"
 #include "server/front/disk_full_notice.h"
 #include "server/front/server_notices.h"
+#include "server/messages/mailboxes.h"
 
 namespace server {
 
-class MessageStore {
+class MessageStore final : public Mailboxes {
 public:
     MessageStore(std::string workingDirectory, platform::ProfileFile settingsFile,
                  ServerNotices& notices, DiskFullNotice& diskFull);
@@ -38,21 +39,24 @@ public:
     // the disk is noticed while the caller still speaks. Nothing when the file cannot be
     // created or its header cannot be written; then no file is left behind (a message
     // without its header would be no message) and a full disk is announced.
-    OpenFile createRecording(const std::string& path, std::string_view senderUserNumber) const;
-    // A block of a recording could not be written (`error`: the error number).
-    void recordingWriteFailed(int error) const;
+    OpenFile createRecording(const std::string& path,
+                             std::string_view senderUserNumber) const override;
+    void recordingWriteFailed(int error) const override;
 
     // Where an answering-machine message of a call to `ownNumber` goes: with "MSNVoiceMail"
     // on, the mailbox of the user whose number is the end of the own number, if that user
     // exists; otherwise a new mail/rec*.pcm.
-    std::optional<std::string> newAnsweringMachineMessagePath(ChannelIndex channel,
-                                                              std::string_view ownNumber) const;
+    std::optional<std::string> newAnsweringMachineMessagePath(
+        ChannelIndex channel, std::string_view ownNumber) const override;
     std::optional<std::string> newUserMessagePath(ChannelIndex channel,
-                                                  std::string_view userNumber) const;
+                                                  std::string_view userNumber) const override;
 
     int countAnsweringMachineMessages() const;
-    bool hasUnheardAnsweringMachineMessage() const;
-    bool hasUnheardMessage(std::string_view userNumber) const;
+    bool hasUnheardAnsweringMachineMessage() const override;
+    bool hasUnheardMessage(std::string_view userNumber) const override;
+    bool hasMessages(std::string_view userNumber) const override;
+    bool hasNameRecording(std::string_view userNumber) const override;
+    void storeVoiceCode(std::string_view userNumber, int code) const override;
 
     // The two nightly clean-up jobs; run from the housekeeping pass while no call is
     // active. True when a job ran (the rest of that pass is then skipped).

@@ -419,14 +419,6 @@ TEST_F(ServerLogsTest, UnwritableLogIsSkippedAndTheReportStillRuns) {
     EXPECT_EQ(report_.popups.size(), 1u);
 }
 
-TEST(LogFormats, OnlySafeNumbersBecomeFileNames) {
-    EXPECT_TRUE(server::isSafeFileNamePart("4711"));
-    EXPECT_FALSE(server::isSafeFileNamePart(""));
-    EXPECT_FALSE(server::isSafeFileNamePart("../etc/x"));
-    EXPECT_FALSE(server::isSafeFileNamePart("a/b"));
-    EXPECT_FALSE(server::isSafeFileNamePart("..4711"));
-}
-
 TEST(LogFormats, DateTimeAndDuration) {
     EXPECT_EQ(server::logDateTime({1999, 3, 7, 0, 18, 4, 9, 0}), "07.03.1999,18:04:09,");
     EXPECT_EQ(server::dialLogDateTime({1999, 3, 7, 0, 18, 4, 9, 0}), "07.03.1999,18:04,");

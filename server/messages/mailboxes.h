@@ -1,0 +1,39 @@
+// What the dialogue needs of the voice mailboxes: whether messages wait, whether a user has
+// recorded a name, new message files for recordings, and the voice code of a user's name.
+// The message store in the working directory is the real one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/channel/channel_record.h"
+
+namespace server {
+
+class Mailboxes {
+public:
+    virtual ~Mailboxes() = default;
+
+    virtual bool hasUnheardAnsweringMachineMessage() const = 0;
+    virtual bool hasUnheardMessage(std::string_view userNumber) const = 0;
+    // Any message in the user's mailbox, heard or not.
+    virtual bool hasMessages(std::string_view userNumber) const = 0;
+    virtual bool hasNameRecording(std::string_view userNumber) const = 0;
+    // Marks the user's name file with the prompt set the user was last heard in (0: none).
+    virtual void storeVoiceCode(std::string_view userNumber, int code) const = 0;
+
+    // The path of a new answering-machine message of a call to `ownNumber`.
+    virtual std::optional<std::string> newAnsweringMachineMessagePath(
+        ChannelIndex channel, std::string_view ownNumber) const = 0;
+    // The path of a new message into a user's mailbox.
+    virtual std::optional<std::string> newUserMessagePath(ChannelIndex channel,
+                                                          std::string_view userNumber) const = 0;
+    // The recording's file with its header, open for the voice data; empty on failure.
+    virtual OpenFile createRecording(const std::string& path,
+                                     std::string_view senderUserNumber) const = 0;
+    // A block of a recording could not be written (`error`: the error number).
+    virtual void recordingWriteFailed(int error) const = 0;
+};
+
+}  // namespace server
