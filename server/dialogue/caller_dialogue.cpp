@@ -106,8 +106,8 @@ void CallerDialogue::handleEvent(ChannelIndex channel, const DialogueEvent& even
     services_.notices.refreshChannelRow(channel);
 }
 
-void CallerDialogue::raise(ChannelIndex channel, DialogueEventKind kind, int argument) {
-    dispatchDialogueEvent(channel, DialogueEvent{kind, argument, 0});
+void CallerDialogue::raise(ChannelIndex channel, DialogueEventKind kind) {
+    dispatchDialogueEvent(channel, DialogueEvent{kind, 0, 0});
 }
 
 void CallerDialogue::changeState(ChannelIndex channel, DialogueState next) {
@@ -426,8 +426,17 @@ bool CallerDialogue::playbackKey(ChannelIndex channel, char digit, TimerWas time
     return false;
 }
 
-void CallerDialogue::beep(ChannelIndex channel, unsigned increment, int blocks) {
-    services_.line.sendTone(channel, increment, blocks);
+void CallerDialogue::signalTone(ChannelIndex channel) {
+    services_.line.sendTone(channel, kSignalToneHertz, 1);
+}
+
+bool CallerDialogue::confirmDelete(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    if (r.deleteArm != 0) {
+        return true;
+    }
+    r.deleteArm = kDeleteConfirmTicks;
+    return false;
 }
 
 // ---- Answering decision ------------------------------------------------------------------
@@ -937,7 +946,7 @@ void CallerDialogue::startAnsweringMachineRecording(ChannelIndex channel) {
     r.step = RecordingStep::AnsweringMachine;
     r.nextState = DialogueState::Announcement;
     r.nextPrompt = r.callProfile.startPrompt;
-    beep(channel, kStartToneIncrement, 1);
+    signalTone(channel);
     const std::optional<std::string> path =
         services_.mailboxes.newAnsweringMachineMessagePath(channel, r.ownNumber);
     r.recordPath = path.value_or("");
@@ -964,7 +973,7 @@ void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& e
         }
         return;
     }
-    beep(channel, kStartToneIncrement, 1);
+    signalTone(channel);
     changeState(channel, DialogueState::Recording);
     r.step = RecordingStep::MessageForUser;
     r.nextState = r.returnState;

@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
+#include "server/dialogue/dialogue_mechanics.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/voice_mail_users.h"
 #include "server/front/call_report.h"
@@ -42,16 +43,6 @@
 
 namespace server {
 
-enum class PromptKind {
-    ProgramDirectory = 0,
-    System = 1,
-    Mailbox = 2,
-    Greeting = 3,
-    Board = 4,
-    BoardInbox = 5,
-};
-
-enum class IfMissing { Continue, HangUp };
 enum class LogIdentification { Silently, ToActivityList };
 
 // What the dialogue works with; each is an interface, so that tests can drive the dialogue
@@ -76,23 +67,31 @@ struct DialogueServices {
 // connected onward already (32), nor is a call-back (38).
 bool operatorMayTransfer(const ChannelRecord& record);
 
-class CallerDialogue final : public DialogueEventSink {
+class CallerDialogue final : public DialogueEventSink, public DialogueMechanics {
 public:
     explicit CallerDialogue(DialogueServices services);
 
     void dispatchDialogueEvent(ChannelIndex channel, const DialogueEvent& event) override;
 
-    // Plays a prompt file; false when it could not be started.
+    // DialogueMechanics.
+    ChannelRecord& record(ChannelIndex channel) override { return services_.channels[channel]; }
+    const DialogueServices& services() const override { return services_; }
+    void changeState(ChannelIndex channel, DialogueState next) override;
+    void enterState(ChannelIndex channel, DialogueState state) override;
+    void raise(ChannelIndex channel, DialogueEventKind kind) override;
     bool playPrompt(ChannelIndex channel, std::string_view name, IfMissing ifMissing,
-                    PromptKind kind);
-    void returnToAnnouncement(ChannelIndex channel, std::optional<std::string_view> prompt);
-    void returnToCaller(ChannelIndex channel, std::optional<std::string_view> prompt);
-    void enterNextState(ChannelIndex channel);
-    // '*' restarts, '#' skips (timer stopped) or replays the announcement (timer running).
-    bool handlePlaybackKeys(ChannelIndex channel, char digit);
-    void beep(ChannelIndex channel, unsigned increment, int blocks);
-    // `code`: the entry's two code characters as text ("%_", "§_").
-    void addActivity(ChannelIndex channel, std::string_view code, std::string_view text);
+                    PromptKind kind) override;
+    void stopPlayback(ChannelIndex channel) override { record(channel).playFile.reset(); }
+    void returnToAnnouncement(ChannelIndex channel,
+                              std::optional<std::string_view> prompt) override;
+    void returnToCaller(ChannelIndex channel, std::optional<std::string_view> prompt) override;
+    void enterNextState(ChannelIndex channel) override;
+    bool handlePlaybackKeys(ChannelIndex channel, char digit) override;
+    bool confirmDelete(ChannelIndex channel) override;
+    void startTimer(ChannelIndex channel, std::uint32_t milliseconds) override;
+    void stopTimer(ChannelIndex channel) override;
+    void signalTone(ChannelIndex channel) override;
+    void addActivity(ChannelIndex channel, std::string_view code, std::string_view text) override;
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -108,20 +107,15 @@ public:
     // the channel has no call, still rings, is connected onward already or is a call-back.
     bool transferByOperator(ChannelIndex channel, std::string_view number);
 
-    static constexpr unsigned kStartToneIncrement = 1000;
+    static constexpr unsigned kSignalToneHertz = 1000;
+    // Server ticks (seconds) within which the second '9' confirms a deletion.
+    static constexpr int kDeleteConfirmTicks = 3;
     static constexpr std::size_t kDigitDisplayLimit = 50;
     // What a caller hears who reaches a state without a service behind it.
     static constexpr std::string_view kServiceNotOfferedPrompt = "error.pcm";
 
 private:
-    ChannelRecord& record(ChannelIndex channel) { return services_.channels[channel]; }
     void handleEvent(ChannelIndex channel, const DialogueEvent& event);
-    void raise(ChannelIndex channel, DialogueEventKind kind, int argument = 0);
-    // The one place where the dialogue state changes; traces "channel n: old -> new (event)".
-    void changeState(ChannelIndex channel, DialogueState next);
-    void enterState(ChannelIndex channel, DialogueState state);
-    void startTimer(ChannelIndex channel, std::uint32_t milliseconds);
-    void stopTimer(ChannelIndex channel);
     void showDigit(ChannelIndex channel, char digit);
     std::string promptPath(ChannelIndex channel, std::string_view name, PromptKind kind) const;
     void addPlayedFileEntry(ChannelIndex channel, const std::string& path, PromptKind kind);
