@@ -101,6 +101,7 @@ struct ChannelCall {
     std::uint32_t timerMs = 0;     // 0 = stopped
     std::vector<std::string> messageList;
     std::size_t messageIndex = 0;
+    std::string speechCodes;  // still to be spoken, one prompt per character
 
     // Connection.
     std::uint32_t heldNcci = 0;  // first call of a transfer; low 16 bits are its PLCI

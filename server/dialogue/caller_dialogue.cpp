@@ -17,6 +17,7 @@
 #include "platform/file_name_part.h"
 #include "platform/logger.h"
 #include "server/channel/activity_list.h"
+#include "server/dialogue/speech_codes.h"
 
 namespace server {
 namespace {
@@ -179,6 +180,9 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::Recording:
             recording(channel, event);
             break;
+        case DialogueState::DateOutput:
+            dateOutput_.handle(channel, event);
+            break;
         case DialogueState::PinEntry:
             if (event.kind == DialogueEventKind::Digit) {
                 pinEntry(channel, static_cast<char>(event.argument));
@@ -208,7 +212,6 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         // transfer: services this server does not offer yet.
         case DialogueState::VoiceMail:
         case DialogueState::AnnouncementChange:
-        case DialogueState::DateOutput:
         case DialogueState::Menu:
         case DialogueState::AnnouncementReview:
         case DialogueState::BoardMessage:
@@ -685,6 +688,15 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
     }
 }
 
+void CallerDialogue::speakCurrentTime(ChannelIndex channel) {
+    ChannelRecord& r = record(channel);
+    r.nextState = DialogueState::Announcement;
+    r.nextPrompt = r.callProfile.startPrompt;
+    const platform::LocalTime now = services_.clock.localTime();
+    dateOutput_.speak(channel,
+                      timeCodes(now.hour, now.minute, timeFormatOf(r.callProfile.promptSetSuffix)));
+}
+
 void CallerDialogue::startNumberEntry(ChannelIndex channel, DialogueState nextState,
                                       std::string_view prompt, std::string_view nextPrompt) {
     ChannelRecord& r = record(channel);
@@ -765,9 +777,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
             if (r.ownerAuthenticated) {
                 enterState(channel, DialogueState::TimeProfileChange);
             } else {
-                r.nextState = DialogueState::Announcement;
-                r.nextPrompt = r.callProfile.startPrompt;
-                enterState(channel, DialogueState::DateOutput);
+                speakCurrentTime(channel);
             }
             break;
         case '6':

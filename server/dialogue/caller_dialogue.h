@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
+#include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/voice_mail_users.h"
@@ -137,6 +138,8 @@ private:
     void ringing(ChannelIndex channel, const DialogueEvent& event);
     void announcement(ChannelIndex channel, const DialogueEvent& event);
     void serviceKey(ChannelIndex channel, char key);
+    // The current time is spoken, then the start announcement plays.
+    void speakCurrentTime(ChannelIndex channel);
     // A service of the user: an identified caller goes straight in, anyone else types the
     // user number and the PIN first.
     void enterUserService(ChannelIndex channel, DialogueState service);
@@ -160,6 +163,7 @@ private:
     }
 
     DialogueServices services_;
+    DateOutput dateOutput_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -85,10 +85,13 @@ INSTANTIATE_TEST_SUITE_P(CallAction, BuildCallActionTest, testing::ValuesIn(kAct
 
 class StartFileTest : public names_testing::NamesTest {
 protected:
-    // A program that writes its arguments, one per line, to a file.
+    // A program that writes its arguments, one per line, to a file. The file appears
+    // whole (written aside, then renamed), so a reader never sees half of it.
     std::string recorder() {
         const std::string path = directory.file("record-args");
+        const std::string aside = directory.file("args.tmp");
         directory.write("record-args", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" +
+                                           aside + "\"\nmv \"" + aside + "\" \"" +
                                            directory.file("args.txt") + "\"\n");
         chmod(path.c_str(), 0755);
         return path;

@@ -184,12 +184,14 @@ public:
     bool reportsHere = false;
 };
 
+// Its parts are public, so that the arrange functions of a table can reach them.
 class DialogueFixture : public testing::Test {
-protected:
+public:
     DialogueFixture() {
         channels_.setChannelCount(server::ChannelTable::kSize);
         channel().inUse = true;
         channel().cipValue = 16;
+        profiles_.settings.startPrompt = program_.file("start.pcm");
     }
 
     server::ChannelRecord& channel() { return channels_[0]; }
@@ -207,6 +209,12 @@ protected:
         program_.write("intern/TV" + name, kPcm);
     }
     void addProgramFile(const std::string& name) const { program_.write(name, kPcm); }
+    // The prompts of every speech code ("ziff_0.pcm" …).
+    void addSpeechCodePrompts() const {
+        for (const char code : std::string_view("0123456789abcdefghnu")) {
+            addSystemPrompt(std::string("ziff_") + code + ".pcm");
+        }
+    }
     void addWorkingFile(const std::string& name) const { work_.write(name, kPcm); }
     void setSetting(const settings::Key& key, const std::string& value) const {
         ASSERT_TRUE(settings::writeSetting(settingsFile(), key, value));

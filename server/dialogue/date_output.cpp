@@ -1,0 +1,72 @@
+#include "date_output.h"
+
+#include "server/dialogue/speech_codes.h"
+
+namespace server {
+namespace {
+
+bool isNameFile(const std::string& name) {
+    return !name.empty() && (name.front() == 'I' || name.front() == 'i');
+}
+
+}  // namespace
+
+void DateOutput::speak(ChannelIndex channel, std::string codes) {
+    dialogue_.record(channel).speechCodes = std::move(codes);
+    dialogue_.enterState(channel, DialogueState::DateOutput);
+}
+
+void DateOutput::handle(ChannelIndex channel, const DialogueEvent& event) {
+    switch (event.kind) {
+        case DialogueEventKind::EnterState:
+        case DialogueEventKind::PlaybackEnded:
+            speakNextCode(channel);
+            break;
+        case DialogueEventKind::Digit:
+            if (event.argument == '#') {
+                ChannelRecord& r = dialogue_.record(channel);
+                r.speechCodes.clear();
+                dialogue_.changeState(channel, r.nextState);
+                dialogue_.raise(channel, DialogueEventKind::Timer);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DateOutput::speakNextCode(ChannelIndex channel) {
+    ChannelRecord& r = dialogue_.record(channel);
+    // A code whose prompt is missing is passed over: waiting for its end would leave the
+    // caller in silence.
+    while (!r.speechCodes.empty()) {
+        const char code = r.speechCodes.front();
+        r.speechCodes.erase(0, 1);
+        if (dialogue_.playPrompt(channel, speechCodePrompt(code), IfMissing::Continue,
+                                 PromptKind::System)) {
+            return;
+        }
+    }
+    goOn(channel);
+}
+
+void DateOutput::goOn(ChannelIndex channel) {
+    ChannelRecord& r = dialogue_.record(channel);
+    dialogue_.changeState(channel, r.nextState);
+    PromptKind kind = PromptKind::Mailbox;
+    if (isStep(r.step, MessageSource::Board) && !isNameFile(r.nextPrompt)) {
+        kind = PromptKind::Board;
+    } else if (isStep(r.step, MessageSource::BoardInbox) && !isNameFile(r.nextPrompt)) {
+        kind = PromptKind::BoardInbox;
+    }
+    if (r.nextState == DialogueState::Announcement) {
+        // What plays next is the start announcement; its end leads on as after any start
+        // announcement, so the caller is never left without a next step.
+        r.step = AnnouncementStep::StartAnnouncement;
+    }
+    if (!dialogue_.playPrompt(channel, r.nextPrompt, IfMissing::Continue, kind)) {
+        dialogue_.raise(channel, DialogueEventKind::Timer);
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,26 @@
+// Date and time output (state 9): the queued speech codes, one prompt each, then the
+// dialogue goes on in nextState with nextPrompt. '#' ends the output at once.
+#pragma once
+
+#include <string>
+
+#include "server/dialogue/dialogue_mechanics.h"
+
+namespace server {
+
+class DateOutput {
+public:
+    explicit DateOutput(DialogueMechanics& dialogue) : dialogue_(dialogue) {}
+
+    // Speaks `codes` in state 9; nextState and nextPrompt say how the dialogue goes on.
+    void speak(ChannelIndex channel, std::string codes);
+    void handle(ChannelIndex channel, const DialogueEvent& event);
+
+private:
+    void speakNextCode(ChannelIndex channel);
+    void goOn(ChannelIndex channel);
+
+    DialogueMechanics& dialogue_;
+};
+
+}  // namespace server
