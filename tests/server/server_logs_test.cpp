@@ -288,6 +288,44 @@ TEST_F(ServerLogsTest, LanTextsWithoutCallerNumberOrName) {
               (std::vector<std::string>{"sAPC1:4711: Anruf", "sAPC1:4711: Anruf von 089999999"}));
 }
 
+TEST_F(ServerLogsTest, LanTextOfAKnownCallerInTheWorkstationsCodePage) {
+    names::TelbookRecord mueller;
+    mueller.name = "Müller";
+    mueller.telephone = "0409999";
+    directory_.write("telbook.dat", names::encodeTelbookRecord(mueller));
+    server::ServerLogs writer = logs();
+    incoming("409999");
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(netbios_.userData(),
+              std::vector<std::string>{"sAPC1:4711: Anruf von M\x81ller (0409999)"});
+}
+
+struct OnwardCase {
+    const char* name;
+    const char* remoteNumber;
+    const char* lanText;
+};
+
+const OnwardCase kOnwardCases[] = {
+    {"caller_in_the_phone_book", "0301234567", "sAPC1:0401234: Verbinden von Hans"},
+    {"caller_number_only", "0777", "sAPC1:0401234: Verbinden von 0777"},
+    {"no_caller_number", "", "sAPC1:0401234: Verbinden"},
+};
+
+class OnwardLanText : public ServerLogsTest, public testing::WithParamInterface<OnwardCase> {};
+
+TEST_P(OnwardLanText, NamesTheTargetAndTheCaller) {
+    ChannelRecord& record = incoming();
+    record.targetNumber = "0401234";
+    record.remoteNumber = GetParam().remoteNumber;
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::ConnectedOnward);
+    EXPECT_EQ(netbios_.userData(), std::vector<std::string>{GetParam().lanText});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnwardLanText, testing::ValuesIn(kOnwardCases),
+                         testing_support::caseName<OnwardCase>);
+
 TEST_F(ServerLogsTest, ConnectedCallLineWithDuration) {
     ChannelRecord& record = incoming();
     record.connectTime = {2026, 12, 13, 0, 17, 0, 0, 0};
