@@ -161,7 +161,7 @@ TEST(NetbiosNameTable, WorkgroupFromTheSambaConfigurationOrTheDefault) {
 
 // ---- Wireshark's dissector ------------------------------------------------------------
 
-void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+void appendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
         out += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
