@@ -10,6 +10,7 @@
 #include "platform/directories.h"
 #include "platform/file_attributes.h"
 #include "platform/locked_rewrite.h"
+#include "platform/text_encoding.h"
 #include "platform/text_file.h"
 
 namespace names {
@@ -118,6 +119,10 @@ std::string fileNameBody(std::string_view path) {
         name.erase(dot);
     }
     return name;
+}
+
+std::string ansiToIbm(std::string_view text) {
+    return platform::utf8ToCp850(text);
 }
 
 }  // namespace names

@@ -44,4 +44,9 @@ std::string fileName(std::string_view path);
 // The file name without its extension ("/a/b/x.pcm" → "x").
 std::string fileNameBody(std::string_view path);
 
+// A LAN message's text in the code page the workstations show, the IBM PC (OEM) code page
+// 850: from the system's text, UTF-8 or, from older files, Windows-1252. A character that
+// code page lacks becomes '?'. The result has one byte per character.
+std::string ansiToIbm(std::string_view text);
+
 }  // namespace names

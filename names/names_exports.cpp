@@ -24,7 +24,6 @@
 #include "names/time_texts.h"
 #include "names/voice_mail_users.h"
 #include "platform/directories.h"
-#include "platform/text_encoding.h"
 
 struct NRLIST {
     explicit NRLIST(std::string path) : book(std::move(path)) {}
@@ -530,8 +529,8 @@ char* Ansi2Ibm(char* textInPlace) {
         return nullptr;
     }
     return guarded(textInPlace, [&] {
-        // Code page 850 has one byte per character, never more than the UTF-8 bytes.
-        const std::string converted = platform::utf8ToCp850(textInPlace);
+        // Code page 850 has one byte per character, never more than the text's bytes.
+        const std::string converted = names::ansiToIbm(textInPlace);
         std::memcpy(textInPlace, converted.c_str(), converted.size() + 1);
         return textInPlace;
     });

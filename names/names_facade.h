@@ -47,7 +47,8 @@ using names::filterNumber;
 using names::insertProviderNumber;
 using names::outsideLinePrefix;
 
-// Files and the call action.
+// Files, the call action and the text of LAN messages.
+using names::ansiToIbm;
 using names::buildCallAction;
 using names::DirectoryCreation;
 using names::directoryTest;

@@ -15,6 +15,12 @@ bool isLatin1UpperContinuation(unsigned char c) {
     return c >= 0x80 && c <= 0x9E && c != 0x97;
 }
 
+// Continuation byte of a lower-case Latin-1 letter with a Latin-1 capital (U+00E0 … U+00FE
+// without U+00F7 '÷').
+bool isLatin1LowerContinuation(unsigned char c) {
+    return c >= 0xA0 && c <= 0xBE && c != 0xB7;
+}
+
 // The folded byte at `index`, looking back one byte to see whether it continues a
 // Latin-1 letter.
 char foldedByteAt(std::string_view text, std::size_t index) {
@@ -34,6 +40,20 @@ std::string foldCase(std::string_view text) {
         folded[i] = foldedByteAt(text, i);
     }
     return folded;
+}
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(upper[i]);
+        if (byte >= 'a' && byte <= 'z') {
+            upper[i] = static_cast<char>(byte - 'a' + 'A');
+        } else if (i > 0 && static_cast<unsigned char>(text[i - 1]) == kLatin1Lead &&
+                   isLatin1LowerContinuation(byte)) {
+            upper[i] = static_cast<char>(byte - 0x20);
+        }
+    }
+    return upper;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -10,6 +10,10 @@ namespace platform {
 // Every other byte stays as it is, so the result has the input's length.
 std::string foldCase(std::string_view text);
 
+// The opposite: ASCII and Latin-1 letters in capitals (ä → Ä); letters whose capital lies
+// outside Latin-1 (ß, ÿ) stay. The result has the input's length.
+std::string upperCase(std::string_view text);
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

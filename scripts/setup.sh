@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils
-    espeak-ng sox xdg-utils faketime
+    espeak-ng sox xdg-utils faketime tshark
 )
 
 missing=()
@@ -27,5 +27,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 export DEBIAN_FRONTEND=noninteractive
+# tshark's package asks whether ordinary users may capture; the tests only decode files.
+echo "wireshark-common wireshark-common/install-setuid boolean false" | $sudo debconf-set-selections
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -34,7 +34,6 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
     : paths_(paths),
       clock_(clock),
       notices_(notices),
-      report_(report),
       jobs_(jobs),
       program_(program),
       startUptime_(clock.uptime()),
@@ -43,8 +42,9 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       diskFull_(notices),
       listenIn_(notices),
       phoneBook_(paths.workingDirectory + "telbook.dat"),
+      lan_(platform::ProfileFile::winIni(), netbios_),
       logs_(logSettings(paths), channels_, clock, settingsFile_, platform::ProfileFile::winIni(),
-            phoneBook_, report, jobs, listenIn_, diskFull_),
+            phoneBook_, report, lan_, jobs, listenIn_, diskFull_),
       store_(paths.workingDirectory, settingsFile_, notices, diskFull_),
       profiles_(paths.programDirectory, paths.workingDirectory, settingsFile_),
       dialogue_(DialogueServices{channels_, control_, logs_, store_, profiles_, users_, listenIn_,
@@ -87,6 +87,7 @@ bool ServerEngine::start() {
     }
     logs_.setControllerCount(binding_.controllerCount());
     phoneBook_.reloadIfChanged();
+    lan_.start(clock_.uptime());
     updateCheck_.setInterval(static_cast<std::uint64_t>(
         std::max(0, settings::readIntSetting(settingsFile_, settings::common::kUpdateDelay))));
     writeStartLog();
@@ -169,7 +170,7 @@ void ServerEngine::beginUpdate() {
                    !containsIgnoringCase(title, "VoiceServer");
         },
         platform::WindowRequest::Close);
-    report_.announceOnLan("Telvanta: Update wird eingespielt....");
+    lan_.announceUpdate();
     program_.removeTrayIcon();
     stop();
     program_.endProgram(0);

@@ -8,7 +8,8 @@
 //   counter, automatic restart)
 //
 // The windows (or, headless, the log) see the engine only through ServerNotices,
-// CallReport and ProgramControl; the job processing through ServerJobs.
+// CallReport and ProgramControl; the job processing through ServerJobs. The LAN hears of
+// the start, the update and every call through the LAN notification, on NetBIOS over TCP/IP.
 #pragma once
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "common/settings/installation_paths.h"
 #include "names/names_facade.h"
 #include "platform/clock.h"
+#include "platform/netbios_over_tcp_ip.h"
 #include "server/capi/capi_binding.h"
 #include "server/capi/capi_line_watch.h"
 #include "server/dialogue/call_profile_lookup.h"
@@ -26,6 +28,7 @@
 #include "server/front/disk_full_notice.h"
 #include "server/front/main_thread_loop.h"
 #include "server/front/program_control.h"
+#include "server/lan/lan_notification.h"
 #include "server/line/connection_control.h"
 #include "server/logs/server_logs.h"
 #include "server/messages/message_store.h"
@@ -88,7 +91,6 @@ private:
     settings::InstallationPaths paths_;
     platform::Clock& clock_;
     ServerNotices& notices_;
-    CallReport& report_;
     ServerJobs& jobs_;
     ProgramControl& program_;
     std::chrono::milliseconds startUptime_;
@@ -104,6 +106,8 @@ private:
     ChannelTable channels_;
     ListenIn listenIn_;
     names_facade::PhoneBook phoneBook_;
+    platform::NetbiosOverTcpIp netbios_;
+    LanNotification lan_;
     ServerLogs logs_;
     MessageStore store_;
     CallProfileLookup profiles_;

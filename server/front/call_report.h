@@ -1,5 +1,5 @@
-// What the server's windows and the LAN do when a call is reported: the popup, the
-// server window coming to the front, the LAN message. The program implements it.
+// What the server's windows do when a call is reported: the popup and the server window
+// coming to the front. The program implements it.
 #pragma once
 
 #include <string>
@@ -18,8 +18,6 @@ public:
     // it when it is shown already.
     virtual void showPopup(std::string_view firstLine, std::string_view secondLine,
                            std::string_view action) = 0;
-    // Announces the call to the LAN; nothing when the server has no LAN name.
-    virtual void announceOnLan(std::string_view text) = 0;
 };
 
 }  // namespace server

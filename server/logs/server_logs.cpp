@@ -47,8 +47,8 @@ std::string logDuration(std::uint64_t milliseconds) {
 
 ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                        platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-                       names_facade::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
-                       ListenIn& listenIn, DiskFullNotice& diskFull)
+                       names_facade::PhoneBook& phoneBook, CallReport& report, LanNotification& lan,
+                       ServerJobs& jobs, ListenIn& listenIn, DiskFullNotice& diskFull)
     : settings_(std::move(settings)),
       channels_(channels),
       clock_(clock),
@@ -56,6 +56,7 @@ ServerLogs::ServerLogs(ServerLogSettings settings, ChannelTable& channels, platf
       winIni_(std::move(winIni)),
       phoneBook_(phoneBook),
       report_(report),
+      lan_(lan),
       jobs_(jobs),
       listenIn_(listenIn),
       diskFull_(diskFull) {}
@@ -178,7 +179,8 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
                                              (callerName.empty() ? callerNumber : callerName);
         shownNumber = record.targetNumber;
     }
-    report_.announceOnLan(lanText);
+    // Every workstation hears of the call, whatever this computer's own filter shows.
+    lan_.announceCall(lanText);
     if (!passesShowMsnFilter(shownNumber)) {
         return;
     }

@@ -23,6 +23,7 @@
 #include "server/front/call_report.h"
 #include "server/front/disk_full_notice.h"
 #include "server/jobs/server_jobs.h"
+#include "server/lan/lan_notification.h"
 #include "server/line/connection_control.h"
 #include "server/line/listen_in.h"
 #include "server/logs/call_log.h"
@@ -40,8 +41,8 @@ class ServerLogs final : public DialLogWriter, public CallLog {
 public:
     ServerLogs(ServerLogSettings settings, ChannelTable& channels, platform::Clock& clock,
                platform::ProfileFile settingsFile, platform::ProfileFile winIni,
-               names_facade::PhoneBook& phoneBook, CallReport& report, ServerJobs& jobs,
-               ListenIn& listenIn, DiskFullNotice& diskFull);
+               names_facade::PhoneBook& phoneBook, CallReport& report, LanNotification& lan,
+               ServerJobs& jobs, ListenIn& listenIn, DiskFullNotice& diskFull);
 
     // The number of controllers CAPI reported (known once CAPI has started).
     void setControllerCount(int count) { settings_.controllerCount = count; }
@@ -86,6 +87,7 @@ private:
     platform::ProfileFile winIni_;
     names_facade::PhoneBook& phoneBook_;
     CallReport& report_;
+    LanNotification& lan_;
     ServerJobs& jobs_;
     ListenIn& listenIn_;
     DiskFullNotice& diskFull_;

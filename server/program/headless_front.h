@@ -27,8 +27,6 @@ public:
     void bringServerWindowToFront() override {}
     void showPopup(std::string_view firstLine, std::string_view secondLine,
                    std::string_view action) override;
-    // The LAN announcement needs a LAN name; the headless server has none yet.
-    void announceOnLan(std::string_view) override {}
 
     void capiStarted() override {}
     void ticked() override {}

@@ -61,8 +61,6 @@ public:
     void bringServerWindowToFront() override;
     void showPopup(std::string_view firstLine, std::string_view secondLine,
                    std::string_view action) override;
-    // The LAN announcement belongs to the LAN notification, which this server lacks so far.
-    void announceOnLan(std::string_view) override {}
 
     void capiStarted() override;
     void ticked() override;

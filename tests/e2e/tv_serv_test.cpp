@@ -18,6 +18,7 @@
 #include "tests/e2e/tv_serv_process.h"
 #include "tests/server/caller_voice.h"
 #include "tests/support/temporary_directory.h"
+#include "tests/support/udp_listener.h"
 
 namespace {
 
@@ -170,6 +171,29 @@ TEST_F(TvServ, MessageIsRecordedKeptAndLogged) {
     EXPECT_TRUE(platform::hasArchiveAttribute(installation_.file("work/MAIL/rec00001.pcm")));
     // The housekeeping pass (every eleven seconds while no call is active) counts it.
     EXPECT_TRUE(outputHolds("AB:1", 15s)) << installation_.read("tv_serv.log");
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+// A workstation on the LAN, here a loopback listener, hears of the call, though this
+// computer shows only calls to 99. Before it, a restart is announced when the computer has
+// run for more than a minute.
+TEST_F(TvServ, CallIsAnnouncedToTheLan) {
+    testing_support::UdpListener workstation;
+    ASSERT_TRUE(workstation.valid());
+    installation_.write("home/.config/telvanta/win.ini",
+                        "[Telvanta]\r\nWorkDir=" + installation_.file("work") +
+                            "\r\nNetBios=pc1\r\nShowMSN=99\r\n");
+    auto server = startServer({"TELVANTA_NETBIOS_TARGET=" + workstation.address()});
+    call();
+    std::vector<std::string> texts;
+    while (const auto datagram = workstation.receive()) {
+        texts.push_back(testing_support::datagramUserData(*datagram));
+        if (texts.back() != "sAPC1:Neustart des Telvanta-Servers ok") {
+            break;
+        }
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "sAPC1:4711: Anruf von 0301234567");
     EXPECT_EQ(server->terminate(), 0);
 }
 

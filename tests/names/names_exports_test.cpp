@@ -158,6 +158,14 @@ TEST(NamesExportsPlainTest, Ansi2IbmConvertsInPlace) {
     char text[] = "Anruf für Müller";
     Ansi2Ibm(text);
     EXPECT_STREQ(text, "Anruf f\x81r M\x81ller");
+    // Text from older files is Windows-1252; the euro sign is missing from code page 850.
+    char older[] =
+        "Gr\xFC\xDF"
+        "e, 5 \x80";
+    Ansi2Ibm(older);
+    EXPECT_STREQ(older,
+                 "Gr\x81\xE1"
+                 "e, 5 ?");
 }
 
 TEST(NamesExportsPlainTest, Convert2NumberSpellsOnTheKeypad) {

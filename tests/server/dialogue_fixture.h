@@ -180,7 +180,6 @@ public:
     bool reportsCallsHere() const override { return reportsHere; }
     void bringServerWindowToFront() override {}
     void showPopup(std::string_view, std::string_view, std::string_view) override {}
-    void announceOnLan(std::string_view) override {}
     bool reportsHere = false;
 };
 

@@ -24,7 +24,6 @@ public:
     bool reportsCallsHere() const override { return false; }
     void bringServerWindowToFront() override {}
     void showPopup(std::string_view, std::string_view, std::string_view) override {}
-    void announceOnLan(std::string_view) override {}
     void createNotifications(int) override { ++notificationRuns; }
     void settleCallBackJob(int, bool) override {}
     bool runCallBackJobs() override {

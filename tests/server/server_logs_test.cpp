@@ -8,6 +8,7 @@
 
 #include "names/telbook_record.h"
 #include "platform/sound/sound_player.h"
+#include "tests/server/recording_netbios.h"
 #include "tests/server/recording_notices.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
@@ -27,7 +28,6 @@ public:
         popups.push_back(std::string(first) + " | " + std::string(second) + " | " +
                          std::string(action));
     }
-    void announceOnLan(std::string_view text) override { lanMessages.emplace_back(text); }
     void createNotifications(int) override { ++notificationRuns; }
     void settleCallBackJob(int, bool finished) override { settled.push_back(finished); }
     bool runCallBackJobs() override { return false; }
@@ -37,7 +37,6 @@ public:
     int frontRequests = 0;
     int notificationRuns = 0;
     std::vector<std::string> popups;
-    std::vector<std::string> lanMessages;
     std::vector<bool> settled;
 };
 
@@ -69,6 +68,10 @@ protected:
         office.telephone = "4711";
         directory_.write("telbook.dat",
                          names::encodeTelbookRecord(hans) + names::encodeTelbookRecord(office));
+        // The LAN target; the server started with the computer, so it sends no restart.
+        directory_.write("win.ini", "[Telvanta]\r\nNetBios=pc1\r\n");
+        lan_.start(std::chrono::seconds(1));
+        ASSERT_TRUE(lan_.isOn());
     }
 
     // An incoming call from 0301234567 (national) to 4711.
@@ -86,7 +89,7 @@ protected:
         return server::ServerLogs({directory_.path(), "4711", controllers, 5}, channels_, clock_,
                                   platform::ProfileFile(directory_.file("telvanta.ini")),
                                   platform::ProfileFile(directory_.file("win.ini")), phoneBook_,
-                                  report_, report_, listenIn_, diskFull_);
+                                  report_, lan_, report_, listenIn_, diskFull_);
     }
 
     testing_support::TemporaryDirectory directory_;
@@ -94,6 +97,8 @@ protected:
     platform::FakeClock clock_;
     names::PhoneBook phoneBook_{directory_.file("telbook.dat")};
     RecordingReport report_;
+    testing_support::RecordingNetbios netbios_;
+    server::LanNotification lan_{platform::ProfileFile(directory_.file("win.ini")), netbios_};
     testing_support::RecordingNotices notices_;
     server::ListenIn listenIn_{notices_};
     server::DiskFullNotice diskFull_{notices_};
@@ -106,7 +111,8 @@ TEST_F(ServerLogsTest, IncomingCallIsLoggedAndReported) {
     EXPECT_EQ(log("phone.log"), "13.12.2026,18:04:09,4711,0301234567,1\r\n");
     EXPECT_EQ(report_.popups,
               std::vector<std::string>{"Anruf für Büro (4711) | Hans (0301234567) | "});
-    EXPECT_EQ(report_.lanMessages, std::vector<std::string>{"4711: Anruf von Hans (0301234567)"});
+    EXPECT_EQ(netbios_.userData(),
+              std::vector<std::string>{"sAPC1:4711: Anruf von Hans (0301234567)"});
     EXPECT_EQ(report_.frontRequests, 1);
 }
 
@@ -130,7 +136,7 @@ TEST_F(ServerLogsTest, RepeatedCallWithinFiveSecondsIsNeitherLoggedNorReported) 
     clock_.advance(std::chrono::milliseconds(5000));
     writer.logIncomingCall(0, CallKind::Incoming);  // the first again, five seconds later
     EXPECT_EQ(report_.popups.size(), 3u);
-    EXPECT_EQ(report_.lanMessages.back(), "4711: Anruf von Hans (0301234567)");
+    EXPECT_EQ(netbios_.userData().back(), "sAPC1:4711: Anruf von Hans (0301234567)");
 }
 
 // phone.log on a full disk (a link to /dev/full, where every write fails for want of room):
@@ -199,7 +205,10 @@ TEST_F(ServerLogsTest, ShowMsnLimitsTheReportButNotTheLog) {
     ASSERT_EQ(report_.popups.size(), 2u);
     EXPECT_TRUE(report_.popups[0].starts_with("Anruf für Büro (4711)"));
     EXPECT_TRUE(report_.popups[1].starts_with("Anruf für  (1122)"));
-    EXPECT_EQ(report_.lanMessages.size(), 3u);
+    EXPECT_EQ(netbios_.userData(), (std::vector<std::string>{"sAPC1:4711: Anruf von 0304711",
+                                                             "sAPC1:1122: Anruf von 0301122",
+                                                             "sAPC1:2247: Anruf von 0302247"}))
+        << "the LAN hears of calls this computer does not show";
     const std::string phoneLog = log("phone.log");
     EXPECT_EQ(std::count(phoneLog.begin(), phoneLog.end(), '\n'), 3);
 }
@@ -230,7 +239,7 @@ TEST_F(ServerLogsTest, NoPopupWithoutTheCheckBoxAndNoFocusWhenSwitchedOff) {
     clock_.advance(std::chrono::seconds(10));
     writer.logIncomingCall(0, CallKind::Incoming);
     EXPECT_EQ(report_.popups.size(), 1u);
-    EXPECT_EQ(report_.lanMessages.size(), 2u) << "the LAN hears of every call";
+    EXPECT_EQ(netbios_.sent.size(), 2u) << "the LAN hears of every call";
 }
 
 struct RingCase {
@@ -275,9 +284,47 @@ TEST_F(ServerLogsTest, LanTextsWithoutCallerNumberOrName) {
     incoming("89999999");
     clock_.advance(std::chrono::seconds(10));
     writer.logIncomingCall(0, CallKind::Incoming);
-    EXPECT_EQ(report_.lanMessages,
-              (std::vector<std::string>{"4711: Anruf", "4711: Anruf von 089999999"}));
+    EXPECT_EQ(netbios_.userData(),
+              (std::vector<std::string>{"sAPC1:4711: Anruf", "sAPC1:4711: Anruf von 089999999"}));
 }
+
+TEST_F(ServerLogsTest, LanTextOfAKnownCallerInTheWorkstationsCodePage) {
+    names::TelbookRecord mueller;
+    mueller.name = "Müller";
+    mueller.telephone = "0409999";
+    directory_.write("telbook.dat", names::encodeTelbookRecord(mueller));
+    server::ServerLogs writer = logs();
+    incoming("409999");
+    writer.logIncomingCall(0, CallKind::Incoming);
+    EXPECT_EQ(netbios_.userData(),
+              std::vector<std::string>{"sAPC1:4711: Anruf von M\x81ller (0409999)"});
+}
+
+struct OnwardCase {
+    const char* name;
+    const char* remoteNumber;
+    const char* lanText;
+};
+
+const OnwardCase kOnwardCases[] = {
+    {"caller_in_the_phone_book", "0301234567", "sAPC1:0401234: Verbinden von Hans"},
+    {"caller_number_only", "0777", "sAPC1:0401234: Verbinden von 0777"},
+    {"no_caller_number", "", "sAPC1:0401234: Verbinden"},
+};
+
+class OnwardLanText : public ServerLogsTest, public testing::WithParamInterface<OnwardCase> {};
+
+TEST_P(OnwardLanText, NamesTheTargetAndTheCaller) {
+    ChannelRecord& record = incoming();
+    record.targetNumber = "0401234";
+    record.remoteNumber = GetParam().remoteNumber;
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::ConnectedOnward);
+    EXPECT_EQ(netbios_.userData(), std::vector<std::string>{GetParam().lanText});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OnwardLanText, testing::ValuesIn(kOnwardCases),
+                         testing_support::caseName<OnwardCase>);
 
 TEST_F(ServerLogsTest, ConnectedCallLineWithDuration) {
     ChannelRecord& record = incoming();

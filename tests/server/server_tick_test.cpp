@@ -10,6 +10,7 @@
 #include "platform/profile_file.h"
 #include "platform/window_presence.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/udp_listener.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("TELVANTA_NETBIOS_TARGET");
         EngineFixture::TearDown();
     }
 
@@ -150,6 +152,9 @@ TEST_F(ServerTick, StableUpdateFolderStartsTheUpdateAndEndsTheServer) {
     auto otherProgram = platform::WindowTitleSocket::listen("Telvanta - Protokolle");
     auto server = platform::WindowTitleSocket::listen("Telvanta - VoiceServer");
     ASSERT_TRUE(otherProgram && server);
+    testing_support::UdpListener workstation;
+    setenv("TELVANTA_NETBIOS_TARGET", workstation.address().c_str(), 1);
+    installation_.write("win.ini", "[Telvanta]\r\nNetBios=pc1\r\n");
     startByFirstTick();
     runToSlowPass();
     EXPECT_EQ(notices_.statusTexts.back(), "Update: 31 Byte");
@@ -161,6 +166,12 @@ TEST_F(ServerTick, StableUpdateFolderStartsTheUpdateAndEndsTheServer) {
     EXPECT_EQ(otherProgram->takeRequests(),
               std::vector<platform::WindowRequest>{platform::WindowRequest::Close});
     EXPECT_TRUE(server->takeRequests().empty());
+    for (const char* text : {"sAPC1:Neustart des Telvanta-Servers ok",
+                             "sAPC1:Telvanta: Update wird eingespielt...."}) {
+        const auto datagram = workstation.receive();
+        ASSERT_TRUE(datagram.has_value()) << text;
+        EXPECT_EQ(testing_support::datagramUserData(*datagram), text);
+    }
     const std::string ran = installation_.file("SWUPDATE/swupdate.ran");
     for (int wait = 0; wait < 500 && !std::filesystem::exists(ran); ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
