@@ -2,6 +2,10 @@
 // go to the log, which for the headless server is standard error and the system log;
 // boxes are answered with their default button. The program ends when the engine asks
 // for it.
+//
+// As a systemd service it tells the service manager that it is ready once CAPI is up, sends
+// a heartbeat from every tick (a hung server misses it and is restarted) and shows its
+// status text there too.
 #pragma once
 
 #include <string>
@@ -30,8 +34,8 @@ public:
     // The LAN announcement needs a LAN name; the headless server has none yet.
     void announceOnLan(std::string_view) override {}
 
-    void capiStarted() override {}
-    void ticked() override {}
+    void capiStarted() override;
+    void ticked() override;
     void removeTrayIcon() override {}
     void endProgram(int exitCode) override;
 
