@@ -7,7 +7,7 @@ ARGS ?=
 # UndefinedBehaviorSanitizer by `make sanitize`, in a build directory of their own.
 SANITIZE_BUILD_DIR ?= build-sanitize
 SANITIZED_TESTS ?= settings_tests platform_tests names_tests pcmconv_tests tvpcm32_exports_tests \
-	tvpcm_cli_tests server_tests server_capi_tests
+	tvpcm_cli_tests server_tests server_capi_tests korvex_tests
 empty :=
 space := $(empty) $(empty)
 

@@ -104,6 +104,9 @@ std::span<const Key> allKeys() {
         capi::kRegistration,
         capi::kCallTransferTechnique,
         capi::kCallLimit,
+        systemini::kIoSim,
+        systemini::kBootDelay,
+        systemini::kWatchDtr,
     };
     return kKeys;
 }

@@ -193,6 +193,19 @@ std::string boardNameKey(std::string_view board);
 // "WaveIn": caption of a room-monitoring menu entry.
 inline constexpr std::string_view kWaveInCaptionDefault = "?";
 
+// ---- system.ini, section "KorVex": the watchdog driver ------------------------------------
+
+inline constexpr std::string_view kKorvexSection = "KorVex";
+
+namespace systemini {
+// The signature/key port, hexadecimal without a prefix; the control port follows it.
+inline constexpr Key kIoSim{kKorvexSection, "IO_SIM", "63E"};
+// Seconds without a heartbeat before the computer is restarted.
+inline constexpr Key kBootDelay{kKorvexSection, "BOOTDELAY", "180", ValueSyntax::Decimal};
+// The I/O base (hexadecimal) of a serial port whose DTR line the control port reports.
+inline constexpr Key kWatchDtr{kKorvexSection, "WATCHDTR", ""};
+}  // namespace systemini
+
 // ---- link.ini ----------------------------------------------------------------------------
 
 inline constexpr std::string_view kLinkShortcutSection = "shortcut";

@@ -11,7 +11,10 @@
 #include "platform/computer_restart.h"
 #include "platform/program_start.h"
 #include "platform/text_file.h"
+#include "platform/text_format.h"
 #include "platform/window_presence.h"
+#include "server/engine/driver_watchdog.h"
+#include "server/engine/serial_watch.h"
 
 namespace server {
 namespace {
@@ -39,6 +42,8 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       startUptime_(clock.uptime()),
       updateCheck_(clock, paths.programDirectory),
       settingsFile_(paths.settings()),
+      driverPort_(openDriverWatchdog(settingsFile_)),
+      serialWatch_(openSerialWatch(platform::ProfileFile::winIni())),
       diskFull_(notices),
       listenIn_(notices),
       phoneBook_(paths.workingDirectory + "telbook.dat"),
@@ -58,6 +63,7 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
 
 ServerEngine::~ServerEngine() {
     stop();
+    stopDriverWatchdog(driverPort_);
 }
 
 void ServerEngine::timerTick() {
@@ -91,6 +97,9 @@ bool ServerEngine::start() {
     updateCheck_.setInterval(static_cast<std::uint64_t>(
         std::max(0, settings::readIntSetting(settingsFile_, settings::common::kUpdateDelay))));
     writeStartLog();
+    if (driverPort_ != 0) {
+        notices_.showStatusText("Watchdog aktiv");
+    }
     ready_ = true;
     return true;
 }
@@ -113,6 +122,8 @@ void ServerEngine::writeStartLog() {
 void ServerEngine::tick() {
     lineWatch_.onTick();
     const int busy = control_.onTick();
+    serialHeartbeat(serialWatch_.get());
+    driverHeartbeat(driverPort_, busy);
     program_.ticked();
     if (channels_.countChannelsOnController(1) == 0 && jobs_.runCallBackJobs()) {
         tickCounter_ = 0;
@@ -137,7 +148,9 @@ void ServerEngine::idleMaintenance() {
         return;
     }
     phoneBook_.reloadIfChanged();
-    notices_.showMessageCounter("AB:" + std::to_string(store_.countAnsweringMachineMessages()));
+    // Two digits tell the one at the server that the driver watchdog runs.
+    notices_.showMessageCounter(platform::formatText(driverPort_ != 0 ? "AB:%02d" : "AB:%d",
+                                                     store_.countAnsweringMachineMessages()));
     restartWhenDue();
 }
 
@@ -154,13 +167,25 @@ bool ServerEngine::startUpdateWhenReady() {
     // cannot hold both names: the program comes with the update, inside the folder.
     const std::optional<std::string> updater =
         platform::resolveExistingPath(paths_.programDirectory + "swupdate/swupdate");
-    if (!updater || platform::startExecutable(*updater, {paths_.programDirectory + "tv_serv"}) !=
-                        platform::StartResult::Started) {
+    if (!updater || !startUpdater(*updater)) {
         notices_.showStatusText("SWUPDATE.EXE konnte nicht gestartet werden");
         return false;
     }
     beginUpdate();
     return true;
+}
+
+bool ServerEngine::startUpdater(const std::string& updater) {
+    // The update program may start the new server before this one has ended: the new one
+    // must find the driver's watchdog free to take it over.
+    stopDriverWatchdog(driverPort_);
+    driverPort_ = 0;
+    if (platform::startExecutable(updater, {paths_.programDirectory + "tv_serv"}) ==
+        platform::StartResult::Started) {
+        return true;
+    }
+    driverPort_ = openDriverWatchdog(settingsFile_);
+    return false;
 }
 
 void ServerEngine::beginUpdate() {

@@ -3,9 +3,11 @@
 //   CAPI receive thread ─hand-over─▶ CapiBinding ─▶ ConnectionControl ─▶ CallerDialogue
 //   1-second timer ─▶ timerTick: the first tick starts CAPI; later ones watch the CAPI
 //   line (a lost line is stopped and started again with a growing delay), run the channel
-//   timers, the call-back jobs while controller 1 is free, and every eleventh tick the
-//   slow pass (jobs; with no call: clean-up, software update, phone book, message
-//   counter, automatic restart)
+//   timers, the heartbeats of the serial and the driver watchdog, the call-back jobs while
+//   controller 1 is free, and every eleventh tick the slow pass (jobs; with no call:
+//   clean-up, software update, phone book, message counter, automatic restart)
+//
+// The watchdog link is opened when the engine is built and stopped when it is destroyed.
 //
 // The windows (or, headless, the log) see the engine only through ServerNotices,
 // CallReport and ProgramControl; the job processing through ServerJobs. The LAN hears of
@@ -13,11 +15,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
 
 #include "common/settings/installation_paths.h"
 #include "names/names_facade.h"
 #include "platform/clock.h"
 #include "platform/netbios_over_tcp_ip.h"
+#include "platform/serial_port.h"
 #include "server/capi/capi_binding.h"
 #include "server/capi/capi_line_watch.h"
 #include "server/dialogue/call_profile_lookup.h"
@@ -54,6 +59,8 @@ public:
     [[nodiscard]] bool start();
     void stop();
     bool ready() const { return ready_; }
+    // The driver watchdog's port, 0 when the driver watchdog is not in use.
+    std::uint16_t driverPort() const { return driverPort_; }
 
     ChannelTable& channels() { return channels_; }
     ConnectionControl& control() { return control_; }
@@ -86,6 +93,9 @@ private:
     bool startUpdateWhenReady();
     void beginUpdate();
     void restartWhenDue();
+    // Starts the update program. The driver watchdog is stopped and given up before, and
+    // opened again when the program does not start.
+    bool startUpdater(const std::string& updater);
     void writeStartLog();
 
     settings::InstallationPaths paths_;
@@ -102,6 +112,8 @@ private:
     SoftwareUpdateCheck updateCheck_;
 
     platform::ProfileFile settingsFile_;
+    std::uint16_t driverPort_;
+    std::unique_ptr<platform::SerialLine> serialWatch_;
     DiskFullNotice diskFull_;
     ChannelTable channels_;
     ListenIn listenIn_;

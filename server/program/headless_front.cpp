@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <string>
 
+#include "platform/service_manager.h"
+
 namespace server {
 namespace {
 
@@ -20,10 +22,12 @@ void HeadlessFront::showErrorBox(std::string_view title, std::string_view text) 
 
 void HeadlessFront::showStatusText(std::string_view text) {
     logFrontLine(platform::LogLevel::Info, text);
+    platform::notifyServiceStatus(text);
 }
 
 void HeadlessFront::showFault(std::string_view text) {
     logFrontLine(platform::LogLevel::Warning, text);
+    platform::notifyServiceStatus(text);
 }
 
 void HeadlessFront::refreshChannelRow(ChannelIndex) {}
@@ -39,6 +43,14 @@ void HeadlessFront::showPopup(std::string_view firstLine, std::string_view secon
                               std::string_view) {
     logFrontLine(platform::LogLevel::Info,
                  std::string(firstLine) + " - " + std::string(secondLine));
+}
+
+void HeadlessFront::capiStarted() {
+    platform::notifyServiceReady();
+}
+
+void HeadlessFront::ticked() {
+    platform::notifyServiceAlive();
 }
 
 void HeadlessFront::endProgram(int exitCode) {

@@ -2,6 +2,10 @@
 // go to the log, which for the headless server is standard error and the system log;
 // boxes are answered with their default button. The program ends when the engine asks
 // for it.
+//
+// As a systemd service it tells the service manager that it is ready once CAPI is up, sends
+// a heartbeat from every tick (a hung server misses it and is restarted) and shows its
+// status text there too.
 #pragma once
 
 #include <string>
@@ -28,8 +32,8 @@ public:
     void showPopup(std::string_view firstLine, std::string_view secondLine,
                    std::string_view action) override;
 
-    void capiStarted() override {}
-    void ticked() override {}
+    void capiStarted() override;
+    void ticked() override;
     void removeTrayIcon() override {}
     void endProgram(int exitCode) override;
 

@@ -23,6 +23,10 @@ constexpr const char* kUsage =
     "  XDG_RUNTIME_DIR    Verzeichnis der Fenster-Sockets (sonst /tmp/telvanta-UID); es\n"
     "                     muss dem Benutzer gehören und für andere gesperrt sein\n"
     "  ~/.capi20rc        CAPI-Anbindung der libcapi20, z. B. \"REMOTE rcapi HOST PORT\"\n"
+    "  TELVANTA_KORVEX_SOCKET  Socket des Watchdog-Dienstes korvex (sonst\n"
+    "                     /run/telvanta/korvex.sock)\n"
+    "  TELVANTA_SYSTEMINI Einstellungen des Watchdogs (sonst /etc/telvanta/system.ini)\n"
+    "  TELVANTA_COM_DIR   Verzeichnis der seriellen Ports für WatchCom (sonst /dev)\n"
     "\n"
     "Exit-Status: 0 nach dem Beenden oder wenn ein laufender Server nach vorn geholt wurde,\n"
     "1 bei unsicherem Socket-Verzeichnis, 255 wenn CAPI nicht startet.\n";

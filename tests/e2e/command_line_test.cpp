@@ -70,6 +70,7 @@ const ProgramCase kPrograms[] = {
     {"tvini", TELVANTA_TVINI, "--delete DATEI ABSCHNITT"},
     {"tvpcm", TELVANTA_TVPCM, "tvpcm info DATEI"},
     {"tvnames", TELVANTA_TVNAMES, "book search   Treffer"},
+    {"korvex", TELVANTA_KORVEX, "--group GRUPPE"},
 };
 
 class CommandLine : public testing::TestWithParam<ProgramCase> {

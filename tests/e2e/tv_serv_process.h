@@ -58,6 +58,13 @@ public:
 
     bool running() const { return pid_ != 0; }
 
+    // Kills (SIGKILL) or stops (SIGSTOP) the program, as a crash or a hang would.
+    void sendSignal(int signal) {
+        if (pid_ != 0) {
+            kill(pid_, signal);
+        }
+    }
+
     // Sends SIGTERM and waits up to ten seconds; the exit status, or -1 when it did not end.
     int terminate() {
         if (pid_ == 0) {

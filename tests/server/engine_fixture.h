@@ -78,7 +78,9 @@ protected:
     }
 
     void TearDown() override {
-        engine_->stop();
+        if (engine_) {
+            engine_->stop();
+        }
         line_.expectNoProtocolViolations();
         names::setNamesClock(nullptr);
         unsetenv("TELVANTA_PROGDIR");

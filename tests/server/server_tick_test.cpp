@@ -1,14 +1,18 @@
 // The server's one-second tick against the simulated exchange: the first tick starts the
 // server, the slow pass comes every eleventh tick, and with no call it runs the idle
-// maintenance (message counter, software update, automatic restart).
+// maintenance (message counter, software update, automatic restart); with the watchdog
+// daemon running, every tick is its heartbeat.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
 #include "platform/profile_file.h"
+#include "platform/simulated_ports.h"
 #include "platform/window_presence.h"
+#include "tests/driver/korvex_for_tests.h"
 #include "tests/server/engine_fixture.h"
 #include "tests/support/udp_listener.h"
 
@@ -187,6 +191,87 @@ TEST_F(ServerTick, UpdateWithoutItsProgramIsReported) {
     runToSlowPass();
     EXPECT_FALSE(program_.exitCode.has_value());
     EXPECT_EQ(notices_.statusTexts.back(), "SWUPDATE.EXE konnte nicht gestartet werden");
+}
+
+// The watchdog daemon serves on its own thread from before the engine is built; its state
+// is looked at while it stands still.
+class ServerTickWithWatchdog : public ServerTick {
+protected:
+    void SetUp() override {
+        daemon_.startServing();
+        ServerTick::SetUp();
+    }
+
+    std::uint8_t controlByte() {
+        daemon_.stopServing();
+        const std::uint8_t value = daemon_.core().controlByte();
+        daemon_.startServing();
+        return value;
+    }
+
+    testing_support::KorvexForTests daemon_;
+};
+
+TEST_F(ServerTickWithWatchdog, WatchdogActiveAndTwoDigitMessageCounter) {
+    EXPECT_EQ(engine().driverPort(), 0x63E);
+    startByFirstTick();
+    EXPECT_NE(std::find(notices_.statusTexts.begin(), notices_.statusTexts.end(), "Watchdog aktiv"),
+              notices_.statusTexts.end());
+    runToSlowPass();
+    EXPECT_EQ(notices_.messageCounter, "AB:00");
+}
+
+TEST_F(ServerTickWithWatchdog, EveryTickBeatsWithTheShortLimitDuringCalls) {
+    EXPECT_EQ(controlByte(), 0x01);
+    startByFirstTick();
+    EXPECT_EQ(controlByte(), 0x03);
+    placeIncomingCall();
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }));
+    engine().timerTick();
+    EXPECT_EQ(controlByte(), 0x83);
+}
+
+TEST_F(ServerTickWithWatchdog, EndOfTheServerStopsTheDriver) {
+    startByFirstTick();
+    engine_.reset();
+    EXPECT_EQ(controlByte(), 0x00);
+}
+
+TEST_F(ServerTickWithWatchdog, UpdateGivesTheDriverUpForTheNewServer) {
+    setSetting("UpdateDelay", "5");
+    installUpdateProgram();
+    startByFirstTick();
+    runToSlowPass();
+    runToSlowPass();
+    ASSERT_EQ(program_.exitCode, 0);
+    EXPECT_EQ(controlByte(), 0x00);
+    // The new server finds the driver free; the old one does not stop it again when it ends.
+    daemon_.stopServing();
+    daemon_.whileServing([] { platform::writePortByte(0x63F, 0x01); });
+    daemon_.startServing();
+    engine_.reset();
+    EXPECT_EQ(controlByte(), 0x01);
+}
+
+TEST_F(ServerTickWithWatchdog, UpdateProgramThatDoesNotStartLeavesTheDriverRunning) {
+    setSetting("UpdateDelay", "5");
+    installation_.write("SWUPDATE/swupdate", "not a program");  // not executable
+    startByFirstTick();
+    runToSlowPass();
+    const std::string failed = "SWUPDATE.EXE konnte nicht gestartet werden";
+    for (int tick = 0;
+         tick < 2 * server::ServerEngine::kSlowPassEvery && notices_.statusTexts.back() != failed;
+         ++tick) {
+        clock_.advance(std::chrono::seconds(1));
+        engine().timerTick();
+    }
+    ASSERT_EQ(notices_.statusTexts.back(), failed);
+    EXPECT_FALSE(program_.exitCode.has_value());
+    // Stopped for the update program and started again: the tick's last byte is the start,
+    // after its heartbeat.
+    EXPECT_EQ(controlByte(), 0x01);
+    EXPECT_EQ(engine().driverPort(), 0x63E);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// The serial keep-alive: the port of "WatchCom" on a pseudo-terminal, the 55h bytes of each
+// second, and the second skipped while the port's queue is full.
+#include "server/engine/serial_watch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/case_name.h"
+#include "tests/support/temporary_directory.h"
+
+namespace {
+
+class SerialWatch : public testing::Test {
+protected:
+    void SetUp() override {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        std::filesystem::create_symlink(ptsname(master_), directory_.file("ttyS1"));
+        setenv("TELVANTA_COM_DIR", directory_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TELVANTA_COM_DIR");
+        close(master_);
+    }
+
+    void setWatchCom(const std::string& name) {
+        directory_.write("win.ini", "[Telvanta]\r\nWatchCom=" + name + "\r\n");
+    }
+
+    std::string readFromLine(std::size_t wanted) {
+        std::string bytes;
+        for (int attempt = 0; attempt < 200 && bytes.size() < wanted; ++attempt) {
+            char chunk[4096];
+            const ssize_t got = read(master_, chunk, sizeof(chunk));
+            if (got > 0) {
+                bytes.append(chunk, static_cast<std::size_t>(got));
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return bytes;
+    }
+
+    testing_support::TemporaryDirectory directory_;
+    platform::ProfileFile winIni_{directory_.file("win.ini")};
+    int master_ = -1;
+};
+
+TEST_F(SerialWatch, EverySecondBringsFifteenHundredBytes55h) {
+    setWatchCom("com2");
+    const auto line = server::openSerialWatch(winIni_);
+    ASSERT_NE(line, nullptr);
+    server::serialHeartbeat(line.get());
+    EXPECT_EQ(readFromLine(1500), std::string(1500, '\x55'));
+    server::serialHeartbeat(line.get());
+    EXPECT_EQ(readFromLine(1500), std::string(1500, '\x55'));
+}
+
+struct NoWatchCase {
+    const char* name;
+    const char* watchCom;
+};
+
+const NoWatchCase kNoWatchCases[] = {
+    {"Empty", ""},
+    {"PrinterPort", "LPT2"},
+    {"PortWithoutDevice", "COM3"},
+    {"NotAPortName", "2"},
+};
+
+class SerialWatchNone : public SerialWatch, public testing::WithParamInterface<NoWatchCase> {};
+
+TEST_P(SerialWatchNone, NoPortIsOpened) {
+    setWatchCom(GetParam().watchCom);
+    EXPECT_EQ(server::openSerialWatch(winIni_), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SerialWatchNone, testing::ValuesIn(kNoWatchCases),
+                         testing_support::caseName<NoWatchCase>);
+
+// A pseudo-terminal always reports an empty queue, so the full one is a line of the test's.
+class QueuedLine final : public platform::SerialLine {
+public:
+    std::size_t queuedOutput() const override { return queued; }
+    void send(std::string_view bytes) override { sent += bytes; }
+    std::size_t queued = 0;
+    std::string sent;
+};
+
+TEST(SerialHeartbeat, FullQueueSkipsTheSecond) {
+    QueuedLine line;
+    line.queued = 1024;
+    server::serialHeartbeat(&line);
+    EXPECT_EQ(line.sent, "");
+    line.queued = 1023;
+    server::serialHeartbeat(&line);
+    EXPECT_EQ(line.sent, std::string(1500, '\x55'));
+    server::serialHeartbeat(nullptr);  // no port: nothing to do, nothing breaks
+}
+
+}  // namespace
