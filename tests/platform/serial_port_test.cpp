@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/case_name.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
@@ -47,40 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Names, ComPortName, testing::ValuesIn(kNameCases),
 
 class SerialPortOnPty : public testing::Test {
 protected:
-    void SetUp() override {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        std::filesystem::create_symlink(ptsname(master_), directory_.file("ttyS0"));
-        setenv("TELVANTA_COM_DIR", directory_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TELVANTA_COM_DIR");
-        close(master_);
-    }
-
-    std::string readFromLine(std::size_t wanted) {
-        std::string bytes;
-        for (int attempt = 0; attempt < 200 && bytes.size() < wanted; ++attempt) {
-            char chunk[4096];
-            const ssize_t got = read(master_, chunk, sizeof(chunk));
-            if (got > 0) {
-                bytes.append(chunk, static_cast<std::size_t>(got));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-        return bytes;
-    }
-
-    testing_support::TemporaryDirectory directory_;
-    int master_ = -1;
+    testing_support::PseudoTerminal line_{0};
 };
 
 TEST_F(SerialPortOnPty, OpensRawAt9600EightNoneOneForItselfAndSends) {
     const std::optional<std::string> path = platform::comPortPath("COM1");
-    ASSERT_EQ(path, directory_.file("ttyS0"));
+    ASSERT_EQ(path, line_.directory().file("ttyS0"));
     const auto port = platform::SerialPort::open(*path);
     ASSERT_NE(port, nullptr);
     // The line's settings as another program on the same device sees them.
@@ -101,12 +74,12 @@ TEST_F(SerialPortOnPty, OpensRawAt9600EightNoneOneForItselfAndSends) {
     close(observer);
 
     port->send("U\nU\r");
-    EXPECT_EQ(readFromLine(4), "U\nU\r");  // no translation of line ends
+    EXPECT_EQ(line_.readFromLine(4), "U\nU\r");  // no translation of line ends
 }
 
 TEST_F(SerialPortOnPty, MissingDeviceDoesNotOpen) {
-    EXPECT_EQ(platform::SerialPort::open(directory_.file("ttyS7")), nullptr);
-    EXPECT_FALSE(platform::dropModemLines(directory_.file("ttyS7")));
+    EXPECT_EQ(platform::SerialPort::open(line_.directory().file("ttyS7")), nullptr);
+    EXPECT_FALSE(platform::dropModemLines(line_.directory().file("ttyS7")));
 }
 
 }  // namespace

@@ -11,46 +11,19 @@
 #include <thread>
 
 #include "tests/support/case_name.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
 class SerialWatch : public testing::Test {
 protected:
-    void SetUp() override {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(master_, 0);
-        ASSERT_EQ(grantpt(master_), 0);
-        ASSERT_EQ(unlockpt(master_), 0);
-        std::filesystem::create_symlink(ptsname(master_), directory_.file("ttyS1"));
-        setenv("TELVANTA_COM_DIR", directory_.path().c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("TELVANTA_COM_DIR");
-        close(master_);
-    }
-
     void setWatchCom(const std::string& name) {
-        directory_.write("win.ini", "[Telvanta]\r\nWatchCom=" + name + "\r\n");
+        line_.directory().write("win.ini", "[Telvanta]\r\nWatchCom=" + name + "\r\n");
     }
 
-    std::string readFromLine(std::size_t wanted) {
-        std::string bytes;
-        for (int attempt = 0; attempt < 200 && bytes.size() < wanted; ++attempt) {
-            char chunk[4096];
-            const ssize_t got = read(master_, chunk, sizeof(chunk));
-            if (got > 0) {
-                bytes.append(chunk, static_cast<std::size_t>(got));
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        }
-        return bytes;
-    }
-
-    testing_support::TemporaryDirectory directory_;
-    platform::ProfileFile winIni_{directory_.file("win.ini")};
-    int master_ = -1;
+    testing_support::PseudoTerminal line_{1};
+    platform::ProfileFile winIni_{line_.directory().file("win.ini")};
 };
 
 TEST_F(SerialWatch, EverySecondBringsFifteenHundredBytes55h) {
@@ -58,9 +31,9 @@ TEST_F(SerialWatch, EverySecondBringsFifteenHundredBytes55h) {
     const auto line = server::openSerialWatch(winIni_);
     ASSERT_NE(line, nullptr);
     server::serialHeartbeat(line.get());
-    EXPECT_EQ(readFromLine(1500), std::string(1500, '\x55'));
+    EXPECT_EQ(line_.readFromLine(1500), std::string(1500, '\x55'));
     server::serialHeartbeat(line.get());
-    EXPECT_EQ(readFromLine(1500), std::string(1500, '\x55'));
+    EXPECT_EQ(line_.readFromLine(1500), std::string(1500, '\x55'));
 }
 
 struct NoWatchCase {
