@@ -4,15 +4,17 @@
 #include <string>
 
 #include "platform/logger.h"
+#include "platform/watchdog_registers.h"
 
 namespace korvex {
 namespace {
 
 constexpr std::string_view kComponent = "korvex";
-constexpr std::uint8_t kRunningBit = 0x01;
-constexpr std::uint8_t kStartMask = 0x03;
-constexpr std::uint8_t kDtrOffBit = 0x08;
-constexpr std::uint8_t kShortLimitBit = 0x80;
+using platform::watchdog_register::kDtrOffBit;
+using platform::watchdog_register::kRunningBit;
+using platform::watchdog_register::kShortLimitBit;
+using platform::watchdog_register::kSignature;
+using platform::watchdog_register::kStartMask;
 constexpr std::uint16_t kLowestSerialBase = 0x100;
 constexpr std::uint8_t kEnterKey = 0x1C;
 constexpr std::uint8_t kKeyUp = 0x80;

@@ -32,7 +32,6 @@ struct KorvexActions {
 
 class KorvexCore {
 public:
-    static constexpr std::uint8_t kSignature = 0x42;
     // What a port nobody owns reads, as on an empty PC bus.
     static constexpr std::uint8_t kEmptyPort = 0xFF;
     static constexpr std::uint32_t kEnterAfterSeconds = 10;

@@ -5,16 +5,17 @@
 #include "common/settings/settings_store.h"
 #include "platform/directories.h"
 #include "platform/simulated_ports.h"
+#include "platform/watchdog_registers.h"
 
 namespace server {
 namespace {
 
-constexpr std::uint8_t kSignature = 0x42;
-constexpr std::uint8_t kRunningBit = 0x01;
-constexpr std::uint8_t kStart = 0x01;
-constexpr std::uint8_t kHeartbeat = 0x03;
-constexpr std::uint8_t kHeartbeatDuringCalls = 0x83;
-constexpr std::uint8_t kStop = 0x00;
+using platform::watchdog_register::kHeartbeat;
+using platform::watchdog_register::kHeartbeatDuringCalls;
+using platform::watchdog_register::kRunningBit;
+using platform::watchdog_register::kSignature;
+using platform::watchdog_register::kStart;
+using platform::watchdog_register::kStop;
 
 }  // namespace
 
