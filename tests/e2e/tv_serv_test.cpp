@@ -15,6 +15,7 @@
 #include "platform/text_file.h"
 #include "platform/window_presence.h"
 #include "sim/exchange_server.h"
+#include "tests/e2e/server_installation.h"
 #include "tests/e2e/tv_serv_process.h"
 #include "tests/server/caller_voice.h"
 #include "tests/support/temporary_directory.h"
@@ -30,14 +31,7 @@ class TvServ : public testing::Test {
 protected:
     void SetUp() override {
         writeSettings("ON=1\r\n");
-        installation_.write("program/standard.ini",
-                            "[MODO]\r\n00:00-24:00=Standard\r\n"
-                            "[SA]\r\n00:00-24:00=Standard\r\n"
-                            "[SO]\r\n00:00-24:00=Standard\r\n");
-        installation_.write("program/start.pcm", "PCMa?????" + std::string(2048, '\x55'));
-        installation_.write("home/.config/telvanta/win.ini",
-                            "[Telvanta]\r\nWorkDir=" + installation_.file("work") + "\r\n");
-        installation_.write("work/.keep", "");
+        e2e::writeServerInstallation(installation_);
         std::string error;
         exchange_ = sim::ExchangeServer::start(lineConfig_, 0, error);
         ASSERT_NE(exchange_, nullptr) << error;
@@ -65,13 +59,8 @@ protected:
     std::unique_ptr<e2e::TvServProcess> startServer(
         const std::vector<std::string>& extraEnvironment = {}) {
         std::vector<std::string> environment = extraEnvironment;
-        environment.insert(
-            environment.end(),
-            {"HOME=" + installation_.file("home"),
-             "TELVANTA_PROGDIR=" + installation_.file("program"),
-             "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
-             "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1",
-             "TELVANTA_AUDIO_DEVICE=null"});
+        const std::vector<std::string> standard = e2e::serverEnvironment(installation_);
+        environment.insert(environment.end(), standard.begin(), standard.end());
         auto server =
             std::make_unique<e2e::TvServProcess>(environment, installation_.file("tv_serv.log"));
         EXPECT_TRUE(server->running());

@@ -16,6 +16,7 @@
 #include "platform/descriptor_io.h"
 #include "sim/exchange_server.h"
 #include "tests/driver/korvex_for_tests.h"
+#include "tests/e2e/server_installation.h"
 #include "tests/e2e/tv_serv_process.h"
 #include "tests/support/temporary_directory.h"
 
@@ -31,13 +32,7 @@ protected:
                             "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
                             "[Time-Profiles]\r\nStandard=standard\r\n"
                             "[CallProfile Standard]\r\nON=1\r\nWAITTIMENOMAIL=1\r\n");
-        installation_.write("program/standard.ini",
-                            "[MODO]\r\n00:00-24:00=Standard\r\n[SA]\r\n00:00-24:00=Standard\r\n"
-                            "[SO]\r\n00:00-24:00=Standard\r\n");
-        installation_.write("program/start.pcm", "PCMa?????" + std::string(2048, '\x55'));
-        installation_.write("home/.config/telvanta/win.ini",
-                            "[Telvanta]\r\nWorkDir=" + installation_.file("work") + "\r\n");
-        installation_.write("work/.keep", "");
+        e2e::writeServerInstallation(installation_);
         std::string error;
         exchange_ = sim::ExchangeServer::start({}, 0, error);
         ASSERT_NE(exchange_, nullptr) << error;
@@ -53,14 +48,10 @@ protected:
     // Starts tv_serv and serves the daemon until the server listens on the line and has
     // started the watchdog.
     void startServer() {
-        server_ = std::make_unique<e2e::TvServProcess>(
-            std::vector<std::string>{
-                "HOME=" + installation_.file("home"),
-                "TELVANTA_PROGDIR=" + installation_.file("program"),
-                "TELVANTA_WININI=" + installation_.file("home/.config/telvanta/win.ini"),
-                "XDG_RUNTIME_DIR=" + installation_.path(), "TELVANTA_HEADLESS=1",
-                "TELVANTA_AUDIO_DEVICE=null", "NOTIFY_SOCKET=" + notifyPath_},
-            installation_.file("tv_serv.log"));
+        std::vector<std::string> environment = e2e::serverEnvironment(installation_);
+        environment.push_back("NOTIFY_SOCKET=" + notifyPath_);
+        server_ =
+            std::make_unique<e2e::TvServProcess>(environment, installation_.file("tv_serv.log"));
         ASSERT_TRUE(server_->running());
         ASSERT_TRUE(daemon_.serveUntil([&] {
             return daemon_.core().timeoutPending() &&
