@@ -65,6 +65,20 @@ enum class CallBackStep {
     RetryAccepted,      // the operator pressed '1' to try again later
 };
 
+// The review of a new recording (start announcement 13, name 21, caller greeting 25): the
+// review prompt and the recording alternate until the caller keeps or discards it.
+enum class ReviewStep {
+    Prompt,     // "uebern.pcm": '1' keeps, '9','9' discards
+    Recording,  // the new recording
+    Thanks,     // "tnx.pcm" after a name was kept; its end leads on
+};
+
+// Greeting for a caller number (state 23).
+enum class CallerGreetingStep {
+    Number,    // the number is typed twice; also the step of the owner's PIN entry before it
+    Existing,  // the number's greeting plays; '9','9' deletes it
+};
+
 // What a call-back that ended in state 38 reports to the dial log and to its job.
 enum class CallBackOutcome {
     OperatorUnreachable,     // tried again
@@ -77,7 +91,7 @@ enum class CallBackOutcome {
 // The step of the current state; std::monostate when the state has none.
 using DialogueStep =
     std::variant<std::monostate, AnnouncementStep, RecordingStep, MessageForUserStep, MessageSource,
-                 MenuStep, TransferStep, CallBackStep>;
+                 MenuStep, TransferStep, CallBackStep, ReviewStep, CallerGreetingStep>;
 
 // Whether the slot holds exactly this step.
 template <typename Step>

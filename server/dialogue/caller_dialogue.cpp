@@ -196,6 +196,27 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::MessageForUser:
             messageForUser(channel, event);
             break;
+        case DialogueState::AnnouncementChange:
+            announcementChange_.request(channel, event);
+            break;
+        case DialogueState::AnnouncementReview:
+            announcementChange_.review(channel, event);
+            break;
+        case DialogueState::NameRecording:
+            nameRecording_.prompted(channel, event);
+            break;
+        case DialogueState::NameReview:
+            nameRecording_.review(channel, event);
+            break;
+        case DialogueState::GreetingRecording:
+            callerGreeting_.chooseNumber(channel, event);
+            break;
+        case DialogueState::GreetingPrompt:
+            callerGreeting_.prompted(channel, event);
+            break;
+        case DialogueState::GreetingReview:
+            callerGreeting_.review(channel, event);
+            break;
         case DialogueState::Notification:
         case DialogueState::CallBack:
             // Their calls run their own courses (notification text, call-back announcement);
@@ -207,20 +228,12 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
-        // The remote query, the menus, the recordings of names, greetings and the start
-        // announcement, the user list, fax polling, wake-up calls, user options and the
-        // transfer: services this server does not offer yet.
+        // The remote query, the menus, the user list, fax polling, wake-up calls, user
+        // options and the transfer: services this server does not offer yet.
         case DialogueState::VoiceMail:
-        case DialogueState::AnnouncementChange:
         case DialogueState::Menu:
-        case DialogueState::AnnouncementReview:
         case DialogueState::BoardMessage:
-        case DialogueState::NameRecording:
-        case DialogueState::NameReview:
         case DialogueState::UserList:
-        case DialogueState::GreetingRecording:
-        case DialogueState::GreetingPrompt:
-        case DialogueState::GreetingReview:
         case DialogueState::FaxPolling:
         case DialogueState::TimeProfileChange:
         case DialogueState::WakeUp:
@@ -792,6 +805,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                 enterState(channel, DialogueState::GreetingRecording);
             } else if (!platform::resolveExistingPath(services_.programDirectory +
                                                       "INTERN/TVUSRVW.PCM")) {
+                r.step = CallerGreetingStep::Number;
                 startSystemPinEntry(channel, DialogueState::GreetingRecording);
             } else if (usersExist) {
                 enterUserService(channel, DialogueState::UserOptions);

@@ -13,7 +13,8 @@
 //   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
 //                                               NameRecording)
 //   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
-//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement)
+//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement, or the
+//                                               review of a new announcement, name or greeting)
 //   a service state  any (service not offered)  Announcement, "error.pcm"
 //   any              Connection 1               recording kept or discarded, call log
 //
@@ -30,8 +31,11 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
+#include "server/dialogue/announcement_change.h"
+#include "server/dialogue/caller_greeting.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
+#include "server/dialogue/name_recording.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/voice_mail_users.h"
 #include "server/front/call_report.h"
@@ -164,6 +168,9 @@ private:
 
     DialogueServices services_;
     DateOutput dateOutput_{*this};
+    AnnouncementChange announcementChange_{*this};
+    NameRecording nameRecording_{*this};
+    CallerGreeting callerGreeting_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

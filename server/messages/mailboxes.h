@@ -1,5 +1,6 @@
 // What the dialogue needs of the voice mailboxes: whether messages wait, whether a user has
-// recorded a name, new message files for recordings, and the voice code of a user's name.
+// recorded a name, new message files for recordings, the voice code of a user's name, and
+// the files of names, caller greetings and new start announcements recorded by telephone.
 // The message store in the working directory is the real one.
 #pragma once
 
@@ -34,6 +35,19 @@ public:
                                      std::string_view senderUserNumber) const = 0;
     // A block of a recording could not be written (`error`: the error number).
     virtual void recordingWriteFailed(int error) const = 0;
+
+    // The recordings by telephone that are no messages. The user's name file,
+    // mail/id<user>.pcm.
+    virtual std::string nameRecordingPath(std::string_view userNumber) const = 0;
+    // The greeting for callers whose number ends in `number`, Hallo/<number>.PCM; `number`
+    // has been checked to be a safe file name part.
+    virtual std::string callerGreetingPath(std::string_view number) const = 0;
+    // Removes a name, a greeting or a new start announcement; true when it is gone.
+    virtual bool deleteRecording(const std::string& path) const = 0;
+    // The new start announcement `draftPath` takes the place (and the name) of
+    // `announcementPath`. False, with both files as they were, when it cannot.
+    virtual bool replaceStartAnnouncement(const std::string& draftPath,
+                                          const std::string& announcementPath) const = 0;
 };
 
 }  // namespace server

@@ -124,6 +124,27 @@ void MessageStore::storeVoiceCode(std::string_view userNumber, int code) const {
     }
 }
 
+std::string MessageStore::nameRecordingPath(std::string_view userNumber) const {
+    return platform::pathForCreation(mailDirectory_ + "id" + std::string(userNumber) + ".pcm");
+}
+
+std::string MessageStore::callerGreetingPath(std::string_view number) const {
+    return platform::pathForCreation(workingDirectory_ + "Hallo/" + std::string(number) + ".PCM");
+}
+
+bool MessageStore::deleteRecording(const std::string& path) const {
+    const std::optional<std::string> existing = platform::resolveExistingPath(path);
+    return !existing || unlink(existing->c_str()) == 0;
+}
+
+bool MessageStore::replaceStartAnnouncement(const std::string& draftPath,
+                                            const std::string& announcementPath) const {
+    const std::optional<std::string> draft = platform::resolveExistingPath(draftPath);
+    const std::string announcement = platform::resolveExistingPath(announcementPath)
+                                         .value_or(platform::pathForCreation(announcementPath));
+    return draft && std::rename(draft->c_str(), announcement.c_str()) == 0;
+}
+
 bool MessageStore::hasUnheardMessage(std::string_view userNumber) const {
     if (userNumber.empty()) {
         return false;

@@ -58,6 +58,14 @@ public:
     bool hasNameRecording(std::string_view userNumber) const override;
     void storeVoiceCode(std::string_view userNumber, int code) const override;
 
+    std::string nameRecordingPath(std::string_view userNumber) const override;
+    std::string callerGreetingPath(std::string_view number) const override;
+    bool deleteRecording(const std::string& path) const override;
+    // The draft is renamed over the announcement, so that the caller always finds one of
+    // the two: the old announcement goes only when the new one is in its place.
+    bool replaceStartAnnouncement(const std::string& draftPath,
+                                  const std::string& announcementPath) const override;
+
     // The two nightly clean-up jobs; run from the housekeeping pass while no call is
     // active. True when a job ran (the rest of that pass is then skipped).
     bool dailyCleanUp(const platform::LocalTime& now, std::chrono::milliseconds serverRunTime);

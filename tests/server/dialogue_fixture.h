@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
@@ -101,18 +104,37 @@ public:
             return server::OpenFile();
         }
         journal_.push_back("record " + baseName(path));
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         server::OpenFile file(std::fopen(path.c_str(), "wb"));
         std::fputs("PCMa?????", file.get());
         std::fflush(file.get());
         return file;
     }
     void recordingWriteFailed(int) const override { journal_.push_back("write failed"); }
+    std::string nameRecordingPath(std::string_view user) const override {
+        return directory_ + "id" + std::string(user) + ".pcm";
+    }
+    // Where the dialogue plays greetings from, reusing the name of an existing one.
+    std::string callerGreetingPath(std::string_view number) const override {
+        return platform::pathForCreation(directory_ + "Hallo/" + std::string(number) + ".PCM");
+    }
+    bool deleteRecording(const std::string& path) const override {
+        journal_.push_back("delete " + baseName(path));
+        return !deleteFails && (std::remove(path.c_str()) == 0 || errno == ENOENT);
+    }
+    bool replaceStartAnnouncement(const std::string& draft,
+                                  const std::string& announcement) const override {
+        journal_.push_back("replace " + baseName(announcement) + " by " + baseName(draft));
+        return !replaceFails && std::rename(draft.c_str(), announcement.c_str()) == 0;
+    }
 
     bool unheardAnsweringMachine = false;
     std::set<std::string> usersWithUnheard;
     std::set<std::string> usersWithMessages;
     std::set<std::string> usersWithNames;
     bool recordingFails = false;
+    bool deleteFails = false;
+    bool replaceFails = false;
     mutable std::map<std::string, int> voiceCodes;
 
 private:

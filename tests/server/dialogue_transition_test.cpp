@@ -54,16 +54,9 @@ struct NotOfferedCase {
 
 const NotOfferedCase kNotOfferedCases[] = {
     {"voice_mail", DialogueState::VoiceMail, DialogueEventKind::EnterState},
-    {"announcement_change", DialogueState::AnnouncementChange, DialogueEventKind::EnterState},
     {"menu", DialogueState::Menu, DialogueEventKind::Timer},
-    {"announcement_review", DialogueState::AnnouncementReview, DialogueEventKind::PlaybackEnded},
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
-    {"name_recording", DialogueState::NameRecording, DialogueEventKind::PlaybackEnded},
-    {"name_review", DialogueState::NameReview, DialogueEventKind::PlaybackEnded},
     {"user_list", DialogueState::UserList, DialogueEventKind::EnterState},
-    {"greeting_recording", DialogueState::GreetingRecording, DialogueEventKind::EnterState},
-    {"greeting_prompt", DialogueState::GreetingPrompt, DialogueEventKind::EnterState},
-    {"greeting_review", DialogueState::GreetingReview, DialogueEventKind::PlaybackEnded},
     {"fax_polling", DialogueState::FaxPolling, DialogueEventKind::EnterState},
     {"time_profile_change", DialogueState::TimeProfileChange, DialogueEventKind::EnterState},
     {"wake_up", DialogueState::WakeUp, DialogueEventKind::EnterState},

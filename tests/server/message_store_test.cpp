@@ -11,6 +11,7 @@
 #include "names/file_helpers.h"
 #include "names/names_context.h"
 #include "names/telbook_record.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
 #include "tests/server/recording_notices.h"
 #include "tests/support/temporary_directory.h"
@@ -214,3 +215,35 @@ TEST_F(MessageStoreTest, AutoDelOtherThanZeroSwitchesBothJobsOff) {
 }
 
 }  // namespace
+
+// Names and greetings recorded by telephone reuse the name of an existing file in another
+// case, so that a new recording replaces it instead of standing beside it.
+TEST_F(MessageStoreTest, NameAndGreetingPathsReuseExistingNames) {
+    EXPECT_EQ(store_.nameRecordingPath("12345"), directory_.file("MAIL/id12345.pcm"));
+    EXPECT_EQ(store_.callerGreetingPath("01234567"), directory_.file("HALLO/01234567.PCM"));
+    directory_.write("MAIL/ID12345.PCM", "PCMa12345");
+    directory_.write("HALLO/01234567.pcm", "PCMa?????");
+    EXPECT_EQ(store_.nameRecordingPath("12345"), directory_.file("MAIL/ID12345.PCM"));
+    EXPECT_EQ(store_.callerGreetingPath("01234567"), directory_.file("HALLO/01234567.pcm"));
+}
+
+TEST_F(MessageStoreTest, DeletedRecordingIsGone) {
+    directory_.write("HALLO/01234567.pcm", "PCMa?????");
+    EXPECT_TRUE(store_.deleteRecording(directory_.file("HALLO/01234567.PCM")));
+    EXPECT_FALSE(platform::resolveExistingPath(directory_.file("HALLO/01234567.pcm")));
+    EXPECT_TRUE(store_.deleteRecording(directory_.file("HALLO/01234567.PCM"))) << "gone already";
+}
+
+// The new start announcement takes the place and the name (in its existing case) of the
+// old one; without a new one the old one stays.
+TEST_F(MessageStoreTest, NewStartAnnouncementReplacesTheOldOne) {
+    directory_.write("START.PCM", "PCMa?????old");
+    directory_.write("RECTEMP.PCM", "PCMa?????new");
+    ASSERT_TRUE(store_.replaceStartAnnouncement(directory_.file("RECTEMP.PCM"),
+                                                directory_.file("start.pcm")));
+    EXPECT_EQ(directory_.read("START.PCM"), "PCMa?????new");
+    EXPECT_FALSE(platform::resolveExistingPath(directory_.file("RECTEMP.PCM")));
+    EXPECT_FALSE(store_.replaceStartAnnouncement(directory_.file("RECTEMP.PCM"),
+                                                 directory_.file("start.pcm")));
+    EXPECT_EQ(directory_.read("START.PCM"), "PCMa?????new");
+}
