@@ -32,8 +32,14 @@
 #include "server/channel/channel_table.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
+#include "server/dialogue/fax_polling.h"
 #include "server/dialogue/profile_source.h"
+#include "server/dialogue/time_profile_change.h"
+#include "server/dialogue/user_list.h"
+#include "server/dialogue/user_options.h"
+#include "server/dialogue/user_settings.h"
 #include "server/dialogue/voice_mail_users.h"
+#include "server/dialogue/wake_up_order.h"
 #include "server/front/call_report.h"
 #include "server/front/server_notices.h"
 #include "server/line/call_line.h"
@@ -62,6 +68,7 @@ struct DialogueServices {
     platform::ProfileFile settingsFile;
     std::string programDirectory;  // ends in '/'
     std::string workingDirectory;  // ends in '/'
+    UserSettings& userSettings;
 };
 
 // The operator may connect the caller onward: a call that neither rings (1), nor is being
@@ -164,6 +171,11 @@ private:
 
     DialogueServices services_;
     DateOutput dateOutput_{*this};
+    UserList userList_{*this};
+    FaxPolling faxPolling_{*this};
+    TimeProfileChange timeProfileChange_{*this};
+    WakeUpOrder wakeUpOrder_{*this, dateOutput_};
+    UserOptions userOptions_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

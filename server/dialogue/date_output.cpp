@@ -16,6 +16,13 @@ void DateOutput::speak(ChannelIndex channel, std::string codes) {
     dialogue_.enterState(channel, DialogueState::DateOutput);
 }
 
+void DateOutput::speakTimeBeforeAnnouncement(ChannelIndex channel, int hour, int minute) {
+    ChannelRecord& r = dialogue_.record(channel);
+    r.nextState = DialogueState::Announcement;
+    r.nextPrompt = r.callProfile.startPrompt;
+    speak(channel, timeCodes(hour, minute, timeFormatOf(r.callProfile.promptSetSuffix)));
+}
+
 void DateOutput::handle(ChannelIndex channel, const DialogueEvent& event) {
     switch (event.kind) {
         case DialogueEventKind::EnterState:

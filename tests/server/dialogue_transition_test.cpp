@@ -60,15 +60,10 @@ const NotOfferedCase kNotOfferedCases[] = {
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
     {"name_recording", DialogueState::NameRecording, DialogueEventKind::PlaybackEnded},
     {"name_review", DialogueState::NameReview, DialogueEventKind::PlaybackEnded},
-    {"user_list", DialogueState::UserList, DialogueEventKind::EnterState},
     {"greeting_recording", DialogueState::GreetingRecording, DialogueEventKind::EnterState},
     {"greeting_prompt", DialogueState::GreetingPrompt, DialogueEventKind::EnterState},
     {"greeting_review", DialogueState::GreetingReview, DialogueEventKind::PlaybackEnded},
-    {"fax_polling", DialogueState::FaxPolling, DialogueEventKind::EnterState},
-    {"time_profile_change", DialogueState::TimeProfileChange, DialogueEventKind::EnterState},
-    {"wake_up", DialogueState::WakeUp, DialogueEventKind::EnterState},
     {"connecting_onward", DialogueState::ConnectingOnward, DialogueEventKind::PlaybackEnded},
-    {"user_options", DialogueState::UserOptions, DialogueEventKind::EnterState},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
 };
 
