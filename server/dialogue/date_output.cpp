@@ -68,8 +68,10 @@ void DateOutput::goOn(ChannelIndex channel) {
     }
     if (r.nextState == DialogueState::Announcement) {
         // What plays next is the start announcement; its end leads on as after any start
-        // announcement, so the caller is never left without a next step.
+        // announcement, so the caller is never left without a next step. It is a file of
+        // the program directory and is entered as one, not as a message.
         r.step = AnnouncementStep::StartAnnouncement;
+        kind = PromptKind::ProgramDirectory;
     }
     if (!dialogue_.playPrompt(channel, r.nextPrompt, IfMissing::Continue, kind)) {
         dialogue_.raise(channel, DialogueEventKind::Timer);
