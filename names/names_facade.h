@@ -7,6 +7,7 @@
 #pragma once
 
 #include "names/call_action.h"
+#include "names/call_jobs.h"
 #include "names/file_helpers.h"
 #include "names/file_start.h"
 #include "names/help_page.h"
@@ -36,6 +37,13 @@ using names::TelbookRecord;
 using names::userByNumber;
 using names::userByTelephone;
 using names::voiceMailNumberLength;
+
+// What a user changes by telephone.
+using names::deleteWakeUp;
+using names::setNotificationNumber;
+using names::setNotificationsOff;
+using names::setWakeUp;
+using names::WakeUpTime;
 
 // Time profiles and dates.
 using names::dateString;

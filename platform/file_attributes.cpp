@@ -111,4 +111,12 @@ bool setTwoSecondField(const std::string& path, int value) {
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
+bool setModificationTime(const std::string& path, std::time_t seconds) {
+    const std::timespec times[2] = {
+        {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+        {.tv_sec = seconds, .tv_nsec = 0},
+    };
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 }  // namespace platform

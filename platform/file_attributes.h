@@ -58,4 +58,8 @@ std::optional<int> twoSecondField(const std::string& path);
 // time as it is. Values above 29 cannot be stored and fail.
 [[nodiscard]] bool setTwoSecondField(const std::string& path, int value);
 
+// Sets the modification time to `seconds` since the epoch (whole seconds); false when the
+// file does not exist or its time cannot be set.
+[[nodiscard]] bool setModificationTime(const std::string& path, std::time_t seconds);
+
 }  // namespace platform

@@ -79,6 +79,14 @@ enum class CallerGreetingStep {
     Existing,  // the number's greeting plays; '9','9' deletes it
 };
 
+// User options (state 39): what is playing, or the new notification number being typed.
+enum class UserOptionsStep {
+    Options,    // "usrvw.pcm", the options themselves
+    Name,       // the user's name file after the options
+    Reply,      // the answer to an option ("tnx.pcm", "error.pcm", "pwerr.pcm")
+    NewNumber,  // the new notification number is typed twice
+};
+
 // What a call-back that ended in state 38 reports to the dial log and to its job.
 enum class CallBackOutcome {
     OperatorUnreachable,     // tried again
@@ -89,9 +97,9 @@ enum class CallBackOutcome {
 };
 
 // The step of the current state; std::monostate when the state has none.
-using DialogueStep =
-    std::variant<std::monostate, AnnouncementStep, RecordingStep, MessageForUserStep, MessageSource,
-                 MenuStep, TransferStep, CallBackStep, ReviewStep, CallerGreetingStep>;
+using DialogueStep = std::variant<std::monostate, AnnouncementStep, RecordingStep,
+                                  MessageForUserStep, MessageSource, MenuStep, TransferStep,
+                                  CallBackStep, ReviewStep, CallerGreetingStep, UserOptionsStep>;
 
 // Whether the slot holds exactly this step.
 template <typename Step>

@@ -70,6 +70,16 @@ std::string lastCharacters(std::string_view text, std::size_t count) {
     return std::string(text.size() > count ? text.substr(text.size() - count) : text);
 }
 
+// The PIN entries that guard the owner's services: the remote query of the answering
+// machine, the greeting changes and the time profile change.
+bool asksForSystemPin(const ChannelRecord& r) {
+    return r.nextState == DialogueState::AnnouncementChange ||
+           r.nextState == DialogueState::GreetingRecording ||
+           r.nextState == DialogueState::TimeProfileChange ||
+           (r.nextState == DialogueState::VoiceMail &&
+            isStep(r.step, MessageSource::AnsweringMachine));
+}
+
 long fileSize(const std::string& path) {
     const auto status = platform::fileStatus(path);
     return status ? static_cast<long>(status->size) : -1;
@@ -228,17 +238,27 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
-        // The remote query, the menus, the user list, fax polling, wake-up calls, user
-        // options and the transfer: services this server does not offer yet.
+        case DialogueState::UserList:
+            userList_.handle(channel, event);
+            break;
+        case DialogueState::FaxPolling:
+            faxPolling_.handle(channel, event);
+            break;
+        case DialogueState::TimeProfileChange:
+            timeProfileChange_.handle(channel, event);
+            break;
+        case DialogueState::WakeUp:
+            wakeUpOrder_.handle(channel, event);
+            break;
+        case DialogueState::UserOptions:
+            userOptions_.handle(channel, event);
+            break;
+        // The remote query, the menus and the transfer: services this server does not
+        // offer yet.
         case DialogueState::VoiceMail:
         case DialogueState::Menu:
         case DialogueState::BoardMessage:
-        case DialogueState::UserList:
-        case DialogueState::FaxPolling:
-        case DialogueState::TimeProfileChange:
-        case DialogueState::WakeUp:
         case DialogueState::ConnectingOnward:
-        case DialogueState::UserOptions:
         // States only shown, or only named as return targets: no transition enters them, so
         // a channel found in one is sent back the same way.
         case DialogueState::AnnouncementShown:
@@ -702,12 +722,8 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
 }
 
 void CallerDialogue::speakCurrentTime(ChannelIndex channel) {
-    ChannelRecord& r = record(channel);
-    r.nextState = DialogueState::Announcement;
-    r.nextPrompt = r.callProfile.startPrompt;
     const platform::LocalTime now = services_.clock.localTime();
-    dateOutput_.speak(channel,
-                      timeCodes(now.hour, now.minute, timeFormatOf(r.callProfile.promptSetSuffix)));
+    dateOutput_.speakTimeBeforeAnnouncement(channel, now.hour, now.minute);
 }
 
 void CallerDialogue::startNumberEntry(ChannelIndex channel, DialogueState nextState,
@@ -926,6 +942,11 @@ void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
     }
     r.pinFailures = 0;
     r.digits.clear();
+    if (asksForSystemPin(r)) {
+        // The owner has given the system PIN: the owner's services no longer ask for it
+        // in this call, whether or not the service entered now exists.
+        r.ownerAuthenticated = true;
+    }
     if (!r.userNumber.empty()) {
         userIdentified(channel);
     }

@@ -35,9 +35,15 @@
 #include "server/dialogue/caller_greeting.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
+#include "server/dialogue/fax_polling.h"
 #include "server/dialogue/name_recording.h"
 #include "server/dialogue/profile_source.h"
+#include "server/dialogue/time_profile_change.h"
+#include "server/dialogue/user_list.h"
+#include "server/dialogue/user_options.h"
+#include "server/dialogue/user_settings.h"
 #include "server/dialogue/voice_mail_users.h"
+#include "server/dialogue/wake_up_order.h"
 #include "server/front/call_report.h"
 #include "server/front/server_notices.h"
 #include "server/line/call_line.h"
@@ -66,6 +72,7 @@ struct DialogueServices {
     platform::ProfileFile settingsFile;
     std::string programDirectory;  // ends in '/'
     std::string workingDirectory;  // ends in '/'
+    UserSettings& userSettings;
 };
 
 // The operator may connect the caller onward: a call that neither rings (1), nor is being
@@ -171,6 +178,11 @@ private:
     AnnouncementChange announcementChange_{*this};
     NameRecording nameRecording_{*this};
     CallerGreeting callerGreeting_{*this};
+    UserList userList_{*this};
+    FaxPolling faxPolling_{*this};
+    TimeProfileChange timeProfileChange_{*this};
+    WakeUpOrder wakeUpOrder_{*this, dateOutput_};
+    UserOptions userOptions_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

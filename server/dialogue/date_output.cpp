@@ -16,6 +16,13 @@ void DateOutput::speak(ChannelIndex channel, std::string codes) {
     dialogue_.enterState(channel, DialogueState::DateOutput);
 }
 
+void DateOutput::speakTimeBeforeAnnouncement(ChannelIndex channel, int hour, int minute) {
+    ChannelRecord& r = dialogue_.record(channel);
+    r.nextState = DialogueState::Announcement;
+    r.nextPrompt = r.callProfile.startPrompt;
+    speak(channel, timeCodes(hour, minute, timeFormatOf(r.callProfile.promptSetSuffix)));
+}
+
 void DateOutput::handle(ChannelIndex channel, const DialogueEvent& event) {
     switch (event.kind) {
         case DialogueEventKind::EnterState:
@@ -61,8 +68,10 @@ void DateOutput::goOn(ChannelIndex channel) {
     }
     if (r.nextState == DialogueState::Announcement) {
         // What plays next is the start announcement; its end leads on as after any start
-        // announcement, so the caller is never left without a next step.
+        // announcement, so the caller is never left without a next step. It is a file of
+        // the program directory and is entered as one, not as a message.
         r.step = AnnouncementStep::StartAnnouncement;
+        kind = PromptKind::ProgramDirectory;
     }
     if (!dialogue_.playPrompt(channel, r.nextPrompt, IfMissing::Continue, kind)) {
         dialogue_.raise(channel, DialogueEventKind::Timer);

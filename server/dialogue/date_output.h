@@ -14,6 +14,8 @@ public:
 
     // Speaks `codes` in state 9; nextState and nextPrompt say how the dialogue goes on.
     void speak(ChannelIndex channel, std::string codes);
+    // Speaks a time of day in the prompt set's format; the start announcement follows.
+    void speakTimeBeforeAnnouncement(ChannelIndex channel, int hour, int minute);
     void handle(ChannelIndex channel, const DialogueEvent& event);
 
 private:

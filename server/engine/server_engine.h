@@ -27,6 +27,7 @@
 #include "server/capi/capi_line_watch.h"
 #include "server/dialogue/call_profile_lookup.h"
 #include "server/dialogue/caller_dialogue.h"
+#include "server/dialogue/names_user_settings.h"
 #include "server/dialogue/names_voice_mail_users.h"
 #include "server/engine/operator_console.h"
 #include "server/engine/software_update_check.h"
@@ -124,6 +125,7 @@ private:
     MessageStore store_;
     CallProfileLookup profiles_;
     NamesVoiceMailUsers users_;
+    NamesUserSettings userSettings_;
     CallerDialogue dialogue_;
     CapiBinding binding_;
     ConnectionControl control_;

@@ -4,9 +4,11 @@
 // The message store in the working directory is the real one.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/channel/channel_record.h"
 
@@ -48,6 +50,14 @@ public:
     // `announcementPath`. False, with both files as they were, when it cannot.
     virtual bool replaceStartAnnouncement(const std::string& draftPath,
                                           const std::string& announcementPath) const = 0;
+    // The users' name files (mail/id*.pcm): their file names, in name order.
+    virtual std::vector<std::string> nameRecordings() const = 0;
+    // Deletes the user's name file; its full path, or nothing when there was none or it
+    // could not be deleted.
+    virtual std::optional<std::string> deleteNameRecording(std::string_view userNumber) const = 0;
+    // Dates the user's name file `now` (seconds since the epoch) and keeps its two-second
+    // field, the voice code; a user without a name file is left alone.
+    virtual void renewNameRecordingTime(std::string_view userNumber, std::time_t now) const = 0;
 };
 
 }  // namespace server

@@ -13,6 +13,7 @@
 #include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/file_name_part.h"
 
 namespace server {
 namespace {
@@ -117,8 +118,7 @@ bool MessageStore::hasNameRecording(std::string_view userNumber) const {
 }
 
 void MessageStore::storeVoiceCode(std::string_view userNumber, int code) const {
-    const std::optional<std::string> nameFile =
-        platform::resolveExistingPath(mailDirectory_ + "id" + std::string(userNumber) + ".pcm");
+    const std::optional<std::string> nameFile = existingNameRecording(userNumber);
     if (nameFile && platform::twoSecondField(*nameFile) != code) {
         [[maybe_unused]] const bool stored = platform::setTwoSecondField(*nameFile, code);
     }
@@ -143,6 +143,40 @@ bool MessageStore::replaceStartAnnouncement(const std::string& draftPath,
     const std::string announcement = platform::resolveExistingPath(announcementPath)
                                          .value_or(platform::pathForCreation(announcementPath));
     return draft && std::rename(draft->c_str(), announcement.c_str()) == 0;
+}
+
+std::optional<std::string> MessageStore::existingNameRecording(std::string_view userNumber) const {
+    if (!platform::isSafeFileNamePart(userNumber)) {
+        return std::nullopt;
+    }
+    return platform::resolveExistingPath(mailDirectory_ + "id" + std::string(userNumber) + ".pcm");
+}
+
+std::vector<std::string> MessageStore::nameRecordings() const {
+    std::vector<std::string> names;
+    for (const std::string& path : platform::listMatching(mailDirectory_ + "id*.pcm")) {
+        names.push_back(names_facade::fileName(path));
+    }
+    return names;
+}
+
+std::optional<std::string> MessageStore::deleteNameRecording(std::string_view userNumber) const {
+    const std::optional<std::string> path = existingNameRecording(userNumber);
+    if (!path || unlink(path->c_str()) != 0) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void MessageStore::renewNameRecordingTime(std::string_view userNumber, std::time_t now) const {
+    const std::optional<std::string> path = existingNameRecording(userNumber);
+    if (!path) {
+        return;
+    }
+    const std::optional<int> voiceCode = platform::twoSecondField(*path);
+    if (voiceCode && platform::setModificationTime(*path, now)) {
+        [[maybe_unused]] const bool kept = platform::setTwoSecondField(*path, *voiceCode);
+    }
 }
 
 bool MessageStore::hasUnheardMessage(std::string_view userNumber) const {

@@ -57,6 +57,9 @@ public:
     bool hasMessages(std::string_view userNumber) const override;
     bool hasNameRecording(std::string_view userNumber) const override;
     void storeVoiceCode(std::string_view userNumber, int code) const override;
+    std::vector<std::string> nameRecordings() const override;
+    std::optional<std::string> deleteNameRecording(std::string_view userNumber) const override;
+    void renewNameRecordingTime(std::string_view userNumber, std::time_t now) const override;
 
     std::string nameRecordingPath(std::string_view userNumber) const override;
     std::string callerGreetingPath(std::string_view number) const override;
@@ -80,6 +83,8 @@ private:
                std::chrono::milliseconds serverRunTime) const;
     void deleteOldMessages(const platform::LocalTime& now);
     void deleteOrphanedNames();
+    // mail/id<user>.pcm, found without regard to case.
+    std::optional<std::string> existingNameRecording(std::string_view userNumber) const;
 
     std::string workingDirectory_;
     std::string mailDirectory_;

@@ -149,4 +149,16 @@ TEST(TwoSecondField, ValuesThatCannotBeStoredFail) {
     EXPECT_EQ(platform::twoSecondField(directory.file("ID1.PCM")), 5);
 }
 
+TEST(ModificationTime, SetToAGivenSecond) {
+    TemporaryDirectory directory;
+    directory.write("ID1.PCM", "x");
+    const std::string path = directory.file("ID1.PCM");
+    const std::time_t when = 1767614431;  // an odd second
+    ASSERT_TRUE(platform::setModificationTime(path, when));
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->modified.tv_sec, when);
+    EXPECT_FALSE(platform::setModificationTime(directory.file("absent"), when));
+}
+
 }  // namespace

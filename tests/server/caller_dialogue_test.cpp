@@ -131,7 +131,6 @@ struct MissingServiceCase {
 };
 
 const MissingServiceCase kMissingServiceCases[] = {
-    {"user_list", "4"},
     {"remote_query", "91234"},
 };
 

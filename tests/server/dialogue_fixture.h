@@ -127,6 +127,24 @@ public:
         journal_.push_back("replace " + baseName(announcement) + " by " + baseName(draft));
         return !replaceFails && std::rename(draft.c_str(), announcement.c_str()) == 0;
     }
+    std::vector<std::string> nameRecordings() const override {
+        std::vector<std::string> names;
+        for (const std::string& user : usersWithNames) {
+            names.push_back("id" + user + ".pcm");
+        }
+        return names;
+    }
+    std::optional<std::string> deleteNameRecording(std::string_view user) const override {
+        journal_.push_back("delete name " + std::string(user));
+        if (!usersWithNames.contains(std::string(user))) {
+            return std::nullopt;
+        }
+        return directory_ + "mail/id" + std::string(user) + ".pcm";
+    }
+    void renewNameRecordingTime(std::string_view user, std::time_t now) const override {
+        journal_.push_back("date name " + std::string(user));
+        nameDatedAt = now;
+    }
 
     bool unheardAnsweringMachine = false;
     std::set<std::string> usersWithUnheard;
@@ -136,6 +154,7 @@ public:
     bool deleteFails = false;
     bool replaceFails = false;
     mutable std::map<std::string, int> voiceCodes;
+    mutable std::time_t nameDatedAt = 0;
 
 private:
     Journal& journal_;
@@ -185,6 +204,48 @@ public:
 
     std::map<std::string, std::string> pins;        // user number → PIN
     std::map<std::string, std::string> telephones;  // extension → user number
+};
+
+// Time profiles are found by their codes in `timeProfiles`; a wake-up time is accepted up to
+// 23:59 for a user in `users`.
+class FakeUserSettings final : public server::UserSettings {
+public:
+    explicit FakeUserSettings(Journal& journal) : journal_(journal) {}
+
+    std::string timeProfileByShortcut(std::string_view code) const override {
+        journal_.push_back("shortcut " + std::string(code));
+        const auto found = timeProfiles.find(std::string(code));
+        return found == timeProfiles.end() ? std::string() : found->second;
+    }
+    std::optional<server::WakeUpClock> orderWakeUpCall(std::string_view user,
+                                                       std::string_view digits) override {
+        journal_.push_back("wake-up " + std::string(user) + " " + std::string(digits));
+        const server::WakeUpClock time{std::stoi(std::string(digits.substr(0, 2))),
+                                       std::stoi(std::string(digits.substr(2, 2)))};
+        if (!users.contains(std::string(user)) || time.hour > 23 || time.minute > 59) {
+            return std::nullopt;
+        }
+        return time;
+    }
+    bool cancelWakeUpCall(std::string_view user) override {
+        journal_.push_back("cancel wake-up " + std::string(user));
+        return users.contains(std::string(user));
+    }
+    bool setNotificationsOff(std::string_view user, bool off) override {
+        journal_.push_back(std::string(off ? "notifications off " : "notifications on ") +
+                           std::string(user));
+        return users.contains(std::string(user));
+    }
+    bool setNotificationNumber(std::string_view user, std::string_view number) override {
+        journal_.push_back("notification number " + std::string(user) + " " + std::string(number));
+        return users.contains(std::string(user));
+    }
+
+    std::map<std::string, std::string> timeProfiles;  // code → name
+    std::set<std::string> users;                      // the users whose settings can change
+
+private:
+    Journal& journal_;
 };
 
 class FakeListenIn final : public server::ListenInHooks {
@@ -259,6 +320,7 @@ public:
     FakeListenIn listenIn_{journal_};
     RecordingNotices notices_;
     FakeCallReport report_;
+    FakeUserSettings userSettings_{journal_};
 
 private:
     // A prompt file: the header and a little sound.
@@ -266,7 +328,7 @@ private:
 
     server::CallerDialogue dialogue_{server::DialogueServices{
         channels_, line_, callLog_, mailboxes_, profiles_, users_, listenIn_, notices_, report_,
-        clock_, settingsFile(), program_.path(), work_.path()}};
+        clock_, settingsFile(), program_.path(), work_.path(), userSettings_}};
 };
 
 }  // namespace testing_support

@@ -56,12 +56,7 @@ const NotOfferedCase kNotOfferedCases[] = {
     {"voice_mail", DialogueState::VoiceMail, DialogueEventKind::EnterState},
     {"menu", DialogueState::Menu, DialogueEventKind::Timer},
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
-    {"user_list", DialogueState::UserList, DialogueEventKind::EnterState},
-    {"fax_polling", DialogueState::FaxPolling, DialogueEventKind::EnterState},
-    {"time_profile_change", DialogueState::TimeProfileChange, DialogueEventKind::EnterState},
-    {"wake_up", DialogueState::WakeUp, DialogueEventKind::EnterState},
     {"connecting_onward", DialogueState::ConnectingOnward, DialogueEventKind::PlaybackEnded},
-    {"user_options", DialogueState::UserOptions, DialogueEventKind::EnterState},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
 };
 

@@ -214,6 +214,33 @@ TEST_F(MessageStoreTest, AutoDelOtherThanZeroSwitchesBothJobsOff) {
     EXPECT_TRUE(exists("rec00001.pcm"));
 }
 
+TEST_F(MessageStoreTest, NameRecordingsAreListedByName) {
+    message("id12345.pcm");
+    message("ID00042.PCM");
+    message("12345001.pcm");
+    message("rec00001.pcm");
+    EXPECT_EQ(store_.nameRecordings(), (std::vector<std::string>{"ID00042.PCM", "id12345.pcm"}));
+}
+
+TEST_F(MessageStoreTest, NameRecordingIsDeletedWhateverItsCase) {
+    const std::string path = message("ID12345.PCM");
+    EXPECT_EQ(store_.deleteNameRecording("12345"), path);
+    EXPECT_FALSE(exists("ID12345.PCM"));
+    EXPECT_EQ(store_.deleteNameRecording("12345"), std::nullopt) << "nothing left to delete";
+    EXPECT_EQ(store_.deleteNameRecording("../x"), std::nullopt);
+}
+
+TEST_F(MessageStoreTest, RenewedNameKeepsItsVoiceCode) {
+    const std::string path = message("id12345.pcm", 3);
+    ASSERT_TRUE(platform::setTwoSecondField(path, 4));
+    const std::time_t now = 1767614400;  // a whole minute
+    store_.renewNameRecordingTime("12345", now);
+    const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->modified.tv_sec, now + 8);
+    EXPECT_EQ(platform::twoSecondField(path), 4);
+}
+
 }  // namespace
 
 // Names and greetings recorded by telephone reuse the name of an existing file in another
