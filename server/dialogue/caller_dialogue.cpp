@@ -207,9 +207,12 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
+        case DialogueState::ConnectingOnward:
+            transfer_.handle(channel, event);
+            break;
         // The remote query, the menus, the recordings of names, greetings and the start
-        // announcement, the user list, fax polling, wake-up calls, user options and the
-        // transfer: services this server does not offer yet.
+        // announcement, the user list, fax polling, wake-up calls and user options: services
+        // this server does not offer yet.
         case DialogueState::VoiceMail:
         case DialogueState::AnnouncementChange:
         case DialogueState::Menu:
@@ -224,7 +227,6 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::FaxPolling:
         case DialogueState::TimeProfileChange:
         case DialogueState::WakeUp:
-        case DialogueState::ConnectingOnward:
         case DialogueState::UserOptions:
         // States only shown, or only named as return targets: no transition enters them, so
         // a channel found in one is sent back the same way.
@@ -546,6 +548,9 @@ void CallerDialogue::storeVoiceCode(ChannelIndex channel) {
 // ---- Call connected and the start of the dialogue ----------------------------------------
 
 void CallerDialogue::onCallConnected(ChannelIndex channel) {
+    if (transfer_.onConnected(channel)) {
+        return;  // the consultation call of a transfer, or the caller taken back
+    }
     ChannelRecord& r = record(channel);
     services_.listenIn.hearConnectedCall(channel);
     if (r.activeSide) {
@@ -649,8 +654,8 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
                         startAnsweringMachineRecording(channel);
                         break;
                     case 2:
-                        r.targetNumber = r.callProfile.connectNumber;
-                        enterState(channel, DialogueState::ConnectingOnward);
+                        connectOnward(channel, r.callProfile.connectNumber,
+                                      DialogueState::Announcement);
                         break;
                     default:
                         startTimer(channel, kRepeatPauseMs);
@@ -1121,12 +1126,7 @@ bool CallerDialogue::transferByOperator(ChannelIndex channel, std::string_view n
         !operatorMayTransfer(record(channel))) {
         return false;
     }
-    ChannelRecord& r = record(channel);
-    r.targetNumber = number;
-    r.returnState = DialogueState::Announcement;
-    changeState(channel, DialogueState::ConnectingOnward);
-    r.step = TransferStep::DialTarget;
-    playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
+    connectOnward(channel, number, DialogueState::Announcement);
     services_.notices.refreshChannelRow(channel);
     return true;
 }

@@ -67,7 +67,6 @@ const NotOfferedCase kNotOfferedCases[] = {
     {"fax_polling", DialogueState::FaxPolling, DialogueEventKind::EnterState},
     {"time_profile_change", DialogueState::TimeProfileChange, DialogueEventKind::EnterState},
     {"wake_up", DialogueState::WakeUp, DialogueEventKind::EnterState},
-    {"connecting_onward", DialogueState::ConnectingOnward, DialogueEventKind::PlaybackEnded},
     {"user_options", DialogueState::UserOptions, DialogueEventKind::EnterState},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
 };
@@ -309,7 +308,7 @@ const Transition kTransitions[] = {
      DialogueState::Recording,
      RecordingStep::AnsweringMachine,
      {"tone", "record rec00001.pcm"}},
-    {"start_announcement_then_connecting_onward_not_offered",
+    {"start_announcement_then_connecting_onward_without_a_number",
      DialogueState::Announcement,
      kStart,
      [](auto& f) { fixture(f).profiles().settings.afterAnnouncement = 2; },
@@ -317,6 +316,18 @@ const Transition kTransitions[] = {
      DialogueState::Announcement,
      kGreeting,
      {"play TVerror.pcm"}},
+    // Without "wait.pcm" in the installation the caller is held at once.
+    {"start_announcement_then_connecting_onward",
+     DialogueState::Announcement,
+     kStart,
+     [](auto& f) {
+         fixture(f).profiles().settings.afterAnnouncement = 2;
+         fixture(f).profiles().settings.connectNumber = "21";
+     },
+     {playbackEnded()},
+     DialogueState::ConnectingOnward,
+     server::TransferStep::DialTarget,
+     {"log incoming", "hold"}},
     {"repetition_after_the_pause",
      DialogueState::Announcement,
      kStart,
