@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
@@ -214,9 +215,10 @@ void CallTransfer::facilityResult(ChannelIndex channel, int result, unsigned inf
             if (r.transferState == kPhaseHoldRequested) {
                 r.transferState = kPhaseDialling;
                 r.transferByte = kConferenceSettingUp;
-                const int seconds = std::max(0, dialogue_.services().settingsFile.readInt(
-                                                    settings::common::kVoiceCallWait.section,
-                                                    settings::common::kVoiceCallWait.name, 40));
+                const int seconds =
+                    std::max(0, std::atoi(settings::readSetting(dialogue_.services().settingsFile,
+                                                                settings::common::kVoiceCallWait)
+                                              .c_str()));
                 dialogue_.startTimer(channel, static_cast<std::uint32_t>(seconds) * 1000);
                 const unsigned placed =
                     dialogue_.services().line.placeConsultationCall(channel, r.targetNumber);
