@@ -59,9 +59,11 @@ std::optional<AnswerPolicy> parseAnswerPolicy(std::string_view text) {
         const char* name;
         AnswerPolicy::Kind kind;
         std::uint16_t cause;
-    } kFailures[] = {{"busy", AnswerPolicy::Kind::Busy, reason::kUserBusy},
-                     {"unreachable", AnswerPolicy::Kind::Unreachable, reason::kNoChannel},
-                     {"reject", AnswerPolicy::Kind::Reject, reason::kCallRejected}};
+    } kFailures[] = {
+        {"busy", AnswerPolicy::Kind::Busy, reason::kUserBusy},
+        {"unreachable", AnswerPolicy::Kind::Unreachable, reason::kNoChannel},
+        {"reject", AnswerPolicy::Kind::Reject, reason::kCallRejected},
+        {"refuse", AnswerPolicy::Kind::RefuseServices, reason::kFacilityNotSubscribed}};
     for (const auto& failure : kFailures) {
         if (kind == failure.name) {
             policy.kind = failure.kind;
@@ -92,6 +94,9 @@ std::string describeAnswerPolicy(const AnswerPolicy& policy) {
             break;
         case AnswerPolicy::Kind::Reject:
             std::snprintf(text, sizeof text, "reject %04X", policy.cause);
+            break;
+        case AnswerPolicy::Kind::RefuseServices:
+            std::snprintf(text, sizeof text, "refuse %04X", policy.cause);
             break;
     }
     return text;

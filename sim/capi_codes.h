@@ -58,6 +58,7 @@ inline constexpr std::uint16_t kLocalClearing = 0x0000;
 inline constexpr std::uint16_t kNormalClearing = 0x3490;
 inline constexpr std::uint16_t kUserBusy = 0x34BB;
 inline constexpr std::uint16_t kCallRejected = 0x3495;
+inline constexpr std::uint16_t kFacilityNotSubscribed = 0x34B2;
 inline constexpr std::uint16_t kInvalidNumber = 0x349C;
 inline constexpr std::uint16_t kNoChannel = 0x34A2;
 inline constexpr std::uint16_t kIncompatibleDestination = 0x34D8;

@@ -652,7 +652,9 @@ void Exchange::onDisconnectRequest(Application& application, const CapiMessage& 
         return;
     }
     confirm(application, message, call->plci, info::kSuccess);
-    indicateDisconnect(*call, reason::kLocalClearing);
+    if (!transferOnClearing(application, *call)) {
+        indicateDisconnect(*call, reason::kLocalClearing);
+    }
 }
 
 void Exchange::onDisconnectResponse(Application& application, const CapiMessage& message) {

@@ -159,7 +159,16 @@ private:
     void holdCall(NetworkCall& call);
     void retrieveCall(NetworkCall& call);
     void suspendCall(NetworkCall& call, std::string identity);
-    void joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function);
+    void joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function,
+                   bool addressedToHeld);
+    void connectParties(NetworkCall& first, NetworkCall& second, const std::string& service);
+    // The reason the network refuses to join or park a call to this party (its answer
+    // policy), 0 when it does not.
+    std::uint16_t serviceRefusal(const NetworkCall& call) const;
+    // The application clears `call`: when it leaves a conference, or holds another call
+    // and the exchange transfers implicitly, the two parties stay connected and both calls
+    // leave the application. False when the call is simply cleared.
+    bool transferOnClearing(Application& application, NetworkCall& call);
     NetworkCall* activePartnerOf(const Application& application, const NetworkCall& held);
 
     // Network events.

@@ -129,6 +129,8 @@ const std::map<std::string_view, Setter>& setters() {
         {"suspendreason", reasonSetter(&ExchangeConfig::suspendReason)},
         {"ectreason", reasonSetter(&ExchangeConfig::transferReason)},
         {"3ptyreason", reasonSetter(&ExchangeConfig::conferenceReason)},
+        {"ict", numberSetter(
+                    0, 1, [](ExchangeConfig& c, std::uint32_t v) { c.implicitTransfer = v != 0; })},
     };
     return table;
 }

@@ -21,6 +21,9 @@ struct ExchangeConfig {
     std::uint16_t suspendReason = 0;
     std::uint16_t transferReason = 0;    // ECT
     std::uint16_t conferenceReason = 0;  // 3PTY begin
+    // Implicit call transfer: an application that clears its active call while it holds
+    // another on the same controller leaves the two parties connected.
+    bool implicitTransfer = false;
     std::uint32_t capiMajor = 2;
     std::uint32_t capiMinor = 0;
     std::uint32_t manufacturerMajor = 0x31;
@@ -48,7 +51,7 @@ struct ConfigResult {
 // Reads "key = value" lines ('#' starts a comment) into config; unknown keys and bad
 // values are errors. Keys: controllers, bchannels, dtmf, supplementary, services,
 // version, manufacturer, serial, maxblocksize, pacing (realtime|fast), blocksize,
-// trace, audiodir, holdreason, retrievereason, suspendreason, ectreason, 3ptyreason.
+// trace, audiodir, holdreason, retrievereason, suspendreason, ectreason, 3ptyreason, ict.
 [[nodiscard]] ConfigResult parseExchangeConfig(std::string_view text, ExchangeConfig& config);
 
 }  // namespace sim

@@ -156,6 +156,7 @@ void Exchange::onSupplementaryService(Application& application, const CapiMessag
     }
     NetworkCall* call = callByPlci(application, message.address() & 0xFFFF);
     NetworkCall* partner = nullptr;
+    bool addressedToHeld = false;
     std::uint16_t refusal = info::kSuccess;
     std::string problem;
     const bool needsPartner =
@@ -170,6 +171,7 @@ void Exchange::onSupplementaryService(Application& application, const CapiMessag
             // Implicit transfer: addressed to the held call and naming it, it joins the held
             // call with the application's active call on the same controller.
             partner = activePartnerOf(application, *call);
+            addressedToHeld = true;
         }
         if (partner == nullptr || partner == call) {
             refusal = plci ? info::kIllegalIdentifier : info::kIllegalParameterCoding;
@@ -207,9 +209,52 @@ void Exchange::onSupplementaryService(Application& application, const CapiMessag
             break;
         }
         default:
-            joinCalls(*call, *partner, function);
+            joinCalls(*call, *partner, function, addressedToHeld);
             break;
     }
+}
+
+std::uint16_t Exchange::serviceRefusal(const NetworkCall& call) const {
+    const auto found = policies_.find(call.calledNumber);
+    const AnswerPolicy& policy = found != policies_.end() ? found->second : defaultPolicy_;
+    return policy.kind == AnswerPolicy::Kind::RefuseServices ? policy.cause : 0;
+}
+
+bool Exchange::transferOnClearing(Application& application, NetworkCall& call) {
+    NetworkCall* partner = nullptr;
+    std::string service;
+    if (call.joinedWith != 0 && call.transferredBy == "3PTY") {
+        // The server leaves its conference: the other two stay connected.
+        partner = findCall(call.joinedWith);
+        service = "3PTY";
+    } else if (config_.implicitTransfer && call.state == CallState::Active) {
+        for (auto& [number, candidate] : calls_) {
+            if (candidate->connection == application.connection &&
+                candidate->controller == call.controller && candidate->state == CallState::Held) {
+                partner = candidate.get();
+            }
+        }
+        service = "ICT";
+    }
+    if (partner == nullptr || partner->state == CallState::Disconnecting ||
+        partner->state == CallState::Cleared || serviceRefusal(call) != 0 ||
+        serviceRefusal(*partner) != 0) {
+        return false;
+    }
+    connectParties(call, *partner, service);
+    indicateDisconnect(call, reason::kNormalClearing);
+    indicateDisconnect(*partner, reason::kNormalClearing);
+    return true;
+}
+
+void Exchange::connectParties(NetworkCall& first, NetworkCall& second, const std::string& service) {
+    first.joinedWith = second.number;
+    second.joinedWith = first.number;
+    first.transferredBy = service;
+    second.transferredBy = service;
+    trace_.note(first.connection, "Anrufe " + std::to_string(first.number) + " und " +
+                                      std::to_string(second.number) + " verbunden (" + service +
+                                      ")");
 }
 
 NetworkCall* Exchange::activePartnerOf(const Application& application, const NetworkCall& held) {
@@ -257,22 +302,30 @@ void Exchange::retrieveCall(NetworkCall& call) {
 }
 
 void Exchange::suspendCall(NetworkCall& call, std::string identity) {
-    indicateService(call, facility::kSuspend, config_.suspendReason);
-    if (config_.suspendReason == 0) {
+    NetworkCall target;
+    target.calledNumber = identity;
+    const std::uint16_t reasonCode =
+        config_.suspendReason != 0 ? config_.suspendReason : serviceRefusal(target);
+    indicateService(call, facility::kSuspend, reasonCode);
+    if (reasonCode == 0) {
         call.parkedAs = std::move(identity);
+        call.transferredBy = "SUSPEND";
         indicateDisconnect(call, reason::kNormalClearing);
     }
 }
 
-void Exchange::joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function) {
+void Exchange::joinCalls(NetworkCall& first, NetworkCall& second, std::uint16_t function,
+                         bool addressedToHeld) {
     const bool transfer = function == facility::kExplicitCallTransfer;
-    const std::uint16_t reasonCode = transfer ? config_.transferReason : config_.conferenceReason;
+    std::uint16_t reasonCode = transfer ? config_.transferReason : config_.conferenceReason;
+    if (reasonCode == 0) {
+        reasonCode = serviceRefusal(first) != 0 ? serviceRefusal(first) : serviceRefusal(second);
+    }
     indicateService(first, function, reasonCode);
     if (reasonCode != 0) {
         return;
     }
-    first.joinedWith = second.number;
-    second.joinedWith = first.number;
+    connectParties(first, second, !transfer ? "3PTY" : addressedToHeld ? "ECTI" : "ECT");
     if (transfer) {
         // The two parties now talk to each other; the application is out of both calls.
         indicateDisconnect(first, reason::kNormalClearing);

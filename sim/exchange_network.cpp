@@ -131,6 +131,7 @@ void Exchange::applyAnswerPolicy(NetworkCall& call, bool channelAvailable) {
     const auto found = policies_.find(call.calledNumber);
     const AnswerPolicy& policy = found != policies_.end() ? found->second : defaultPolicy_;
     switch (policy.kind) {
+        case AnswerPolicy::Kind::RefuseServices:
         case AnswerPolicy::Kind::Answer:
             scheduleFor(call.number, std::chrono::milliseconds(policy.answerAfterMilliseconds),
                         [this](NetworkCall& answered) { answerCall(answered.number); });
@@ -364,11 +365,20 @@ Outcome Exchange::playAudio(int number, std::string line) {
     if (call == nullptr) {
         return failed("Anruf " + std::to_string(number) + " gibt es nicht");
     }
-    if (call->state != CallState::Active && call->state != CallState::Connecting) {
+    NetworkCall* partner = call->joinedWith != 0 ? findCall(call->joinedWith) : nullptr;
+    const bool withApplication =
+        call->state == CallState::Active || call->state == CallState::Connecting;
+    if (!withApplication && partner == nullptr) {
         return failed("Anruf " + std::to_string(number) + " ist nicht verbunden");
     }
-    call->pendingAudio += line;
-    deliverAudio(*call);
+    if (partner != nullptr) {
+        // Joined parties hear each other, with or without the application in the call.
+        partner->heardFromPartner += line;
+    }
+    if (withApplication) {
+        call->pendingAudio += line;
+        deliverAudio(*call);
+    }
     return {};
 }
 
@@ -446,14 +456,15 @@ std::string Exchange::statusText() const {
         char line[256];
         std::snprintf(
             line, sizeof line,
-            "%d %s %s -> %s state %s b3 %s reason %04X received %zu pending %zu%s%s\n", number,
+            "%d %s %s -> %s state %s b3 %s reason %04X received %zu pending %zu%s%s%s\n", number,
             call->direction == CallDirection::Incoming ? "in" : "out",
             call->callingNumber.empty() ? "-" : call->callingNumber.c_str(),
             call->calledNumber.empty() ? "-" : call->calledNumber.c_str(),
             callStateName(call->state), b3StateName(call->b3), call->reason,
             call->receivedAudio.size(), call->pendingAudio.size(),
             call->joinedWith != 0 ? (" joined " + std::to_string(call->joinedWith)).c_str() : "",
-            call->parkedAs.empty() ? "" : (" parked " + call->parkedAs).c_str());
+            call->parkedAs.empty() ? "" : (" parked " + call->parkedAs).c_str(),
+            call->transferredBy.empty() ? "" : (" by " + call->transferredBy).c_str());
         text += line;
     }
     return text;

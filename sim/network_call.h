@@ -54,8 +54,13 @@ struct NetworkCall {
 
     std::uint16_t reason = 0;  // the DISCONNECT_IND reason once the call ends
     bool dtmfListening = false;
-    int joinedWith = 0;    // the call ECT or 3PTY joined this one with
+    int joinedWith = 0;    // the call ECT, 3PTY or ICT joined this one with
     std::string parkedAs;  // call identity of a suspended call
+    // The service that connected this party onward: "3PTY", "ECT", "ECTI" (ECT addressed
+    // to the held call), "ICT" or "SUSPEND"; empty while none has.
+    std::string transferredBy;
+    // Audio the joined party sent since the calls were joined: what this party hears of it.
+    std::string heardFromPartner;
 
     // Audio the party still has to send, in line coding, and its flow control.
     std::string pendingAudio;

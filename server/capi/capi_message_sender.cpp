@@ -1,6 +1,8 @@
 // Encoding of the server's requests and responses.
 #include "capi_message_sender.h"
 
+#include <algorithm>
+
 namespace server {
 namespace {
 
@@ -11,6 +13,7 @@ constexpr std::uint8_t kGetSupportedServices[] = {0x03, 0x00, 0x00, 0x00};
 constexpr std::uint8_t kStartDtmfListen[] = {0x07, 0x01, 0x00, 0x3C, 0x00, 0x3C, 0x00, 0x00};
 
 constexpr std::uint16_t kRejectNone = 0;
+constexpr unsigned kInfoIllegalMessageParameterCoding = 0x2007;
 constexpr std::uint16_t kRejectIgnore = 1;
 constexpr std::uint16_t kRejectNormalClearing = 2;
 
@@ -57,6 +60,25 @@ unsigned CapiMessageSender::startDtmfListen(std::uint32_t plci) {
     _cmsg& message = request(CAPI_FACILITY, plci);
     message.FacilitySelector = kSelectorDtmf;
     message.FacilityRequestParameter = structureOrEmpty(kStartDtmfListen);
+    return send();
+}
+
+unsigned CapiMessageSender::supplementaryService(std::uint32_t plci, std::uint16_t function,
+                                                 std::span<const std::uint8_t> content) {
+    constexpr std::size_t kMaxContent = 250;
+    if (content.size() > kMaxContent) {
+        return kInfoIllegalMessageParameterCoding;
+    }
+    // The request parameter: function (word) and the service's own structure.
+    std::array<std::uint8_t, kMaxContent + 4> parameter{};
+    parameter[0] = static_cast<std::uint8_t>(content.size() + 3);
+    parameter[1] = static_cast<std::uint8_t>(function & 0xFF);
+    parameter[2] = static_cast<std::uint8_t>(function >> 8);
+    parameter[3] = static_cast<std::uint8_t>(content.size());
+    std::copy(content.begin(), content.end(), parameter.begin() + 4);
+    _cmsg& message = request(CAPI_FACILITY, plci);
+    message.FacilitySelector = kSelectorSupplementaryServices;
+    message.FacilityRequestParameter = parameter.data();
     return send();
 }
 

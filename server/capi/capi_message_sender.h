@@ -39,6 +39,10 @@ public:
     unsigned querySupplementaryServices(std::uint32_t controller);
     // FACILITY_REQ: start DTMF listen, 60 ms tones and gaps.
     unsigned startDtmfListen(std::uint32_t plci);
+    // FACILITY_REQ supplementary services: `function` with its specific parameter
+    // `content` (the structure's content, at most 250 bytes) for the call at `plci`.
+    unsigned supplementaryService(std::uint32_t plci, std::uint16_t function,
+                                  std::span<const std::uint8_t> content);
     // calledNumber and callingNumber are party number structures (empty: none).
     unsigned connect(std::uint32_t controller, std::uint16_t channelIndex,
                      std::span<const std::uint8_t> calledNumber,

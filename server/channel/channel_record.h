@@ -122,6 +122,7 @@ struct ChannelCall {
     std::uint8_t transferByte = 0;
     std::uint32_t transferTechnique = 0;
     std::uint32_t transferState = 0;      // 0 = none
+    unsigned transferError = 0;           // cause of the last failure, shown and logged
     std::uint64_t onwardConnectTick = 0;  // when the call was connected onward
     platform::LocalTime onwardConnectTime;
 

@@ -238,6 +238,9 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
+        case DialogueState::ConnectingOnward:
+            transfer_.handle(channel, event);
+            break;
         case DialogueState::UserList:
             userList_.handle(channel, event);
             break;
@@ -253,12 +256,10 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::UserOptions:
             userOptions_.handle(channel, event);
             break;
-        // The remote query, the menus and the transfer: services this server does not
-        // offer yet.
+        // The remote query and the menus: services this server does not offer yet.
         case DialogueState::VoiceMail:
         case DialogueState::Menu:
         case DialogueState::BoardMessage:
-        case DialogueState::ConnectingOnward:
         // States only shown, or only named as return targets: no transition enters them, so
         // a channel found in one is sent back the same way.
         case DialogueState::AnnouncementShown:
@@ -579,6 +580,9 @@ void CallerDialogue::storeVoiceCode(ChannelIndex channel) {
 // ---- Call connected and the start of the dialogue ----------------------------------------
 
 void CallerDialogue::onCallConnected(ChannelIndex channel) {
+    if (transfer_.onConnected(channel)) {
+        return;  // the consultation call of a transfer, or the caller taken back
+    }
     ChannelRecord& r = record(channel);
     services_.listenIn.hearConnectedCall(channel);
     if (r.activeSide) {
@@ -682,8 +686,8 @@ void CallerDialogue::announcement(ChannelIndex channel, const DialogueEvent& eve
                         startAnsweringMachineRecording(channel);
                         break;
                     case 2:
-                        r.targetNumber = r.callProfile.connectNumber;
-                        enterState(channel, DialogueState::ConnectingOnward);
+                        connectOnward(channel, r.callProfile.connectNumber,
+                                      DialogueState::Announcement);
                         break;
                     default:
                         startTimer(channel, kRepeatPauseMs);
@@ -1156,12 +1160,7 @@ bool CallerDialogue::transferByOperator(ChannelIndex channel, std::string_view n
         !operatorMayTransfer(record(channel))) {
         return false;
     }
-    ChannelRecord& r = record(channel);
-    r.targetNumber = number;
-    r.returnState = DialogueState::Announcement;
-    changeState(channel, DialogueState::ConnectingOnward);
-    r.step = TransferStep::DialTarget;
-    playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
+    connectOnward(channel, number, DialogueState::Announcement);
     services_.notices.refreshChannelRow(channel);
     return true;
 }

@@ -8,6 +8,7 @@
 //                                               StartAnnouncement (or Menu with menuOnly)
 //   Announcement     PlaybackEnded after the    Recording (answering machine), ConnectingOnward,
 //                    start announcement         or the 3-second pause before a repetition
+//   ConnectingOnward any                        CallTransfer (back, or a fall-back)
 //   Announcement     Digit (service key)        NumberEntry, PinEntry or a service's state
 //   NumberEntry      Digit (number complete)    PinEntry, MessageForUser, or back
 //   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
@@ -32,6 +33,7 @@
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
 #include "server/dialogue/announcement_change.h"
+#include "server/dialogue/call_transfer.h"
 #include "server/dialogue/caller_greeting.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
@@ -104,6 +106,10 @@ public:
     void stopTimer(ChannelIndex channel) override;
     void signalTone(ChannelIndex channel) override;
     void addActivity(ChannelIndex channel, std::string_view code, std::string_view text) override;
+    void connectOnward(ChannelIndex channel, std::string_view number,
+                       DialogueState origin) override {
+        transfer_.connectOnward(channel, number, origin);
+    }
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -183,6 +189,7 @@ private:
     TimeProfileChange timeProfileChange_{*this};
     WakeUpOrder wakeUpOrder_{*this, dateOutput_};
     UserOptions userOptions_{*this};
+    CallTransfer transfer_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -64,6 +64,12 @@ public:
     // `code`: the entry's two code characters as text ("%_", "§_").
     virtual void addActivity(ChannelIndex channel, std::string_view code,
                              std::string_view text) = 0;
+
+    // Connects the caller onward to `number` (state 32): "wait.pcm", or "telnr.pcm" first
+    // when a '*' in the number marks digits the caller types. `origin` is the state the
+    // caller came from and goes back to: Announcement, Menu or CallBack.
+    virtual void connectOnward(ChannelIndex channel, std::string_view number,
+                               DialogueState origin) = 0;
 };
 
 }  // namespace server

@@ -1,6 +1,7 @@
 // Connection phases, call placement, clearing and the per-tick channel work.
 #include "connection_control.h"
 
+#include <array>
 #include <cstdio>
 
 #include "common/settings/settings_store.h"
@@ -12,12 +13,9 @@ namespace server {
 namespace {
 
 constexpr std::uint32_t kControllerOfNewCalls = 1;
-constexpr int kFacilityResultTransferCleared = 1;
-constexpr int kFacilityResultHeldFailed = 2;
-constexpr int kFacilityResultHeldCallBusy = 3;
-constexpr int kFacilityResultTargetReached = 4;
 constexpr std::uint16_t kFunctionHold = 2;
 constexpr std::uint16_t kFunctionRetrieve = 3;
+constexpr std::uint16_t kFunctionSuspend = 4;
 constexpr std::uint16_t kFunctionEct = 6;
 constexpr std::uint16_t kFunctionThreePartyBegin = 7;
 constexpr int kFirstSafeMinute = 6;
@@ -27,9 +25,10 @@ std::uint32_t controllerOf(std::uint32_t plci) {
     return plci & 0xFF;
 }
 
-bool isTransferTechnique(std::uint32_t technique) {
-    return technique == kTechniqueEct || technique == kTechniqueEcti ||
-           technique == kTechniqueIct || technique == kTechniqueSuspend;
+// The dword parameter of ECT and 3PTY: the other call's PLCI.
+std::array<std::uint8_t, 4> plciParameter(std::uint32_t plci) {
+    return {static_cast<std::uint8_t>(plci), static_cast<std::uint8_t>(plci >> 8),
+            static_cast<std::uint8_t>(plci >> 16), static_cast<std::uint8_t>(plci >> 24)};
 }
 
 }  // namespace
@@ -130,11 +129,57 @@ unsigned ConnectionControl::placeCall(ChannelIndex& channel, const std::string& 
     record.callingNumber = PartyNumber::fromBytes(calling);
     const unsigned result = capi_.sender().connect(
         record.controller, static_cast<std::uint16_t>(channel), called, calling);
-    if (result != 0) {
+    if (result != 0 && placement == CallPlacement::NewChannel) {
         freeChannel(channel);
         channel = -1;
     }
     return result;
+}
+
+// ---- Transfer ------------------------------------------------------------------------------
+
+void ConnectionControl::holdCall(ChannelIndex channel) {
+    ChannelRecord& record = channels_[channel];
+    // The NCCI's low 16 bits are the call's PLCI; without a voice connection the PLCI itself.
+    record.heldNcci = record.ncci != kNoIdentifier ? record.ncci : record.plci;
+    capi_.sender().supplementaryService(record.plci, kFunctionHold, {});
+}
+
+void ConnectionControl::joinHeldCall(ChannelIndex channel, JoinCalls how) {
+    const std::uint32_t held = heldPlci(channel);
+    const auto parameter = plciParameter(held);
+    switch (how) {
+        case JoinCalls::ThreeParty:
+            capi_.sender().supplementaryService(channels_[channel].plci, kFunctionThreePartyBegin,
+                                                parameter);
+            break;
+        case JoinCalls::Explicit:
+            capi_.sender().supplementaryService(channels_[channel].plci, kFunctionEct, parameter);
+            break;
+        case JoinCalls::ExplicitFromHeld:
+            capi_.sender().supplementaryService(held, kFunctionEct, parameter);
+            break;
+    }
+}
+
+void ConnectionControl::parkCall(ChannelIndex channel, const std::string& identity) {
+    // The call identity structure: its length byte and the characters.
+    std::vector<std::uint8_t> content;
+    content.push_back(static_cast<std::uint8_t>(identity.size()));
+    content.insert(content.end(), identity.begin(), identity.end());
+    capi_.sender().supplementaryService(channels_[channel].plci, kFunctionSuspend, content);
+}
+
+void ConnectionControl::retrieveHeldCall(ChannelIndex channel) {
+    ChannelRecord& record = channels_[channel];
+    const std::uint32_t held = heldPlci(channel);
+    // The consultation call is gone: the channel's call is the caller's again, active
+    // without a voice connection until the retrieve brings it back.
+    record.plci = held;
+    record.ncci = kNoIdentifier;
+    record.heldNcci = 0;
+    record.connectionPhase = ConnectionPhase::CallActive;
+    capi_.sender().supplementaryService(held, kFunctionRetrieve, {});
 }
 
 void ConnectionControl::startControllerDtmf(ChannelIndex channel) {
@@ -274,10 +319,12 @@ void ConnectionControl::onVoiceConnectionCleared(ChannelIndex channel) {
 
 void ConnectionControl::afterVoiceConnectionCleared(ChannelIndex channel) {
     ChannelRecord& record = channels_[channel];
-    if (isTransferTechnique(record.transferTechnique) && record.transferState != kTransferDone) {
+    if (transfer::clearsVoiceForTransfer(record.transferTechnique) &&
+        record.transferState != transfer::kPhaseDone) {
         raise(channel, DialogueEventKind::FacilityResult,
-              record.transferState == kTransferTargetReached ? kFacilityResultTargetReached
-                                                             : kFacilityResultTransferCleared);
+              record.transferState == transfer::kPhaseConnected
+                  ? transfer::kResultConsultationVoiceCleared
+                  : transfer::kResultCallerVoiceCleared);
         return;
     }
     if (record.activeSide) {
@@ -299,20 +346,25 @@ void ConnectionControl::onVoiceConnectionClearedOnRequest(ChannelIndex channel) 
 void ConnectionControl::onCallCleared(ChannelIndex channel, unsigned reason) {
     ChannelRecord& record = channels_[channel];
     record.reason = reason;
-    if (record.transferState == kTransferHeldCallBusy) {
-        raise(channel, DialogueEventKind::FacilityResult, kFacilityResultHeldCallBusy, reason);
+    if (record.transferState == transfer::kPhaseDialling) {
+        raise(channel, DialogueEventKind::FacilityResult, transfer::kResultConsultationFailed,
+              reason);
         return;
     }
+    // The dialogue clears the held call's identifier when the call ends; a caller still
+    // held (a transfer done, or refused after the consultation call) must not stay on hold
+    // with nobody left to take it back.
+    const std::uint32_t held = heldPlci(channel);
     raiseConnection(channel, ConnectionPhase::Cleared);
-    if (record.transferState == kTransferDone) {
-        capi_.sender().disconnect(record.heldNcci & 0xFFFF);
+    if (held != 0) {
+        capi_.sender().disconnect(held);
     }
     freeChannel(channel);
 }
 
 void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
     ChannelRecord& record = channels_[channel];
-    if (record.transferState != kTransferDone) {
+    if (record.transferState != transfer::kPhaseDone) {
         addActivity(record.activityList, ">!", record.targetNumber + ": Abbruch");
     }
     if (record.returnState == DialogueState::CallBack &&
@@ -322,6 +374,7 @@ void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
     }
     record.transferTechnique = 0;
     record.transferState = 0;
+    record.heldNcci = 0;  // gone: nothing to clear when the channel's call ends
     hangUp(channel);
 }
 
@@ -373,10 +426,13 @@ void ConnectionControl::onSupplementaryServiceResult(std::uint32_t address,
                                 ? static_cast<unsigned>(parameter[3] | (parameter[4] << 8))
                                 : 0;
     if ((function == kFunctionHold && reason != 0) || function == kFunctionEct ||
-        function == kFunctionThreePartyBegin) {
-        raise(*channel, DialogueEventKind::FacilityResult, kFacilityResultHeldFailed, reason);
-    } else if (function == kFunctionRetrieve) {
+        function == kFunctionThreePartyBegin || function == kFunctionSuspend) {
+        raise(*channel, DialogueEventKind::FacilityResult, transfer::kResultService, reason);
+    } else if (function == kFunctionRetrieve && reason == 0) {
         capi_.sender().connectB3(address);
+    } else if (function == kFunctionRetrieve) {
+        // The caller cannot be taken back: the call ends rather than staying on hold.
+        capi_.sender().disconnect(address);
     }
 }
 
@@ -397,8 +453,14 @@ void ConnectionControl::onOutgoingCallConfirmed(ChannelIndex channel, std::uint3
     raiseConnection(channel, ConnectionPhase::CallIndicated);
 }
 
-void ConnectionControl::onOutgoingCallFailed(ChannelIndex channel, unsigned) {
+void ConnectionControl::onOutgoingCallFailed(ChannelIndex channel, unsigned info) {
     if (!channels_.isValid(channel) || !channels_[channel].inUse) {
+        return;
+    }
+    if (channels_[channel].transferState == transfer::kPhaseDialling) {
+        // The consultation call failed; the channel stays with the held caller.
+        raise(channel, DialogueEventKind::FacilityResult, transfer::kResultConsultationFailed,
+              info);
         return;
     }
     channels_[channel].activeSide = true;

@@ -17,6 +17,7 @@
 #include "server/capi/capi_binding.h"
 #include "server/capi/capi_event_handler.h"
 #include "server/channel/channel_table.h"
+#include "server/channel/transfer_codes.h"
 #include "server/front/server_notices.h"
 #include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
@@ -33,15 +34,6 @@ public:
 };
 
 enum class CallPlacement { NewChannel, SecondCallOnChannel };
-
-// Transfer techniques whose cleared voice connection is the transfer's business.
-inline constexpr std::uint32_t kTechniqueEct = 6;
-inline constexpr std::uint32_t kTechniqueEcti = 7;
-inline constexpr std::uint32_t kTechniqueIct = 0x1006;
-inline constexpr std::uint32_t kTechniqueSuspend = 0xFFFF;
-inline constexpr std::uint32_t kTransferHeldCallBusy = 2;
-inline constexpr std::uint32_t kTransferTargetReached = 3;
-inline constexpr std::uint32_t kTransferDone = 4;
 
 inline constexpr unsigned kInfoResourceProblem = 0x1108;
 
@@ -64,10 +56,18 @@ public:
     void sendTone(ChannelIndex channel, unsigned increment, int blocks) override {
         streaming_.sendTone(channel, increment, blocks);
     }
+    void holdCall(ChannelIndex channel) override;
+    unsigned placeConsultationCall(ChannelIndex channel, const std::string& number) override {
+        return placeCall(channel, number, CallPlacement::SecondCallOnChannel);
+    }
+    void joinHeldCall(ChannelIndex channel, JoinCalls how) override;
+    void parkCall(ChannelIndex channel, const std::string& identity) override;
+    void retrieveHeldCall(ChannelIndex channel) override;
 
     // Dials a number: on a new channel (stored in `channel`, -1 when none was free or the
-    // request failed) or as the second call of a transfer on `channel`. Returns the CAPI
-    // result, 0x1108 when no channel was free.
+    // request failed) or as the second call of a transfer on `channel` (which stays, with
+    // the held caller, when the request fails). Returns the CAPI result, 0x1108 when no
+    // channel was free.
     unsigned placeCall(ChannelIndex& channel, const std::string& number, CallPlacement placement);
 
     // The per-channel work of one server tick; returns the number of channels in use.
@@ -108,6 +108,9 @@ private:
     void freeChannel(ChannelIndex channel);
     // Steps 2 and 3 of a cleared voice connection (a transfer's own, or the server's clear).
     void afterVoiceConnectionCleared(ChannelIndex channel);
+    std::uint32_t heldPlci(ChannelIndex channel) const {
+        return channels_[channel].heldNcci & 0xFFFF;
+    }
 
     ChannelTable& channels_;
     CapiBinding& capi_;

@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "platform/text_format.h"
 #include "server/capi/capi_texts.h"
+#include "server/channel/transfer_codes.h"
 #include "server/line/voice_streaming.h"
 
 namespace server {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int kProtocolNever = 0;
 constexpr int kProtocolSpeechOnly = 1;
-constexpr std::uint8_t kTransferConnectedOnward = 2;
 
 bool isSpeechCall(unsigned cip) {
     return cip == 1 || cip == 4 || cip == 16;
@@ -245,18 +245,7 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
             append("telvanta.log", logDateTime(record.connectTime) +
                                        logDuration(clock_.tickCount() - record.connectTick) +
                                        partyFields(record) + record.activityList + "\n");
-            if (record.transferByte == kTransferConnectedOnward) {
-                const std::string party =
-                    record.identified
-                        ? "V#" + lastCharacters(
-                                     record.userNumber,
-                                     static_cast<std::size_t>(settings_.voiceMailNumberLength))
-                        : "V" + record.remoteNumber;
-                append("telvanta.log",
-                       logDateTime(record.onwardConnectTime) +
-                           logDuration(clock_.tickCount() - record.onwardConnectTick) + party +
-                           "," + record.targetNumber + ",\n");
-            }
+            appendOnwardLine(record);
         } else {
             const std::string called = calledNumberText(channel);
             const std::string parties =
@@ -274,6 +263,20 @@ void ServerLogs::logCallEnd(ChannelIndex channel) {
     if (record.activityList.find("+@rec") != std::string::npos && report_.reportsCallsHere()) {
         announceNewMessage(channel);
     }
+}
+
+void ServerLogs::appendOnwardLine(const ChannelRecord& record) {
+    if (record.transferByte != transfer::kConferenceStays) {
+        return;
+    }
+    const std::string party =
+        record.identified
+            ? "V#" + lastCharacters(record.userNumber,
+                                    static_cast<std::size_t>(settings_.voiceMailNumberLength))
+            : "V" + record.remoteNumber;
+    append("telvanta.log", logDateTime(record.onwardConnectTime) +
+                               logDuration(clock_.tickCount() - record.onwardConnectTick) + party +
+                               "," + record.targetNumber + ",\n");
 }
 
 void ServerLogs::announceNewMessage(ChannelIndex channel) {
@@ -298,7 +301,7 @@ void ServerLogs::announceNewMessage(ChannelIndex channel) {
 
 std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
     if (record.state == DialogueState::ConnectingOnward) {
-        return record.transferState == kTransferDone ? "OK\n" : "abgebrochen\n";
+        return record.transferState == transfer::kPhaseDone ? "OK\n" : "abgebrochen\n";
     }
     switch (callBackOutcome(record.step)) {
         case CallBackOutcome::OperatorUnreachable:
@@ -328,9 +331,13 @@ void ServerLogs::logDialResult(ChannelIndex channel) {
                            platform::formatText("%s,%s,", record.dialledNumber.c_str(),
                                                 record.targetNumber.c_str()) +
                            record.jobStation + "," + dialOutcome(record));
+    if (record.state == DialogueState::ConnectingOnward &&
+        record.transferState == transfer::kPhaseDone) {
+        appendOnwardLine(record);
+    }
     const CallBackOutcome outcome = callBackOutcome(record.step);
     const bool finished = record.state == DialogueState::ConnectingOnward
-                              ? record.transferState == kTransferDone
+                              ? record.transferState == transfer::kPhaseDone
                               : outcome == CallBackOutcome::Cancelled ||
                                     outcome == CallBackOutcome::TargetUnreachable;
     jobs_.settleCallBackJob(channel, finished);

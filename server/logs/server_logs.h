@@ -70,6 +70,9 @@ private:
     std::string ownNumberField(const ChannelRecord& record, const std::string& number) const;
     std::string partyFields(const ChannelRecord& record) const;
     std::string dialOutcome(const ChannelRecord& record) const;
+    // Line 2 of telvanta.log: the caller was connected onward and the server stayed in the
+    // call.
+    void appendOnwardLine(const ChannelRecord& record);
     void report(ChannelIndex channel, CallKind kind);
     // The popup of a new answering-machine message.
     void announceNewMessage(ChannelIndex channel);

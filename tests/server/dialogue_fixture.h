@@ -46,6 +46,21 @@ public:
         journal_.push_back("play " + baseName(channels_[channel].playPath));
     }
     void sendTone(server::ChannelIndex, unsigned, int) override { journal_.push_back("tone"); }
+    void holdCall(server::ChannelIndex) override { journal_.push_back("hold"); }
+    unsigned placeConsultationCall(server::ChannelIndex, const std::string& number) override {
+        journal_.push_back("dial " + number);
+        return consultationResult;
+    }
+    void joinHeldCall(server::ChannelIndex, server::JoinCalls how) override {
+        const char* names[] = {"3PTY", "ECT", "ECT from held"};
+        journal_.push_back(std::string("join ") + names[static_cast<int>(how)]);
+    }
+    void parkCall(server::ChannelIndex, const std::string& identity) override {
+        journal_.push_back("park " + identity);
+    }
+    void retrieveHeldCall(server::ChannelIndex) override { journal_.push_back("retrieve"); }
+
+    unsigned consultationResult = 0;  // what dialling the consultation call returns
 
 private:
     Journal& journal_;

@@ -56,7 +56,6 @@ const NotOfferedCase kNotOfferedCases[] = {
     {"voice_mail", DialogueState::VoiceMail, DialogueEventKind::EnterState},
     {"menu", DialogueState::Menu, DialogueEventKind::Timer},
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
-    {"connecting_onward", DialogueState::ConnectingOnward, DialogueEventKind::PlaybackEnded},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
 };
 
@@ -297,7 +296,7 @@ const Transition kTransitions[] = {
      DialogueState::Recording,
      RecordingStep::AnsweringMachine,
      {"tone", "record rec00001.pcm"}},
-    {"start_announcement_then_connecting_onward_not_offered",
+    {"start_announcement_then_connecting_onward_without_a_number",
      DialogueState::Announcement,
      kStart,
      [](auto& f) { fixture(f).profiles().settings.afterAnnouncement = 2; },
@@ -305,6 +304,18 @@ const Transition kTransitions[] = {
      DialogueState::Announcement,
      kGreeting,
      {"play TVerror.pcm"}},
+    // Without "wait.pcm" in the installation the caller is held at once.
+    {"start_announcement_then_connecting_onward",
+     DialogueState::Announcement,
+     kStart,
+     [](auto& f) {
+         fixture(f).profiles().settings.afterAnnouncement = 2;
+         fixture(f).profiles().settings.connectNumber = "21";
+     },
+     {playbackEnded()},
+     DialogueState::ConnectingOnward,
+     server::TransferStep::DialTarget,
+     {"log incoming", "hold"}},
     {"repetition_after_the_pause",
      DialogueState::Announcement,
      kStart,

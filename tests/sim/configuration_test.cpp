@@ -88,6 +88,8 @@ const PolicyCase kPolicyCases[] = {
     {"BusyDefault", "busy", true, "busy 34BB"},
     {"UnreachableWithCause", "unreachable 0x3481", true, "unreachable 3481"},
     {"RejectDefault", "reject", true, "reject 3495"},
+    {"RefuseServicesDefault", "refuse", true, "refuse 34B2"},
+    {"RefuseServicesWithCause", "refuse 34A9", true, "refuse 34A9"},
     {"NegativeDelay", "answer -1", false, ""},
     {"CauseNotHex", "busy zz", false, ""},
     {"TrailingWords", "ring twice", false, ""},

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "names/telbook_record.h"
+#include "server/channel/transfer_codes.h"
 #include "server/dialogue/caller_dialogue.h"
 #include "server/program/transfer_dialog.h"
 #include "tests/server/engine_fixture.h"
@@ -47,6 +48,7 @@ public:
     }
     using EngineFixture::channel;
     using EngineFixture::engine;
+    using EngineFixture::onExchange;
     using EngineFixture::placeIncomingCall;
     testing_support::TemporaryDirectory& installation() { return installation_; }
     testing_support::RecordingNotices& notices() { return notices_; }
@@ -348,6 +350,15 @@ private slots:
         QCOMPARE(channel().targetNumber, std::string("0815"));
         QCOMPARE(platform::ProfileFile::winIni().lookup("Telvanta", "LRUNumber"),
                  std::optional<std::string>("0815"));
+        // The exchange joins the caller with the target; the server stays in the conference.
+        QVERIFY(line_->eventuallyWithEvents(
+            [&] { return channel().transferState == server::transfer::kPhaseDone; }));
+        QCOMPARE(line_->onExchange([](sim::Exchange& exchange) {
+            return exchange.call(exchange.callNumbers().front())->transferredBy;
+        }),
+                 std::string("3PTY"));
+        QCOMPARE(channel().state, server::DialogueState::ConnectingOnward);
+        QVERIFY(channel().activityList.find(">_0815: ok,") != std::string::npos);
     }
 
     void cancelledTransferChangesNothing() {
