@@ -183,6 +183,9 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::DateOutput:
             dateOutput_.handle(channel, event);
             break;
+        case DialogueState::VoiceMail:
+            messagePlayer_.handle(channel, event);
+            break;
         case DialogueState::PinEntry:
             if (event.kind == DialogueEventKind::Digit) {
                 pinEntry(channel, static_cast<char>(event.argument));
@@ -207,10 +210,9 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::ChargeAccount:
             hangUp(channel);
             break;
-        // The remote query, the menus, the recordings of names, greetings and the start
-        // announcement, the user list, fax polling, wake-up calls, user options and the
+        // The menus, the recordings of names, greetings and the start announcement, the
+        // user list, fax polling, wake-up calls, user options and the
         // transfer: services this server does not offer yet.
-        case DialogueState::VoiceMail:
         case DialogueState::AnnouncementChange:
         case DialogueState::Menu:
         case DialogueState::AnnouncementReview:
@@ -1029,13 +1031,9 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             recordingNotStored(channel);
             break;
         case DialogueEventKind::PlaybackEnded:
-            if (r.nextState == DialogueState::ReturnToMailbox) {
-                changeState(channel, DialogueState::VoiceMail);
-                r.step = MessageSource::OwnMailbox;
-                playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::Mailbox);
-            } else if (r.nextState == DialogueState::ReturnToBoard) {
-                changeState(channel, DialogueState::VoiceMail);
-                r.step = MessageSource::Board;
+            if (r.nextState == DialogueState::ReturnToMailbox ||
+                r.nextState == DialogueState::ReturnToBoard) {
+                messagePlayer_.resumeAfterReply(channel);
             } else {
                 changeState(channel, r.nextState);
             }

@@ -13,7 +13,9 @@
 //   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
 //                                               NameRecording)
 //   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
-//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement)
+//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement; after a
+//                                               reply back to the messages, VoiceMail)
+//   VoiceMail        any                        the message player (message_player.h)
 //   a service state  any (service not offered)  Announcement, "error.pcm"
 //   any              Connection 1               recording kept or discarded, call log
 //
@@ -32,6 +34,7 @@
 #include "server/channel/channel_table.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
+#include "server/dialogue/message_player.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/voice_mail_users.h"
 #include "server/front/call_report.h"
@@ -93,6 +96,7 @@ public:
     void stopTimer(ChannelIndex channel) override;
     void signalTone(ChannelIndex channel) override;
     void addActivity(ChannelIndex channel, std::string_view code, std::string_view text) override;
+    void userIdentified(ChannelIndex channel) override;
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -150,7 +154,6 @@ private:
     // The typed user exists with a PIN: ask for it, then go on to nextState.
     void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
     void pinEntry(ChannelIndex channel, char digit);
-    void userIdentified(ChannelIndex channel);
     void recording(ChannelIndex channel, const DialogueEvent& event);
     void messageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);
@@ -164,6 +167,7 @@ private:
 
     DialogueServices services_;
     DateOutput dateOutput_{*this};
+    MessagePlayer messagePlayer_{*this, dateOutput_};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -64,6 +64,10 @@ public:
     // `code`: the entry's two code characters as text ("%_", "§_").
     virtual void addActivity(ChannelIndex channel, std::string_view code,
                              std::string_view text) = 0;
+
+    // The caller counts as the voice-mail user userNumber: identified, entered once as
+    // "%_" + user, and the user's voice code stored.
+    virtual void userIdentified(ChannelIndex channel) = 0;
 };
 
 }  // namespace server

@@ -134,7 +134,6 @@ const MissingServiceCase kMissingServiceCases[] = {
     {"user_list", "4"},
     {"greeting_recording", "71234"},
     {"announcement_change", "81234"},
-    {"remote_query", "91234"},
 };
 
 class MissingService : public CallerDialogueTest,
