@@ -44,6 +44,17 @@ MessageFolder folderOf(MessageSource source) {
     }
 }
 
+PromptKind promptKindOf(MessageSource source) {
+    switch (source) {
+        case MessageSource::Board:
+            return PromptKind::Board;
+        case MessageSource::BoardInbox:
+            return PromptKind::BoardInbox;
+        default:
+            return PromptKind::Mailbox;
+    }
+}
+
 // The beginning of the names of the messages read; nothing when the user number or board
 // name could lead elsewhere: a user number is digits, a board name a plain file name part
 // without the wildcards of the directory search.
@@ -197,7 +208,7 @@ void MessagePlayer::playbackEnded(ChannelIndex channel) {
     if (message != nullptr && !r.messageSender.empty() &&
         platform::equalsIgnoringCase(played, nameFileOf(r.messageSender))) {
         if (!dialogue_.playPrompt(channel, message->name, IfMissing::Continue,
-                                  messagePromptKind(r.step, message->name))) {
+                                  promptKindOf(r.messageSource))) {
             dialogue_.raise(channel, DialogueEventKind::Timer);
         }
         return;
