@@ -53,6 +53,7 @@ using names::timeProfileByShortcut;
 // Numbers.
 using names::filterNumber;
 using names::insertProviderNumber;
+using names::isDigits;
 using names::outsideLinePrefix;
 
 // Files, the call action and the text of LAN messages.

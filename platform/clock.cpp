@@ -63,12 +63,17 @@ std::chrono::milliseconds SystemClock::uptime() const {
 LocalTime SystemClock::localTime() const {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
+    LocalTime time = fromEpochSeconds(now.tv_sec);
+    time.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+    return time;
+}
+
+LocalTime fromEpochSeconds(std::int64_t seconds) {
+    const time_t value = static_cast<time_t>(seconds);
     tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1,
-            local.tm_mday,        local.tm_wday,
-            local.tm_hour,        local.tm_min,
-            local.tm_sec,         static_cast<int>(now.tv_nsec / 1000000)};
+    localtime_r(&value, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+            local.tm_hour,        local.tm_min,     local.tm_sec,  0};
 }
 
 std::int64_t toEpochSeconds(const LocalTime& time) {

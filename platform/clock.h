@@ -72,6 +72,8 @@ private:
 
 // Seconds since 1970 of a local date and time (daylight saving decided by the system).
 std::int64_t toEpochSeconds(const LocalTime& time);
+// The local date and time of seconds since 1970 (a file's modification time, say).
+LocalTime fromEpochSeconds(std::int64_t seconds);
 
 // Day of the week of a calendar date (0 = Sunday).
 int dayOfWeek(int year, int month, int day);

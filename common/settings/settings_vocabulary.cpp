@@ -45,6 +45,10 @@ std::string boardNameKey(std::string_view board) {
     return std::string(board) + "_name";
 }
 
+Key boardFlagsKey(std::string_view board) {
+    return Key{kBoardsSection, board, kBoardFlagsDefault};
+}
+
 std::span<const Key> allKeys() {
     static constexpr std::array kKeys = {
         winini::kWorkDir,

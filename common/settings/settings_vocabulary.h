@@ -186,9 +186,12 @@ std::string notificationTimeProfile(char voiceCode);
 // "Controller %d" (n = 1 … 4): own number → time profile name.
 std::string controllerSection(int controller);
 
-// "Bretter": per board four flag characters, and "%s_name" its name.
+// "Bretter": per board four flag characters, and "%s_name" its name. The flags by position:
+// 2nd 'm' newest message first (else oldest first), 3rd 'd' speak the date, 4th 't' the time.
 inline constexpr std::string_view kBoardFlagsDefault = "omdt";
 std::string boardNameKey(std::string_view board);
+// The key of a board's flags; it refers to `board`, which must outlive it.
+Key boardFlagsKey(std::string_view board);
 
 // "WaveIn": caption of a room-monitoring menu entry.
 inline constexpr std::string_view kWaveInCaptionDefault = "?";

@@ -36,6 +36,13 @@ enum class ConnectionPhase : int {
 
 inline constexpr std::uint32_t kNoIdentifier = 0xFFFFFFFF;
 
+// A message the remote query reads: its file name in its folder and when it was recorded
+// (the file's modification time).
+struct ListedMessage {
+    std::string name;
+    platform::LocalTime modified;
+};
+
 // Recording gate: drop the next block, wait for voice, recording.
 enum RecordGate : int { kRecordDropNext = -1, kRecordWaitForVoice = 0, kRecordRecording = 1 };
 
@@ -97,11 +104,15 @@ struct ChannelCall {
     std::string faxDocuments;
     std::string faxNumber;
     std::string externalJob;
-    std::uint64_t timerStart = 0;  // tick count in ms
-    std::uint32_t timerMs = 0;     // 0 = stopped
-    std::vector<std::string> messageList;
-    std::size_t messageIndex = 0;
-    std::string speechCodes;  // still to be spoken, one prompt per character
+    std::uint64_t timerStart = 0;            // tick count in ms
+    std::uint32_t timerMs = 0;               // 0 = stopped
+    std::vector<ListedMessage> messageList;  // in the order they are heard
+    std::size_t messageIndex = 0;            // position of the current one, from 1; 0 = none yet
+    MessageSource messageSource = MessageSource::AnsweringMachine;  // what the player reads
+    std::string messageSender;  // user number of the current message's sender; empty: unknown
+    bool sayDate = true;        // whether the player speaks each message's date
+    bool sayTime = true;        // and its time
+    std::string speechCodes;    // still to be spoken, one prompt per character
 
     // Connection.
     std::uint32_t heldNcci = 0;  // first call of a transfer; low 16 bits are its PLCI

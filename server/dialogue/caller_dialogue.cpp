@@ -193,6 +193,9 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::DateOutput:
             dateOutput_.handle(channel, event);
             break;
+        case DialogueState::VoiceMail:
+            messagePlayer_.handle(channel, event);
+            break;
         case DialogueState::PinEntry:
             if (event.kind == DialogueEventKind::Digit) {
                 pinEntry(channel, static_cast<char>(event.argument));
@@ -256,8 +259,8 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::UserOptions:
             userOptions_.handle(channel, event);
             break;
-        // The remote query and the menus: services this server does not offer yet.
-        case DialogueState::VoiceMail:
+        // The menus and the board messages recorded from them: services this server does
+        // not offer yet.
         case DialogueState::Menu:
         case DialogueState::BoardMessage:
         // States only shown, or only named as return targets: no transition enters them, so
@@ -1068,13 +1071,9 @@ void CallerDialogue::recording(ChannelIndex channel, const DialogueEvent& event)
             recordingNotStored(channel);
             break;
         case DialogueEventKind::PlaybackEnded:
-            if (r.nextState == DialogueState::ReturnToMailbox) {
-                changeState(channel, DialogueState::VoiceMail);
-                r.step = MessageSource::OwnMailbox;
-                playPrompt(channel, r.nextPrompt, IfMissing::Continue, PromptKind::Mailbox);
-            } else if (r.nextState == DialogueState::ReturnToBoard) {
-                changeState(channel, DialogueState::VoiceMail);
-                r.step = MessageSource::Board;
+            if (r.nextState == DialogueState::ReturnToMailbox ||
+                r.nextState == DialogueState::ReturnToBoard) {
+                messagePlayer_.resumeAfterReply(channel);
             } else {
                 changeState(channel, r.nextState);
             }

@@ -14,8 +14,10 @@
 //   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
 //                                               NameRecording)
 //   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
-//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement, or the
-//                                               review of a new announcement, name or greeting)
+//   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement, to the
+//                                               review of a new announcement, name or
+//                                               greeting, or after a reply back to VoiceMail)
+//   VoiceMail        any                        the message player (message_player.h)
 //   a service state  any (service not offered)  Announcement, "error.pcm"
 //   any              Connection 1               recording kept or discarded, call log
 //
@@ -38,6 +40,7 @@
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
 #include "server/dialogue/fax_polling.h"
+#include "server/dialogue/message_player.h"
 #include "server/dialogue/name_recording.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/time_profile_change.h"
@@ -110,6 +113,7 @@ public:
                        DialogueState origin) override {
         transfer_.connectOnward(channel, number, origin);
     }
+    void userIdentified(ChannelIndex channel) override;
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -167,7 +171,6 @@ private:
     // The typed user exists with a PIN: ask for it, then go on to nextState.
     void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
     void pinEntry(ChannelIndex channel, char digit);
-    void userIdentified(ChannelIndex channel);
     void recording(ChannelIndex channel, const DialogueEvent& event);
     void messageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);
@@ -190,6 +193,7 @@ private:
     WakeUpOrder wakeUpOrder_{*this, dateOutput_};
     UserOptions userOptions_{*this};
     CallTransfer transfer_{*this};
+    MessagePlayer messagePlayer_{*this, dateOutput_};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

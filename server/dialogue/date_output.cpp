@@ -5,11 +5,21 @@
 namespace server {
 namespace {
 
-bool isNameFile(const std::string& name) {
+bool isNameFile(std::string_view name) {
     return !name.empty() && (name.front() == 'I' || name.front() == 'i');
 }
 
 }  // namespace
+
+PromptKind messagePromptKind(const DialogueStep& step, std::string_view name) {
+    if (isStep(step, MessageSource::Board) && !isNameFile(name)) {
+        return PromptKind::Board;
+    }
+    if (isStep(step, MessageSource::BoardInbox) && !isNameFile(name)) {
+        return PromptKind::BoardInbox;
+    }
+    return PromptKind::Mailbox;
+}
 
 void DateOutput::speak(ChannelIndex channel, std::string codes) {
     dialogue_.record(channel).speechCodes = std::move(codes);
@@ -60,12 +70,7 @@ void DateOutput::speakNextCode(ChannelIndex channel) {
 void DateOutput::goOn(ChannelIndex channel) {
     ChannelRecord& r = dialogue_.record(channel);
     dialogue_.changeState(channel, r.nextState);
-    PromptKind kind = PromptKind::Mailbox;
-    if (isStep(r.step, MessageSource::Board) && !isNameFile(r.nextPrompt)) {
-        kind = PromptKind::Board;
-    } else if (isStep(r.step, MessageSource::BoardInbox) && !isNameFile(r.nextPrompt)) {
-        kind = PromptKind::BoardInbox;
-    }
+    PromptKind kind = messagePromptKind(r.step, r.nextPrompt);
     if (r.nextState == DialogueState::Announcement) {
         // What plays next is the start announcement; its end leads on as after any start
         // announcement, so the caller is never left without a next step. It is a file of

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "server/dialogue/dialogue_mechanics.h"
 
 namespace server {
+
+// Where the message player's next file lies: a sender's name file (first letter 'I') in
+// the mailbox directory, anything else in the folder of the messages being read (`step`).
+PromptKind messagePromptKind(const DialogueStep& step, std::string_view name);
 
 class DateOutput {
 public:

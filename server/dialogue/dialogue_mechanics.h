@@ -70,6 +70,9 @@ public:
     // caller came from and goes back to: Announcement, Menu or CallBack.
     virtual void connectOnward(ChannelIndex channel, std::string_view number,
                                DialogueState origin) = 0;
+    // The caller counts as the voice-mail user userNumber: identified, entered once as
+    // "%_" + user, and the user's voice code stored.
+    virtual void userIdentified(ChannelIndex channel) = 0;
 };
 
 }  // namespace server

@@ -51,7 +51,7 @@ void UserList::start(ChannelIndex channel) {
     for (std::string& name : dialogue_.services().mailboxes.nameRecordings()) {
         if (r.callProfile.userList ||
             (r.identified && platform::equalsIgnoringCase(name, ownName))) {
-            r.messageList.push_back(std::move(name));
+            r.messageList.push_back(ListedMessage{std::move(name), {}});
         }
     }
     playName(channel);
@@ -61,7 +61,7 @@ void UserList::playName(ChannelIndex channel) {
     ChannelRecord& r = dialogue_.record(channel);
     // A name file that cannot be played is passed over: the list goes on with the next.
     for (; r.messageIndex < r.messageList.size(); ++r.messageIndex) {
-        const std::string& name = r.messageList[r.messageIndex];
+        const std::string& name = r.messageList[r.messageIndex].name;
         if (dialogue_.playPrompt(channel, name, IfMissing::Continue, PromptKind::Mailbox)) {
             r.speechCodes = userNumberCodes(name, dialogue_.services().users.userNumberLength());
             return;
@@ -113,8 +113,8 @@ void UserList::deleteOwnName(ChannelIndex channel) {
     const auto later = r.messageList.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                    r.messageIndex + 1, r.messageList.size()));
     r.messageList.erase(std::remove_if(later, r.messageList.end(),
-                                       [&](const std::string& name) {
-                                           return platform::equalsIgnoringCase(name, deleted);
+                                       [&](const ListedMessage& entry) {
+                                           return platform::equalsIgnoringCase(entry.name, deleted);
                                        }),
                         r.messageList.end());
     dialogue_.signalTone(channel);

@@ -1,7 +1,8 @@
 // What the dialogue needs of the voice mailboxes: whether messages wait, whether a user has
 // recorded a name, new message files for recordings, the voice code of a user's name, and
-// the files of names, caller greetings and new start announcements recorded by telephone.
-// The message store in the working directory is the real one.
+// the messages the remote query reads, their senders and their deletion, and the files of
+// names, caller greetings and new start announcements recorded by telephone. The message
+// store in the working directory is the real one.
 #pragma once
 
 #include <ctime>
@@ -13,6 +14,13 @@
 #include "server/channel/channel_record.h"
 
 namespace server {
+
+// The folders of the working directory whose messages the remote query reads.
+enum class MessageFolder {
+    Mail,        // "mail": the answering machine and the users' mailboxes
+    Boards,      // "bretter"
+    BoardInbox,  // "brett_in"
+};
 
 class Mailboxes {
 public:
@@ -58,6 +66,16 @@ public:
     // Dates the user's name file `now` (seconds since the epoch) and keeps its two-second
     // field, the voice code; a user without a name file is left alone.
     virtual void renewNameRecordingTime(std::string_view userNumber, std::time_t now) const = 0;
+    // The messages in `folder` whose names begin with `prefix` ("rec", a user number, a
+    // board name), in the order of the directory listing, with their modification times.
+    // `prefix` is a file name part without path separators or wildcards.
+    virtual std::vector<ListedMessage> listMessages(MessageFolder folder,
+                                                    std::string_view prefix) const = 0;
+    // The user number of the caller who left a message, from its header; empty when the
+    // header names nobody ("?????", no "PCMa") or holds anything but digits.
+    virtual std::string messageSender(MessageFolder folder, std::string_view name) const = 0;
+    // False when the message could not be deleted (missing, or the folder is write-protected).
+    virtual bool deleteMessage(MessageFolder folder, std::string_view name) const = 0;
 };
 
 }  // namespace server

@@ -192,6 +192,46 @@ bool MessageStore::hasUnheardMessage(std::string_view userNumber) const {
     return false;
 }
 
+std::string MessageStore::folderPath(MessageFolder folder) const {
+    switch (folder) {
+        case MessageFolder::Mail:
+            return mailDirectory_;
+        case MessageFolder::Boards:
+            return workingDirectory_ + "bretter/";
+        case MessageFolder::BoardInbox:
+            return workingDirectory_ + "brett_in/";
+    }
+    return mailDirectory_;
+}
+
+std::vector<ListedMessage> MessageStore::listMessages(MessageFolder folder,
+                                                      std::string_view prefix) const {
+    std::vector<ListedMessage> messages;
+    for (const std::string& path :
+         platform::listMatching(folderPath(folder) + std::string(prefix) + "*.pcm")) {
+        const std::optional<platform::FileStatus> status = platform::fileStatus(path);
+        if (status && status->kind == platform::FileKind::Regular) {
+            messages.push_back({names_facade::fileName(path),
+                                platform::fromEpochSeconds(status->modified.tv_sec)});
+        }
+    }
+    return messages;
+}
+
+std::string MessageStore::messageSender(MessageFolder folder, std::string_view name) const {
+    const std::optional<std::string> sender =
+        pcmconv::readPcmFileSender(folderPath(folder) + std::string(name));
+    // The sender becomes part of file names (its name recording, the reply's message file):
+    // a header written by anything but this system names nobody.
+    return sender && names_facade::isDigits(*sender) ? *sender : std::string();
+}
+
+bool MessageStore::deleteMessage(MessageFolder folder, std::string_view name) const {
+    const std::optional<std::string> path =
+        platform::resolveExistingPath(folderPath(folder) + std::string(name));
+    return path && unlink(path->c_str()) == 0;
+}
+
 bool MessageStore::isDue(JobSchedule& job, const platform::LocalTime& now,
                          std::chrono::milliseconds serverRunTime) const {
     const bool catchUp = job.lastRunDay == 0 &&

@@ -4,6 +4,7 @@
 //   mail/<user number>*.pcm  messages in a user's mailbox
 //   mail/id<user>.pcm        a user's spoken name (its two-second field: the voice code)
 //   hallo/                   greetings for callers
+//   bretter/, brett_in/      board messages and board inboxes: board name + suffix + ".pcm"
 //
 // A message file begins with "PCMa" and the five-character user number of the caller who
 // left it ("?????" when unknown). The archive attribute marks it unheard; its modification
@@ -69,6 +70,11 @@ public:
     bool replaceStartAnnouncement(const std::string& draftPath,
                                   const std::string& announcementPath) const override;
 
+    std::vector<ListedMessage> listMessages(MessageFolder folder,
+                                            std::string_view prefix) const override;
+    std::string messageSender(MessageFolder folder, std::string_view name) const override;
+    bool deleteMessage(MessageFolder folder, std::string_view name) const override;
+
     // The two nightly clean-up jobs; run from the housekeeping pass while no call is
     // active. True when a job ran (the rest of that pass is then skipped).
     bool dailyCleanUp(const platform::LocalTime& now, std::chrono::milliseconds serverRunTime);
@@ -85,6 +91,7 @@ private:
     void deleteOrphanedNames();
     // mail/id<user>.pcm, found without regard to case.
     std::optional<std::string> existingNameRecording(std::string_view userNumber) const;
+    std::string folderPath(MessageFolder folder) const;
 
     std::string workingDirectory_;
     std::string mailDirectory_;

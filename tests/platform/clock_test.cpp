@@ -40,6 +40,11 @@ TEST(DayOfWeek, KnownDates) {
     EXPECT_EQ(platform::dayOfWeek(2000, 1, 1), 6);    // a Saturday
 }
 
+TEST(EpochSeconds, LocalTimeRoundTrip) {
+    const LocalTime time{2026, 2, 28, 6, 18, 30, 42, 0};
+    EXPECT_EQ(platform::fromEpochSeconds(platform::toEpochSeconds(time)), time);
+}
+
 TEST(SystemClock, TickCountIsMonotonicAndLocalTimeIsPlausible) {
     platform::Clock& clock = platform::systemClock();
     const std::uint64_t first = clock.tickCount();

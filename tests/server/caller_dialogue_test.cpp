@@ -131,7 +131,7 @@ struct MissingServiceCase {
 };
 
 const MissingServiceCase kMissingServiceCases[] = {
-    {"remote_query", "91234"},
+    {"menu", "0"},
 };
 
 class MissingService : public CallerDialogueTest,
@@ -148,7 +148,7 @@ TEST_P(MissingService, PlaysErrorAndReturnsToTheAnnouncement) {
                         "[CAPI]\r\nEigeneMSN=4711\r\n"
                         "[Time-Profiles]\r\nStandard=standard\r\n"
                         "[CallProfile Standard]\r\nON=1\r\nProtokoll=An\r\n"
-                        "WAITTIMENOMAIL=0\r\nRECON=0\r\nMAXTIME=600\r\n");
+                        "WAITTIMENOMAIL=0\r\nRECON=0\r\nMAXTIME=600\r\nInfomenue=info\r\n");
     const std::string error(2048, '\x33');
     installation_.write("intern/TVerror.pcm", "PCMa?????" + error);
     const int call = connect();

@@ -160,6 +160,44 @@ public:
         journal_.push_back("date name " + std::string(user));
         nameDatedAt = now;
     }
+    std::vector<server::ListedMessage> listMessages(server::MessageFolder folder,
+                                                    std::string_view prefix) const override {
+        journal_.push_back("list " + folderName(folder) + std::string(prefix));
+        std::vector<server::ListedMessage> found;
+        for (const FakeMessage& m : messages) {
+            if (m.folder == folder && m.message.name.starts_with(prefix)) {
+                found.push_back(m.message);
+            }
+        }
+        return found;
+    }
+    std::string messageSender(server::MessageFolder folder, std::string_view name) const override {
+        for (const FakeMessage& m : messages) {
+            if (m.folder == folder && m.message.name == name) {
+                return m.sender;
+            }
+        }
+        return "";
+    }
+    bool deleteMessage(server::MessageFolder folder, std::string_view name) const override {
+        journal_.push_back("delete " + folderName(folder) + std::string(name));
+        std::erase_if(messages, [&](const FakeMessage& m) {
+            return m.folder == folder && m.message.name == name;
+        });
+        return true;
+    }
+
+    static std::string folderName(server::MessageFolder folder) {
+        switch (folder) {
+            case server::MessageFolder::Mail:
+                return "mail/";
+            case server::MessageFolder::Boards:
+                return "bretter/";
+            case server::MessageFolder::BoardInbox:
+                return "brett_in/";
+        }
+        return "";
+    }
 
     bool unheardAnsweringMachine = false;
     std::set<std::string> usersWithUnheard;
@@ -170,6 +208,14 @@ public:
     bool replaceFails = false;
     mutable std::map<std::string, int> voiceCodes;
     mutable std::time_t nameDatedAt = 0;
+    // The messages of the remote query, in the order of the directory listing; sender empty:
+    // the header names nobody.
+    struct FakeMessage {
+        server::MessageFolder folder;
+        server::ListedMessage message;
+        std::string sender;
+    };
+    mutable std::vector<FakeMessage> messages;
 
 private:
     Journal& journal_;
@@ -313,6 +359,12 @@ public:
         }
     }
     void addWorkingFile(const std::string& name) const { work_.write(name, kPcm); }
+    // A message the remote query finds: a file in the folder, listed after the ones before.
+    void addMessage(server::MessageFolder folder, const std::string& name,
+                    const platform::LocalTime& modified, const std::string& sender = "") {
+        addWorkingFile(FakeMailboxes::folderName(folder) + name);
+        mailboxes_.messages.push_back({folder, {name, modified}, sender});
+    }
     void setSetting(const settings::Key& key, const std::string& value) const {
         ASSERT_TRUE(settings::writeSetting(settingsFile(), key, value));
     }

@@ -53,7 +53,6 @@ struct NotOfferedCase {
 };
 
 const NotOfferedCase kNotOfferedCases[] = {
-    {"voice_mail", DialogueState::VoiceMail, DialogueEventKind::EnterState},
     {"menu", DialogueState::Menu, DialogueEventKind::Timer},
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
@@ -78,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(States, ServiceNotOffered, testing::ValuesIn(kNotOffere
 //
 // {state, step, settings, events} → {state, step, what the dialogue did}. The installation
 // has the prompts "start.pcm" (the start announcement), TVmail, TVusrnr1, TVpin, TVpwerr,
-// TVnouser, TVmsg, TVtnx and TVerror; user 00123 has PIN 4711 and sits at extension 21.
+// TVnouser, TVmsg, TVtnx, TVerror and TVnomail; user 00123 has PIN 4711 and sits at extension 21.
 
 struct Transition {
     const char* name;
@@ -467,7 +466,7 @@ const Transition kTransitions[] = {
      {key('9'), key('1'), key('2'), key('3'), key('4')},
      DialogueState::Announcement,
      kGreeting,
-     {"play TVpin.pcm", "play TVerror.pcm"}},
+     {"play TVpin.pcm", "list mail/rec", "play TVnomail.pcm"}},
     {"hash_cancels_the_pin_entry",
      DialogueState::Announcement,
      kStart,
@@ -525,7 +524,7 @@ const Transition kTransitions[] = {
 TEST_P(TransitionTable, LeadsToItsStateStepAndActions) {
     const Transition& t = GetParam();
     for (const char* prompt : {"mail.pcm", "usrnr1.pcm", "pin.pcm", "pwerr.pcm", "nouser.pcm",
-                               "msg.pcm", "tnx.pcm", "error.pcm"}) {
+                               "msg.pcm", "tnx.pcm", "error.pcm", "nomail.pcm"}) {
         addSystemPrompt(prompt);
     }
     addProgramFile("start.pcm");

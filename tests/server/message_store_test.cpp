@@ -113,6 +113,56 @@ TEST_F(MessageStoreTest, CountsAndUnheardMessages) {
     EXPECT_TRUE(store_.hasUnheardAnsweringMachineMessage());
 }
 
+TEST_F(MessageStoreTest, ListsTheMessagesOfAPrefixWithTheirLocalTimes) {
+    message("rec00002.pcm", 1);
+    message("REC00001.PCM", 0);
+    message("12345100.pcm");
+    ASSERT_TRUE(platform::createDirectories(directory_.file("MAIL/rec00003.pcm")));
+    const auto listed = store_.listMessages(server::MessageFolder::Mail, "rec");
+    ASSERT_EQ(listed.size(), 2u) << "a directory is no message";
+    EXPECT_EQ(listed[0].name, "REC00001.PCM");
+    EXPECT_EQ(listed[1].name, "rec00002.pcm");
+    const std::time_t yesterday = std::time(nullptr) - 86400L - 60;
+    std::tm local{};
+    localtime_r(&yesterday, &local);
+    EXPECT_EQ(listed[1].modified.day, local.tm_mday);
+    EXPECT_EQ(listed[1].modified.hour, local.tm_hour);
+    EXPECT_EQ(listed[1].modified.minute, local.tm_min);
+
+    directory_.write("bretter/12a.pcm", "PCMa12345");
+    directory_.write("brett_in/12b.pcm", "PCMa12345");
+    const auto board = store_.listMessages(server::MessageFolder::Boards, "12");
+    ASSERT_EQ(board.size(), 1u);
+    EXPECT_EQ(board[0].name, "12a.pcm");
+    EXPECT_EQ(store_.listMessages(server::MessageFolder::BoardInbox, "12").size(), 1u);
+    EXPECT_TRUE(store_.listMessages(server::MessageFolder::Mail, "999").empty());
+}
+
+// The sender becomes part of file names: only a header of this system names one.
+TEST_F(MessageStoreTest, SenderComesFromAHeaderOfDigits) {
+    directory_.write("MAIL/rec1.pcm", "PCMa12345" + std::string(10, 'x'));
+    directory_.write("MAIL/rec2.pcm", "PCMa?????" + std::string(10, 'x'));
+    directory_.write("MAIL/rec3.pcm", "RIFF12345" + std::string(10, 'x'));
+    directory_.write("MAIL/rec4.pcm", "PCMa../..");
+    directory_.write("bretter/12a.pcm", "PCMa00042");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Mail, "rec1.pcm"), "12345");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Mail, "rec2.pcm"), "");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Mail, "rec3.pcm"), "");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Mail, "rec4.pcm"), "");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Mail, "rec5.pcm"), "");
+    EXPECT_EQ(store_.messageSender(server::MessageFolder::Boards, "12a.pcm"), "00042");
+}
+
+TEST_F(MessageStoreTest, DeletesAMessageOfItsFolder) {
+    message("REC00001.PCM");
+    directory_.write("brett_in/12a.pcm", "PCMa12345");
+    EXPECT_TRUE(store_.deleteMessage(server::MessageFolder::Mail, "rec00001.pcm"));
+    EXPECT_FALSE(exists("REC00001.PCM"));
+    EXPECT_FALSE(store_.deleteMessage(server::MessageFolder::Mail, "rec00001.pcm"));
+    EXPECT_FALSE(store_.deleteMessage(server::MessageFolder::Boards, "12a.pcm"));
+    EXPECT_TRUE(store_.deleteMessage(server::MessageFolder::BoardInbox, "12a.pcm"));
+}
+
 TEST_F(MessageStoreTest, AnsweringMachineMessageGoesToTheOwnNumbersMailbox) {
     const auto recPath = store_.newAnsweringMachineMessagePath(0, "0301212345");
     ASSERT_TRUE(recPath.has_value());

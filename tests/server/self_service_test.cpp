@@ -775,6 +775,7 @@ INSTANTIATE_TEST_SUITE_P(UserOptions, UserOptionsTable, testing::ValuesIn(kUserO
 
 void announcementWithSystemPin(DialogueFixture& f) {
     f.setSetting(settings::common::kPin, "1234");
+    f.addSystemPrompt("nomail.pcm");
     f.channel().step = kStart;
 }
 
@@ -802,7 +803,7 @@ const Row kWayInRows[] = {
      then({keys("91234"), ended(), keys("5")}),
      DialogueState::TimeProfileChange,
      kNone,
-     {"play TVpin.pcm", "play TVerror.pcm", "play start.pcm", "play TVprof.pcm"},
+     {"play TVpin.pcm", "list mail/rec", "play TVnomail.pcm", "play start.pcm", "play TVprof.pcm"},
      "?_start,"},
     {"wrong_system_pin_makes_no_owner",
      DialogueState::Announcement,

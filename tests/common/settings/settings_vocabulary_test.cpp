@@ -81,6 +81,10 @@ TEST(SettingsVocabulary, FormattedNames) {
     EXPECT_EQ(settings::notificationTimeProfile('A'), "Benachrichtigung:A");
     EXPECT_EQ(settings::controllerSection(3), "Controller 3");
     EXPECT_EQ(settings::boardNameKey("12"), "12_name");
+    const settings::Key board = settings::boardFlagsKey("12");
+    EXPECT_EQ(board.section, "Bretter");
+    EXPECT_EQ(board.name, "12");
+    EXPECT_EQ(board.defaultValue, "omdt");
     EXPECT_EQ(settings::timeProfileFile("/opt/tv/", "standard"), "/opt/tv/standard.ini");
     EXPECT_EQ(settings::menuFile("/opt/tv/", "haupt"), "/opt/tv/haupt.mnu");
 }
