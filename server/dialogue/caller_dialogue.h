@@ -14,6 +14,9 @@
 //                                               NameRecording)
 //   MessageForUser   PlaybackEnded ("msg.pcm")  Recording
 //   Recording        Timer, '#', PlaybackEnded  nextState (back to the announcement)
+//   Notification     Timer (ring time over)     hang up; Connection 16: the job is done and
+//                                               the dialogue starts as for any call
+//   CallBack         (see CallBackCall)         announcement, "wait.pcm", ConnectingOnward
 //   a service state  any (service not offered)  Announcement, "error.pcm"
 //   any              Connection 1               recording kept or discarded, call log
 //
@@ -30,12 +33,15 @@
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
+#include "server/dialogue/call_back_call.h"
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
+#include "server/dialogue/notification_call.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/voice_mail_users.h"
 #include "server/front/call_report.h"
 #include "server/front/server_notices.h"
+#include "server/jobs/job_services.h"
 #include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
 #include "server/line/listen_in_hooks.h"
@@ -62,13 +68,16 @@ struct DialogueServices {
     platform::ProfileFile settingsFile;
     std::string programDirectory;  // ends in '/'
     std::string workingDirectory;  // ends in '/'
+    CallJobHooks& callJobs;
 };
 
 // The operator may connect the caller onward: a call that neither rings (1), nor is being
 // connected onward already (32), nor is a call-back (38).
 bool operatorMayTransfer(const ChannelRecord& record);
 
-class CallerDialogue final : public DialogueEventSink, public DialogueMechanics {
+class CallerDialogue final : public DialogueEventSink,
+                             public DialogueMechanics,
+                             public OutgoingDialogue {
 public:
     explicit CallerDialogue(DialogueServices services);
 
@@ -93,6 +102,12 @@ public:
     void stopTimer(ChannelIndex channel) override;
     void signalTone(ChannelIndex channel) override;
     void addActivity(ChannelIndex channel, std::string_view code, std::string_view text) override;
+
+    // OutgoingDialogue: a call the jobs placed.
+    void beginOutgoingCall(ChannelIndex channel, DialogueState state,
+                           std::uint32_t ringMilliseconds) override {
+        notificationCall_.begin(channel, state, ringMilliseconds);
+    }
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -164,6 +179,8 @@ private:
 
     DialogueServices services_;
     DateOutput dateOutput_{*this};
+    NotificationCall notificationCall_{*this};
+    CallBackCall callBack_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

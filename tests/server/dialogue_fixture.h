@@ -183,6 +183,15 @@ public:
     bool reportsHere = false;
 };
 
+// The calls of the job processing, counted per channel event.
+class FakeCallJobs final : public server::CallJobHooks {
+public:
+    void callJobAnswered(server::ChannelIndex) override { ++answered; }
+    void outgoingCallEnded(server::ChannelIndex) override { ++ended; }
+    int answered = 0;
+    int ended = 0;
+};
+
 // Its parts are public, so that the arrange functions of a table can reach them.
 class DialogueFixture : public testing::Test {
 public:
@@ -237,6 +246,7 @@ public:
     FakeListenIn listenIn_{journal_};
     RecordingNotices notices_;
     FakeCallReport report_;
+    FakeCallJobs callJobs_;
 
 private:
     // A prompt file: the header and a little sound.
@@ -244,7 +254,7 @@ private:
 
     server::CallerDialogue dialogue_{server::DialogueServices{
         channels_, line_, callLog_, mailboxes_, profiles_, users_, listenIn_, notices_, report_,
-        clock_, settingsFile(), program_.path(), work_.path()}};
+        clock_, settingsFile(), program_.path(), work_.path(), callJobs_}};
 };
 
 }  // namespace testing_support
