@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "names/mail_addresses.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "names/phone_book.h"
@@ -35,14 +36,16 @@ const char* const kAdminUsage =
     "  --pin PIN                    PIN der Fernabfrage, bis zu 8 Ziffern (\"\" für keine)\n"
     "  --telefon NR                 Telefonnummer\n"
     "  --telefon2 NR                zweite Telefonnummer\n"
-    "  --nummer NR                  Nummer für die Benachrichtigung\n"
-    "  --art sms|anruf|keine        Art der Benachrichtigung (sms und anruf brauchen --nummer)\n"
+    "  --nummer NR|ADRESSE          Nummer (bei mail E-Mail-Adresse) für die Benachrichtigung\n"
+    "  --art sms|anruf|mail|keine   Art der Benachrichtigung (sms, anruf und mail brauchen\n"
+    "                               --nummer)\n"
     "  --benachrichtigung an|aus    Benachrichtigung ein- oder ausschalten\n"
     "  --zeitprofil CODE            persönliches Zeitprofil, drei Ziffern (\"\" für keins)\n"
     "\n"
     "Ausgabe, eine Zeile je Eintrag, Felder durch Tabulatoren getrennt:\n"
     "  user list     Benutzernummer, Name, Telefon, Benachrichtigungsart (sms, anruf,\n"
-    "                keine), Benachrichtigungsnummer, Benachrichtigung (an, aus),\n"
+    "                mail, keine), Benachrichtigungsnummer oder E-Mail-Adresse,\n"
+    "                Benachrichtigung (an, aus),\n"
     "                \"mit PIN\" oder \"ohne PIN\" (die PIN selbst wird nie gezeigt)\n"
     "  book list     Name, Telefon, zweite Telefonnummer\n"
     "  book search   Treffer (2 gefunden, 1 unsicher, 0 keiner), Name\n"
@@ -127,6 +130,9 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
         } else if (option == "--telefon2") {
             record.secondTelephone =
                 checkedNumber(value, "zweite Telefonnummer", kSecondTelephoneCapacity);
+        } else if (option == "--nummer" && value.find('@') != std::string::npos) {
+            // An e-mail address: kept beside the record (mail_addresses.h).
+            record.notificationNumber.clear();
         } else if (option == "--nummer") {
             record.notificationNumber =
                 checkedNumber(value, "Benachrichtigungsnummer", kNotificationNumberCapacity);
@@ -134,10 +140,11 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
             static const std::map<std::string, NotificationKind> kinds{
                 {"sms", NotificationKind::Sms},
                 {"anruf", NotificationKind::Call},
+                {"mail", NotificationKind::Mail},
                 {"keine", NotificationKind::None}};
             const auto kind = kinds.find(value);
             if (kind == kinds.end()) {
-                throw InputError{"Die Benachrichtigungsart muss sms, anruf oder keine sein."};
+                throw InputError{"Die Benachrichtigungsart muss sms, anruf, mail oder keine sein."};
             }
             record.notificationKind = kind->second;
         } else if (option == "--benachrichtigung") {
@@ -154,10 +161,35 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
     }
 }
 
-// A user who is to be notified needs a number to be notified at.
-void requireNotificationNumber(const TelbookRecord& record) {
+// The e-mail address among the options, checked; nothing when none is given.
+std::optional<std::string> mailAddressOption(const Options& options) {
+    const auto number = options.find("--nummer");
+    if (number == options.end() || number->second.find('@') == std::string::npos) {
+        return std::nullopt;
+    }
+    if (!isPlausibleMailAddress(number->second)) {
+        throw InputError{"Die E-Mail-Adresse " + number->second + " ist ungültig."};
+    }
+    return number->second;
+}
+
+// A user who is to be notified needs a number (or, by e-mail, an address) to be notified at.
+void requireNotificationNumber(const TelbookRecord& record, const Options& options) {
+    if (record.notificationKind == NotificationKind::Mail) {
+        if (!mailAddressOption(options) && mailAddressOf(record.userNumber).empty()) {
+            throw InputError{"Für die Benachrichtigung fehlt die E-Mail-Adresse (--nummer)."};
+        }
+        return;
+    }
     if (record.notificationKind != NotificationKind::None && record.notificationNumber.empty()) {
         throw InputError{"Für die Benachrichtigung fehlt die Nummer (--nummer)."};
+    }
+}
+
+void storeMailAddress(const std::string& userNumber, const Options& options) {
+    const std::optional<std::string> address = mailAddressOption(options);
+    if (address && !setMailAddress(userNumber, *address)) {
+        throw InputError{"mailadr.ini konnte nicht geschrieben werden."};
     }
 }
 
@@ -193,6 +225,8 @@ const char* kindText(NotificationKind kind) {
             return "sms";
         case NotificationKind::Call:
             return "anruf";
+        case NotificationKind::Mail:
+            return "mail";
         case NotificationKind::None:
             break;
     }
@@ -214,7 +248,10 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         for (const TelbookRecord& record : file.records()) {
             if (record.isVoiceMailUser()) {
                 out << record.userNumber << '\t' << record.name << '\t' << record.telephone << '\t'
-                    << kindText(record.notificationKind) << '\t' << record.notificationNumber
+                    << kindText(record.notificationKind) << '\t'
+                    << (record.notificationKind == NotificationKind::Mail
+                            ? mailAddressOf(record.userNumber)
+                            : record.notificationNumber)
                     << '\t' << (record.notificationsOff ? "aus" : "an") << '\t'
                     << (record.pin.empty() ? "ohne PIN" : "mit PIN") << '\n';
             }
@@ -229,10 +266,12 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         TelbookRecord record;
         record.userNumber = number;
         record.name = checkedName(arguments[3]);
-        applyUserOptions(parseOptions(arguments, 4), record);
-        requireNotificationNumber(record);
+        const Options options = parseOptions(arguments, 4);
+        applyUserOptions(options, record);
+        requireNotificationNumber(record, options);
         requireDone(file.add(record, withUserNumber(number)), notFound,
                     "Die Benutzernummer " + number + " ist schon vergeben.");
+        storeMailAddress(number, options);
     } else if (action == "set") {
         const Options options = parseOptions(arguments, 3);
         // Every value and the changed record are checked before anything is written.
@@ -241,10 +280,11 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
             throw InputError{notFound};
         }
         applyUserOptions(options, *changed);
-        requireNotificationNumber(*changed);
+        requireNotificationNumber(*changed, options);
         requireDone(file.update(withUserNumber(number),
                                 [&](TelbookRecord& record) { applyUserOptions(options, record); }),
                     notFound, "");
+        storeMailAddress(number, options);
     } else if (action == "del") {
         requireCount(arguments, 3, 3);
         requireDone(file.remove(withUserNumber(number)), notFound, "");

@@ -74,6 +74,25 @@ bool JobFile::edit(const std::function<bool(std::vector<std::string>& lines)>& e
                                    });
 }
 
+bool JobFile::removeWhenFinished() {
+    const std::optional<std::string> existing = platform::resolveExistingPath(path_);
+    if (!existing) {
+        return true;
+    }
+    return platform::removeLockedIf(*existing, [](std::string_view current) {
+        for (const std::string& line : linesOf(current)) {
+            const std::string attempts = line.substr(0, std::min(line.find(','), line.size()));
+            if (!attempts.empty() &&
+                std::all_of(attempts.begin(), attempts.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }) &&
+                attempts.find_first_not_of('0') != std::string::npos) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 std::vector<std::string> splitFields(std::string_view line, std::size_t maximumFields) {
     std::vector<std::string> fields;
     while (true) {

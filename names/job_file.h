@@ -32,6 +32,11 @@ public:
     // a line to it.
     [[nodiscard]] bool edit(const std::function<bool(std::vector<std::string>& lines)>& edit);
 
+    // Deletes the file when none of its lines is an active job (a first field that is a
+    // number other than 0), under the lock of every rewrite, so that a line added at the
+    // same moment is never deleted with it.
+    [[nodiscard]] bool removeWhenFinished();
+
 private:
     std::string path_;
 };

@@ -12,6 +12,7 @@
 #include "names/file_helpers.h"
 #include "names/file_start.h"
 #include "names/help_page.h"
+#include "names/mail_notification_jobs.h"
 #include "names/message_jobs.h"
 #include "names/names_context.h"
 #include "names/names_library.h"
@@ -368,9 +369,7 @@ int DoFAXJob(const char* programDirectory) {
 }
 
 int DoMailJob(const char* programDirectory) {
-    return guarded(0, [&] {
-        return flag(names::doJob(names::JobKind::Mail, directoryOrContext(programDirectory)));
-    });
+    return guarded(0, [&] { return flag(names::doMailJob(directoryOrContext(programDirectory))); });
 }
 
 int NummernFilter(char* number) {

@@ -11,6 +11,9 @@
 #include "names/file_helpers.h"
 #include "names/file_start.h"
 #include "names/help_page.h"
+#include "names/job_file.h"
+#include "names/mail_notification_jobs.h"
+#include "names/message_jobs.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "names/phone_book.h"
@@ -66,5 +69,19 @@ using names::fileNameBody;
 using names::findNewName;
 using names::findNewVoiceMailFile;
 using names::startFile;
+
+// Jobs.
+using names::createCallJob;
+using names::createFaxJob;
+using names::createMailNotificationJob;
+using names::createSmsJob;
+using names::doJob;
+using names::doMailJob;
+using names::existFile;
+using names::JobFile;
+using names::JobKind;
+using names::kAtOnce;
+using names::NotificationKind;
+using names::splitFields;
 
 }  // namespace names_facade

@@ -56,6 +56,9 @@ NotificationKind kindFromByte(char byte) {
         case 2:
         case '2':
             return NotificationKind::Call;
+        case 3:
+        case '3':
+            return NotificationKind::Mail;
         default:
             return NotificationKind::None;
     }

@@ -10,7 +10,7 @@
 //   63 – 67     5   voice-mail user number, five digits; all NUL for a phone-book-only entry
 //   68 – 75     8   PIN, digits, NUL-padded (8 digits fill the field without a NUL)
 //   76 – 99    24   notification number, number characters only, NUL-padded
-//   100         1   notification kind: 1 SMS, 2 call, anything else none
+//   100         1   notification kind: 1 SMS, 2 call, 3 e-mail, anything else none
 //   101         1   do-not-notify flag: 1 notifications switched off, anything else on
 //   102 – 104   3   personal time profile shortcut, three digits, or all NUL for none
 //   105 – 127  23   second telephone number, number characters only, NUL-padded
@@ -37,7 +37,9 @@ inline constexpr std::size_t kTelephoneCapacity = 33;
 inline constexpr std::size_t kNotificationNumberCapacity = 24;
 inline constexpr std::size_t kSecondTelephoneCapacity = 23;
 
-enum class NotificationKind { None = 0, Sms = 1, Call = 2 };
+// An e-mail user's address does not fit the number field: it lies in mailadr.ini (see
+// mail_addresses.h).
+enum class NotificationKind { None = 0, Sms = 1, Call = 2, Mail = 3 };
 
 struct TelbookRecord {
     std::string name;

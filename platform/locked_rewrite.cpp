@@ -100,4 +100,27 @@ bool rewriteLocked(const std::string& path, WhenMissing whenMissing, const Conte
     return true;
 }
 
+bool removeLockedIf(const std::string& path,
+                    const std::function<bool(std::string_view current)>& remove) {
+    const std::string target = pathForCreation(path);
+    const std::string directoryName = directoryOf(target);
+    const Descriptor directory(open(directoryName.empty() ? "." : directoryName.c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || !lockExclusively(directory.get())) {
+        return false;
+    }
+    const Descriptor file(open(target.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) {
+        return errno == ENOENT;
+    }
+    const std::optional<std::string> current = readAll(file.get());
+    if (!current) {
+        return false;
+    }
+    if (!remove(*current)) {
+        return true;
+    }
+    return unlink(target.c_str()) == 0 && fsync(directory.get()) == 0;
+}
+
 }  // namespace platform

@@ -27,4 +27,9 @@ enum class WhenMissing { Create, LeaveAlone };
 [[nodiscard]] bool rewriteLocked(const std::string& path, WhenMissing whenMissing,
                                  const ContentEdit& edit);
 
+// Under the same lock: removes the file when `remove` says so of its current content. A
+// missing file counts as removed.
+[[nodiscard]] bool removeLockedIf(const std::string& path,
+                                  const std::function<bool(std::string_view current)>& remove);
+
 }  // namespace platform

@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils libsystemd-dev
     espeak-ng sox xdg-utils faketime tshark
+    libcurl4-openssl-dev python3-aiosmtpd
 )
 
 missing=()

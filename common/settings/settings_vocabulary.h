@@ -237,6 +237,22 @@ inline constexpr Key kMailCommand{kNamesJobsSection, "MailCommand", ""};
 // Seconds a sending command may run before it is stopped and the attempt counts as failed.
 inline constexpr Key kCommandTimeout{kNamesJobsSection, "CommandTimeout", "120",
                                      ValueSyntax::Decimal};
+// The SMTP server that e-mail notifications go out through. The password lies in the file
+// "MailPasswordFile" names (relative to the program directory), readable only by the
+// server's user.
+inline constexpr std::string_view kMailSection = "Mail";
+inline constexpr Key kMailServer{kMailSection, "Server", ""};
+inline constexpr Key kMailPort{kMailSection, "Port", "25", ValueSyntax::Decimal};
+inline constexpr Key kMailSender{kMailSection, "Absender", ""};
+// "aus" never, "angeboten" STARTTLS when the server offers it, "immer" STARTTLS required,
+// "smtps" TLS from the first byte.
+inline constexpr Key kMailTls{kMailSection, "TLS", "angeboten", ValueSyntax::Choice,
+                              "aus|angeboten|immer|smtps"};
+inline constexpr Key kMailUser{kMailSection, "Benutzer", ""};
+inline constexpr Key kMailPasswordFile{kMailSection, "Passwortdatei", "mail.pwd",
+                                       ValueSyntax::FilePath};
+// Minutes until a mail that could not be sent is tried again.
+inline constexpr Key kMailRetryMinutes{kMailSection, "Wiederholung", "10", ValueSyntax::Decimal};
 }  // namespace namesLibrary
 
 }  // namespace settings

@@ -227,4 +227,11 @@ bool CallProfileLookup::menuHasCallPickup(const std::string& menuFile) const {
     return false;
 }
 
+JobProfile CallProfileLookup::notificationProfile(std::string_view userNumber,
+                                                  const platform::LocalTime& now) const {
+    const LoadedCallProfile profile =
+        loadCallProfile(timeProfileForNotification(userNumber), "", now, CallProfileSettings{});
+    return {profile.name, profile.settings};
+}
+
 }  // namespace server

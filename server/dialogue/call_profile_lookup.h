@@ -16,12 +16,13 @@
 #include "platform/profile_file.h"
 #include "server/channel/channel_record.h"
 #include "server/dialogue/profile_source.h"
+#include "server/jobs/job_services.h"
 
 namespace server {
 
 inline constexpr std::string_view kStandardProfile = "Standard";
 
-class CallProfileLookup final : public ProfileSource {
+class CallProfileLookup final : public ProfileSource, public NotificationProfiles {
 public:
     CallProfileLookup(std::string programDirectory, std::string workingDirectory,
                       platform::ProfileFile settingsFile);
@@ -39,6 +40,11 @@ public:
                                       const CallProfileSettings& previous) const override;
     // A call-pickup branch is a "Verzweigung" value with ":@".
     bool menuHasCallPickup(const std::string& menuFile) const override;
+
+    // NotificationProfiles: the profile of the user's (or the system's) notification time
+    // profile, from the defaults.
+    JobProfile notificationProfile(std::string_view userNumber,
+                                   const platform::LocalTime& now) const override;
 
     // The prompt-set suffix of a call profile name: after the first colon, without blanks.
     static std::string promptSetSuffix(std::string_view profileName);

@@ -231,12 +231,10 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
             callerGreeting_.review(channel, event);
             break;
         case DialogueState::Notification:
+            notificationCall_.handle(channel, event);
+            break;
         case DialogueState::CallBack:
-            // Their calls run their own courses (notification text, call-back announcement);
-            // the dialogue only ends them when their timer runs out.
-            if (event.kind == DialogueEventKind::Timer) {
-                hangUp(channel);
-            }
+            callBack_.handle(channel, event);
             break;
         case DialogueState::ChargeAccount:
             hangUp(channel);
@@ -595,6 +593,7 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
             calling.size() > 2 ? std::string(calling.begin() + 2, calling.end()) : std::string();
         if (r.state != DialogueState::CallBack) {
             r.step = {};
+            services_.callJobs.callJobAnswered(channel);
         }
         r.activityList.clear();
         identifyCaller(channel, r.remoteNumber, LogIdentification::ToActivityList);
@@ -618,7 +617,8 @@ void CallerDialogue::onCallConnected(ChannelIndex channel) {
     stopTimer(channel);
     services_.line.startControllerDtmf(channel);
     if (r.activeSide && r.state == DialogueState::CallBack) {
-        return;  // a call-back goes on in its own state
+        callBack_.connected(channel);  // a call-back goes on in its own state
+        return;
     }
     startDialogue(channel);
 }
@@ -1177,6 +1177,9 @@ void CallerDialogue::onCallCleared(ChannelIndex channel) {
         r.reason = 0;  // abandoned by the server itself: no disconnect reason
     }
     services_.callLog.logCallEnd(channel);
+    if (r.jobReference != 0) {
+        services_.callJobs.outgoingCallEnded(channel);  // a call the jobs placed
+    }
 }
 
 bool operatorMayTransfer(const ChannelRecord& record) {

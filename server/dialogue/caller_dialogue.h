@@ -18,6 +18,9 @@
 //                                               review of a new announcement, name or
 //                                               greeting, or after a reply back to VoiceMail)
 //   VoiceMail        any                        the message player (message_player.h)
+//   Notification     Timer (ring time over)     hang up; Connection 16: the job is done and
+//                                               the dialogue starts as for any call
+//   CallBack         (see CallBackCall)         announcement, "wait.pcm", ConnectingOnward
 //   a service state  any (service not offered)  Announcement, "error.pcm"
 //   any              Connection 1               recording kept or discarded, call log
 //
@@ -35,6 +38,7 @@
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
 #include "server/dialogue/announcement_change.h"
+#include "server/dialogue/call_back_call.h"
 #include "server/dialogue/call_transfer.h"
 #include "server/dialogue/caller_greeting.h"
 #include "server/dialogue/date_output.h"
@@ -42,6 +46,7 @@
 #include "server/dialogue/fax_polling.h"
 #include "server/dialogue/message_player.h"
 #include "server/dialogue/name_recording.h"
+#include "server/dialogue/notification_call.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/time_profile_change.h"
 #include "server/dialogue/user_list.h"
@@ -51,6 +56,7 @@
 #include "server/dialogue/wake_up_order.h"
 #include "server/front/call_report.h"
 #include "server/front/server_notices.h"
+#include "server/jobs/job_services.h"
 #include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
 #include "server/line/listen_in_hooks.h"
@@ -78,13 +84,16 @@ struct DialogueServices {
     std::string programDirectory;  // ends in '/'
     std::string workingDirectory;  // ends in '/'
     UserSettings& userSettings;
+    CallJobHooks& callJobs;
 };
 
 // The operator may connect the caller onward: a call that neither rings (1), nor is being
 // connected onward already (32), nor is a call-back (38).
 bool operatorMayTransfer(const ChannelRecord& record);
 
-class CallerDialogue final : public DialogueEventSink, public DialogueMechanics {
+class CallerDialogue final : public DialogueEventSink,
+                             public DialogueMechanics,
+                             public OutgoingDialogue {
 public:
     explicit CallerDialogue(DialogueServices services);
 
@@ -114,6 +123,12 @@ public:
         transfer_.connectOnward(channel, number, origin);
     }
     void userIdentified(ChannelIndex channel) override;
+
+    // OutgoingDialogue: a call the jobs placed.
+    void beginOutgoingCall(ChannelIndex channel, DialogueState state,
+                           std::uint32_t ringMilliseconds) override {
+        notificationCall_.begin(channel, state, ringMilliseconds);
+    }
 
     // The answering decision.
     void onIncomingCall(ChannelIndex channel);
@@ -194,6 +209,8 @@ private:
     UserOptions userOptions_{*this};
     CallTransfer transfer_{*this};
     MessagePlayer messagePlayer_{*this, dateOutput_};
+    NotificationCall notificationCall_{*this};
+    CallBackCall callBack_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -33,11 +33,21 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
 
 ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
                            MainThreadLoop& loop, ServerNotices& notices, CallReport& report,
+                           ProgramControl& program)
+    : ServerEngine(paths, clock, loop, notices, report, nullptr, program) {}
+
+ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
+                           MainThreadLoop& loop, ServerNotices& notices, CallReport& report,
                            ServerJobs& jobs, ProgramControl& program)
+    : ServerEngine(paths, clock, loop, notices, report, &jobs, program) {}
+
+ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
+                           MainThreadLoop& loop, ServerNotices& notices, CallReport& report,
+                           ServerJobs* jobs, ProgramControl& program)
     : paths_(paths),
       clock_(clock),
       notices_(notices),
-      jobs_(jobs),
+      jobs_(jobs != nullptr ? *jobs : ownJobs_),
       program_(program),
       startUptime_(clock.uptime()),
       updateCheck_(clock, paths.programDirectory),
@@ -49,18 +59,20 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       phoneBook_(paths.workingDirectory + "telbook.dat"),
       lan_(platform::ProfileFile::winIni(), netbios_),
       logs_(logSettings(paths), channels_, clock, settingsFile_, platform::ProfileFile::winIni(),
-            phoneBook_, report, lan_, jobs, listenIn_, diskFull_),
+            phoneBook_, report, lan_, jobs_, listenIn_, diskFull_),
       store_(paths.workingDirectory, settingsFile_, notices, diskFull_),
       profiles_(paths.programDirectory, paths.workingDirectory, settingsFile_),
       userSettings_(paths.programDirectory),
       dialogue_(DialogueServices{channels_, control_, logs_, store_, profiles_, users_, listenIn_,
                                  notices, report, clock, settingsFile_, paths.programDirectory,
-                                 paths.workingDirectory, userSettings_}),
+                                 paths.workingDirectory, userSettings_, ownJobs_}),
       binding_(settingsFile_, notices, loop, control_),
       control_(channels_, binding_, dialogue_, listenIn_, notices, logs_, clock, settingsFile_,
                paths.programDirectory),
       lineWatch_(binding_, notices, clock,
-                 [this] { logs_.setControllerCount(binding_.controllerCount()); }) {}
+                 [this] { logs_.setControllerCount(binding_.controllerCount()); }),
+      ownJobs_(JobServices{channels_, control_, profiles_, dialogue_, lan_, phoneBook_, notices,
+                           clock, settingsFile_, paths.programDirectory, paths.workingDirectory}) {}
 
 ServerEngine::~ServerEngine() {
     stop();

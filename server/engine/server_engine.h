@@ -34,6 +34,7 @@
 #include "server/front/disk_full_notice.h"
 #include "server/front/main_thread_loop.h"
 #include "server/front/program_control.h"
+#include "server/jobs/job_processing.h"
 #include "server/lan/lan_notification.h"
 #include "server/line/connection_control.h"
 #include "server/logs/server_logs.h"
@@ -43,6 +44,12 @@ namespace server {
 
 class ServerEngine final : public OperatorConsole {
 public:
+    // The engine with its own job processing.
+    ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
+                 MainThreadLoop& loop, ServerNotices& notices, CallReport& report,
+                 ProgramControl& program);
+    // The engine whose tick and call ends drive `jobs` instead (the placed calls still
+    // report to the engine's own job processing).
     ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
                  MainThreadLoop& loop, ServerNotices& notices, CallReport& report, ServerJobs& jobs,
                  ProgramControl& program);
@@ -69,6 +76,7 @@ public:
     const CapiLineWatch& lineWatch() const { return lineWatch_; }
     CallerDialogue& dialogue() { return dialogue_; }
     MessageStore& store() { return store_; }
+    JobProcessing& jobs() { return ownJobs_; }
 
     names_facade::PhoneBook& phoneBook() { return phoneBook_; }
     const settings::InstallationPaths& paths() const { return paths_; }
@@ -88,6 +96,9 @@ public:
     static constexpr int kSlowPassEvery = 11;
 
 private:
+    ServerEngine(const settings::InstallationPaths& paths, platform::Clock& clock,
+                 MainThreadLoop& loop, ServerNotices& notices, CallReport& report, ServerJobs* jobs,
+                 ProgramControl& program);
     void tick();
     void idleMaintenance();
     // True when the update began and the program is ending.
@@ -130,6 +141,7 @@ private:
     CapiBinding binding_;
     ConnectionControl control_;
     CapiLineWatch lineWatch_;
+    JobProcessing ownJobs_;
 };
 
 }  // namespace server

@@ -182,6 +182,12 @@ void ConnectionControl::retrieveHeldCall(ChannelIndex channel) {
     capi_.sender().supplementaryService(held, kFunctionRetrieve, {});
 }
 
+ChannelIndex ConnectionControl::dialOut(const std::string& number) {
+    ChannelIndex channel = -1;
+    [[maybe_unused]] const unsigned result = placeCall(channel, number, CallPlacement::NewChannel);
+    return channel;
+}
+
 void ConnectionControl::startControllerDtmf(ChannelIndex channel) {
     if (capi_.controllerDtmf()) {
         capi_.sender().startDtmfListen(channels_[channel].plci);

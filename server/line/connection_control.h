@@ -22,6 +22,7 @@
 #include "server/line/call_line.h"
 #include "server/line/dialogue_events.h"
 #include "server/line/listen_in.h"
+#include "server/line/outgoing_line.h"
 #include "server/line/voice_streaming.h"
 
 namespace server {
@@ -37,7 +38,7 @@ enum class CallPlacement { NewChannel, SecondCallOnChannel };
 
 inline constexpr unsigned kInfoResourceProblem = 0x1108;
 
-class ConnectionControl final : public CapiEventHandler, public CallLine {
+class ConnectionControl final : public CapiEventHandler, public CallLine, public OutgoingLine {
 public:
     ConnectionControl(ChannelTable& channels, CapiBinding& capi, DialogueEventSink& dialogue,
                       ListenIn& listenIn, ServerNotices& notices, DialLogWriter& dialLog,
@@ -69,6 +70,8 @@ public:
     // the held caller, when the request fails). Returns the CAPI result, 0x1108 when no
     // channel was free.
     unsigned placeCall(ChannelIndex& channel, const std::string& number, CallPlacement placement);
+    // OutgoingLine: placeCall on a new channel.
+    ChannelIndex dialOut(const std::string& number) override;
 
     // The per-channel work of one server tick; returns the number of channels in use.
     int onTick();

@@ -20,7 +20,6 @@
 #include "platform/termination_signals.h"
 #include "platform/window_presence.h"
 #include "server/engine/server_engine.h"
-#include "server/jobs/jobs_left_queued.h"
 #include "server/program/headless_front.h"
 #include "server/program/my_frame.h"
 #include "server/program/qt_main_thread_loop.h"
@@ -73,9 +72,8 @@ int runHeadless(int argc, char** argv, const settings::InstallationPaths& paths,
                 platform::WindowTitleSocket* titleSocket) {
     QCoreApplication application(argc, argv);
     HeadlessFront front;
-    JobsLeftQueued jobs;
     QtMainThreadLoop loop;
-    ServerEngine engine(paths, platform::systemClock(), loop, front, front, jobs, front);
+    ServerEngine engine(paths, platform::systemClock(), loop, front, front, front);
     const int result = runEventLoop(application, engine, titleSocket,
                                     {[] {}, [&application] { application.quit(); }});
     loop.close();
@@ -89,9 +87,8 @@ int runWithWindows(int argc, char** argv, const settings::InstallationPaths& pat
     // popup must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     MyFrame frame;
-    JobsLeftQueued jobs;
     QtMainThreadLoop loop;
-    ServerEngine engine(paths, platform::systemClock(), loop, frame, frame, jobs, frame);
+    ServerEngine engine(paths, platform::systemClock(), loop, frame, frame, frame);
     frame.attachEngine(engine);
     const int result =
         runEventLoop(application, engine, titleSocket,

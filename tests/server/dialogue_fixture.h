@@ -327,6 +327,15 @@ public:
     bool reportsHere = false;
 };
 
+// The calls of the job processing, counted per channel event.
+class FakeCallJobs final : public server::CallJobHooks {
+public:
+    void callJobAnswered(server::ChannelIndex) override { ++answered; }
+    void outgoingCallEnded(server::ChannelIndex) override { ++ended; }
+    int answered = 0;
+    int ended = 0;
+};
+
 // Its parts are public, so that the arrange functions of a table can reach them.
 class DialogueFixture : public testing::Test {
 public:
@@ -388,6 +397,7 @@ public:
     RecordingNotices notices_;
     FakeCallReport report_;
     FakeUserSettings userSettings_{journal_};
+    FakeCallJobs callJobs_;
 
 private:
     // A prompt file: the header and a little sound.
@@ -395,7 +405,7 @@ private:
 
     server::CallerDialogue dialogue_{server::DialogueServices{
         channels_, line_, callLog_, mailboxes_, profiles_, users_, listenIn_, notices_, report_,
-        clock_, settingsFile(), program_.path(), work_.path(), userSettings_}};
+        clock_, settingsFile(), program_.path(), work_.path(), userSettings_, callJobs_}};
 };
 
 }  // namespace testing_support

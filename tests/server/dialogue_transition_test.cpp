@@ -11,6 +11,7 @@
 namespace {
 
 using server::AnnouncementStep;
+using server::CallBackStep;
 using server::ConnectionPhase;
 using server::DialogueEvent;
 using server::DialogueEventKind;
@@ -129,6 +130,12 @@ public:
     void setSystemPin(const std::string& pin) { setSetting(settings::common::kPin, pin); }
     void setCallLimit() { setSetting(settings::capi::kCallLimit, "1"); }
     void addGreeting(const std::string& name) { addWorkingFile("Hallo/" + name); }
+    // A call the jobs placed: a call-back to be connected on to 0302222.
+    void placedCallBack() {
+        record(0).activeSide = true;
+        record(0).dialledNumber = "0301111";
+        record(0).targetNumber = "0302222";
+    }
 };
 
 TransitionTable& fixture(testing_support::DialogueFixture& base) {
@@ -311,10 +318,10 @@ const Transition kTransitions[] = {
          fixture(f).profiles().settings.afterAnnouncement = 2;
          fixture(f).profiles().settings.connectNumber = "21";
      },
-     {playbackEnded()},
+     {playbackEnded(), playbackEnded()},
      DialogueState::ConnectingOnward,
      server::TransferStep::DialTarget,
-     {"log incoming", "hold"}},
+     {"play TVwait.pcm", "log incoming", "hold"}},
     {"repetition_after_the_pause",
      DialogueState::Announcement,
      kStart,
@@ -510,6 +517,75 @@ const Transition kTransitions[] = {
      RecordingStep::NotStored,
      {"tone", "play TVerror.pcm"}},
 
+    // Calls the jobs placed: notification (19) and call-back (38).
+    {"unanswered_notification_is_hung_up_when_its_ring_time_is_over",
+     DialogueState::Notification,
+     {},
+     none,
+     {timer()},
+     DialogueState::Notification,
+     {},
+     {"hang up"}},
+    {"answered_notification_tells_of_the_users_messages",
+     DialogueState::Notification,
+     {},
+     [](auto& f) {
+         fixture(f).record(0).activeSide = true;
+         fixture(f).record(0).notifiedUser = "00123";
+         fixture(f).mailboxes().usersWithMessages = {"00123"};
+     },
+     {connected()},
+     DialogueState::Announcement,
+     kWaiting,
+     {"listen-in", "dtmf", "play TVmail.pcm"}},
+    {"answered_call_back_without_announcement_hears_wait",
+     DialogueState::CallBack,
+     CallBackStep::NotAnswered,
+     [](auto& f) { fixture(f).placedCallBack(); },
+     {connected()},
+     DialogueState::CallBack,
+     CallBackStep::Waiting,
+     {"listen-in", "dtmf", "play TVwait.pcm"}},
+    {"answered_call_back_hears_its_announcement_then_wait",
+     DialogueState::CallBack,
+     CallBackStep::NotAnswered,
+     [](auto& f) {
+         fixture(f).placedCallBack();
+         fixture(f).addProgramFile("ansage.pcm");
+         fixture(f).record(0).notificationText = fixture(f).program_.file("ansage.pcm");
+     },
+     {connected(), playbackEnded()},
+     DialogueState::CallBack,
+     CallBackStep::Waiting,
+     {"listen-in", "dtmf", "play ansage.pcm", "play TVwait.pcm"}},
+    {"call_back_announcement_repeats_without_a_target",
+     DialogueState::CallBack,
+     CallBackStep::Announcement,
+     [](auto& f) {
+         fixture(f).addProgramFile("ansage.pcm");
+         fixture(f).record(0).notificationText = fixture(f).program_.file("ansage.pcm");
+     },
+     {playbackEnded()},
+     DialogueState::CallBack,
+     CallBackStep::Announcement,
+     {"play ansage.pcm"}},
+    {"unreachable_target_and_key_1_thanks_the_operator",
+     DialogueState::CallBack,
+     CallBackStep::TargetUnreachable,
+     none,
+     {playbackEnded(), key('1')},
+     DialogueState::CallBack,
+     CallBackStep::RetryAccepted,
+     {"play TVtnx.pcm"}},
+    {"call_back_hangs_up_when_its_timer_runs_out",
+     DialogueState::CallBack,
+     CallBackStep::RetryAccepted,
+     none,
+     {playbackEnded(), timer()},
+     DialogueState::CallBack,
+     CallBackStep::RetryAccepted,
+     {"hang up"}},
+
     // The end of a call.
     {"call_cleared_logs_the_call",
      DialogueState::Announcement,
@@ -524,7 +600,7 @@ const Transition kTransitions[] = {
 TEST_P(TransitionTable, LeadsToItsStateStepAndActions) {
     const Transition& t = GetParam();
     for (const char* prompt : {"mail.pcm", "usrnr1.pcm", "pin.pcm", "pwerr.pcm", "nouser.pcm",
-                               "msg.pcm", "tnx.pcm", "error.pcm", "nomail.pcm"}) {
+                               "msg.pcm", "tnx.pcm", "error.pcm", "nomail.pcm", "wait.pcm"}) {
         addSystemPrompt(prompt);
     }
     addProgramFile("start.pcm");
@@ -544,5 +620,38 @@ TEST_P(TransitionTable, LeadsToItsStateStepAndActions) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, TransitionTable, testing::ValuesIn(kTransitions),
                          testing_support::caseName<Transition>);
+
+TEST_F(DialogueTransitionTest, CallBackConnectsOnwardAfterWaitWithItselfAsReturn) {
+    platform::setMinimumLogLevel(platform::LogLevel::Trace);
+    channel().activeSide = true;
+    channel().targetNumber = "0302222";
+    channel().state = DialogueState::CallBack;
+    channel().step = CallBackStep::Waiting;
+    dispatch(DialogueEventKind::PlaybackEnded);
+    EXPECT_TRUE(
+        log_.contains("dialogue", "channel 0: CallBack -> ConnectingOnward (PlaybackEnded)"));
+    EXPECT_EQ(channel().returnState, DialogueState::CallBack);
+    EXPECT_EQ(channel().targetNumber, "0302222");
+}
+
+TEST_F(DialogueTransitionTest, CallBackTimersAfterAnUnreachableTarget) {
+    channel().state = DialogueState::CallBack;
+    channel().step = CallBackStep::TargetUnreachable;
+    dispatch(DialogueEventKind::PlaybackEnded);
+    EXPECT_EQ(channel().timerMs, 5000u);
+    channel().step = CallBackStep::RetryAccepted;
+    dispatch(DialogueEventKind::PlaybackEnded);
+    EXPECT_EQ(channel().timerMs, 1000u);
+}
+
+TEST_F(DialogueTransitionTest, PlacedCallsReportToTheirJobs) {
+    channel().activeSide = true;
+    channel().jobReference = 3;
+    channel().state = DialogueState::Notification;
+    connection(server::ConnectionPhase::VoiceActive);
+    EXPECT_EQ(callJobs_.answered, 1);
+    connection(server::ConnectionPhase::Cleared);
+    EXPECT_EQ(callJobs_.ended, 1);
+}
 
 }  // namespace
