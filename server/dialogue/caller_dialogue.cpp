@@ -17,7 +17,6 @@
 #include "platform/file_name_part.h"
 #include "platform/logger.h"
 #include "server/channel/activity_list.h"
-#include "server/dialogue/speech_codes.h"
 
 namespace server {
 namespace {

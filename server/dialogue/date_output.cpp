@@ -52,19 +52,23 @@ void DateOutput::handle(ChannelIndex channel, const DialogueEvent& event) {
     }
 }
 
-void DateOutput::speakNextCode(ChannelIndex channel) {
-    ChannelRecord& r = dialogue_.record(channel);
-    // A code whose prompt is missing is passed over: waiting for its end would leave the
-    // caller in silence.
+bool playNextSpeechCode(DialogueMechanics& dialogue, ChannelIndex channel) {
+    ChannelRecord& r = dialogue.record(channel);
     while (!r.speechCodes.empty()) {
         const char code = r.speechCodes.front();
         r.speechCodes.erase(0, 1);
-        if (dialogue_.playPrompt(channel, speechCodePrompt(code), IfMissing::Continue,
-                                 PromptKind::System)) {
-            return;
+        if (dialogue.playPrompt(channel, speechCodePrompt(code), IfMissing::Continue,
+                                PromptKind::System)) {
+            return true;
         }
     }
-    goOn(channel);
+    return false;
+}
+
+void DateOutput::speakNextCode(ChannelIndex channel) {
+    if (!playNextSpeechCode(dialogue_, channel)) {
+        goOn(channel);
+    }
 }
 
 void DateOutput::goOn(ChannelIndex channel) {

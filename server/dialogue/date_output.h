@@ -9,6 +9,11 @@
 
 namespace server {
 
+// Plays the prompt of the next queued speech code of the channel; false when none is left.
+// A code whose prompt is missing is passed over: waiting for its end would leave the caller
+// in silence.
+bool playNextSpeechCode(DialogueMechanics& dialogue, ChannelIndex channel);
+
 // Where the message player's next file lies: a sender's name file (first letter 'I') in
 // the mailbox directory, anything else in the folder of the messages being read (`step`).
 PromptKind messagePromptKind(const DialogueStep& step, std::string_view name);

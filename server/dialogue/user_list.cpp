@@ -5,7 +5,7 @@
 #include "names/names_facade.h"
 #include "platform/case_fold.h"
 #include "server/dialogue/caller_dialogue.h"
-#include "server/dialogue/speech_codes.h"
+#include "server/dialogue/date_output.h"
 
 namespace server {
 namespace {
@@ -71,15 +71,10 @@ void UserList::playName(ChannelIndex channel) {
 }
 
 void UserList::speakNextCode(ChannelIndex channel) {
-    ChannelRecord& r = dialogue_.record(channel);
-    while (!r.speechCodes.empty()) {
-        const char code = r.speechCodes.front();
-        r.speechCodes.erase(0, 1);
-        if (dialogue_.playPrompt(channel, speechCodePrompt(code), IfMissing::Continue,
-                                 PromptKind::System)) {
-            return;
-        }
+    if (playNextSpeechCode(dialogue_, channel)) {
+        return;
     }
+    ChannelRecord& r = dialogue_.record(channel);
     ++r.messageIndex;
     playName(channel);
 }
