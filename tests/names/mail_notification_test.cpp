@@ -135,9 +135,10 @@ protected:
     }
 
     std::vector<std::string> logLines() const {
+        // The text outlives the loop: the lines are views into it.
+        const std::string text = platform::readFileBytes(directory.file("mail.log")).value_or("");
         std::vector<std::string> lines;
-        for (const std::string_view line : platform::splitLines(
-                 platform::readFileBytes(directory.file("mail.log")).value_or(""))) {
+        for (const std::string_view line : platform::splitLines(text)) {
             lines.emplace_back(line);
         }
         return lines;
