@@ -94,7 +94,11 @@ protected:
     }
 
     // Runs the main loop until the condition holds.
-    bool eventually(const std::function<bool()>& condition) { return loop_.runUntil(condition); }
+    // Ten seconds: the exchange paces audio in real time, and a sanitized build under load
+    // needs more than the default to play several blocks.
+    bool eventually(const std::function<bool()>& condition) {
+        return loop_.runUntil(condition, std::chrono::seconds(10));
+    }
 
     bool phasesReach(server::ConnectionPhase phase) {
         return eventually([&] {
