@@ -1,6 +1,12 @@
 #include "double_entry.h"
 
+#include <cctype>
+
 namespace server {
+
+bool isNumberEntryKey(char digit) {
+    return digit == '#' || digit == '*' || std::isdigit(static_cast<unsigned char>(digit)) != 0;
+}
 
 DoubleEntryOutcome typeTwice(ChannelRecord& record, char digit) {
     if (digit != '#' && digit != '*') {

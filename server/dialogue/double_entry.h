@@ -15,6 +15,10 @@ enum class DoubleEntryOutcome {
     Match,      // both agree; the number is in digits
 };
 
+// Does the key belong in a number typed twice that is dialled later: a keypad digit, or
+// '#'/'*' that ends an entry? (A, B, C and D are no part of a telephone number.)
+bool isNumberEntryKey(char digit);
+
 // The effect of one key on the entry in `record`'s digits and confirmEntry.
 DoubleEntryOutcome typeTwice(ChannelRecord& record, char digit);
 

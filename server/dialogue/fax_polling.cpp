@@ -1,7 +1,5 @@
 #include "fax_polling.h"
 
-#include <cctype>
-
 #include "common/settings/settings_vocabulary.h"
 #include "server/dialogue/caller_dialogue.h"
 #include "server/dialogue/double_entry.h"
@@ -46,7 +44,7 @@ void FaxPolling::start(ChannelIndex channel) {
 
 void FaxPolling::key(ChannelIndex channel, char digit) {
     // The number is dialled by the fax job: only the digits of the keypad go into it.
-    if (digit != '#' && digit != '*' && std::isdigit(static_cast<unsigned char>(digit)) == 0) {
+    if (!isNumberEntryKey(digit)) {
         return;
     }
     ChannelRecord& r = dialogue_.record(channel);

@@ -1,7 +1,5 @@
 #include "user_options.h"
 
-#include <cctype>
-
 #include "server/dialogue/caller_dialogue.h"
 #include "server/dialogue/double_entry.h"
 
@@ -111,7 +109,7 @@ void UserOptions::switchNotifications(ChannelIndex channel, bool off) {
 
 void UserOptions::newNumberKey(ChannelIndex channel, char digit) {
     // The number is dialled for notifications: only the digits of the keypad go into it.
-    if (digit != '#' && digit != '*' && std::isdigit(static_cast<unsigned char>(digit)) == 0) {
+    if (!isNumberEntryKey(digit)) {
         return;
     }
     ChannelRecord& r = dialogue_.record(channel);

@@ -43,3 +43,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypeTwice, testing::ValuesIn(kCases),
                          testing_support::caseName<EntryCase>);
 
 }  // namespace
+
+namespace {
+
+TEST(NumberEntryKey, KeypadDigitsAndTheEndKeysOnly) {
+    for (const char key : std::string_view("0123456789#*")) {
+        EXPECT_TRUE(server::isNumberEntryKey(key)) << key;
+    }
+    for (const char key : std::string_view("ABCD")) {
+        EXPECT_FALSE(server::isNumberEntryKey(key)) << key;
+    }
+}
+
+}  // namespace
