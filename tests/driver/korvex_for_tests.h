@@ -79,6 +79,11 @@ public:
         return true;
     }
 
+    // Serves for `time` of real time, taking whatever clients sent meanwhile.
+    void serveFor(std::chrono::milliseconds time) {
+        serveUntil([] { return false; }, time);
+    }
+
     // Runs `work` on another thread and serves its port accesses until it is done.
     template <typename Work>
     auto whileServing(Work work) {

@@ -65,6 +65,12 @@ public:
         }
     }
 
+    // Waits until a SIGSTOP has taken hold: the program runs no more.
+    bool waitUntilStopped() {
+        int status = 0;
+        return pid_ != 0 && waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
+
     // Sends SIGTERM and waits up to ten seconds; the exit status, or -1 when it did not end.
     int terminate() {
         if (pid_ == 0) {

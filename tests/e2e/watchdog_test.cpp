@@ -60,8 +60,13 @@ protected:
     }
 
     // Lets nine of the daemon's seconds pass and serves until the server's heartbeat has
-    // set the count back: the server is alive.
+    // set the count back: the server is alive. The nine seconds pass just after a
+    // heartbeat, so the server's next one, a real second later, cannot fall among them.
     bool heartbeatAfterNineSeconds() {
+        daemon_.elapseSeconds(1);
+        if (!daemon_.serveUntil([&] { return daemon_.core().heartbeatCount() == 0; })) {
+            return false;
+        }
         daemon_.elapseSeconds(9);
         return daemon_.core().heartbeatCount() == 9 &&
                daemon_.serveUntil([&] { return daemon_.core().heartbeatCount() == 0; });
@@ -75,6 +80,18 @@ protected:
             messages.emplace_back(message, static_cast<std::size_t>(length));
         }
         return messages;
+    }
+
+    // Kills or stops the server and takes what it sent before, so that the daemon's seconds
+    // count from its very last heartbeat.
+    void endServer(int signal) {
+        server_->sendSignal(signal);
+        if (signal == SIGSTOP) {
+            ASSERT_TRUE(server_->waitUntilStopped());
+        } else {
+            ASSERT_NE(server_->waitForExit(), -1);
+        }
+        daemon_.serveFor(200ms);
     }
 
     // After the server's end: Enter ten seconds after its last heartbeat, the restart at the
@@ -112,14 +129,14 @@ TEST_F(TvServWatchdog, HealthyServerKeepsTheDaemonQuiet) {
 TEST_F(TvServWatchdog, KilledServerLeadsToEnterThenRestart) {
     startServer();
     ASSERT_TRUE(heartbeatAfterNineSeconds());
-    server_->sendSignal(SIGKILL);
+    endServer(SIGKILL);
     expectEnterThenRestartAfter(181);
 }
 
 TEST_F(TvServWatchdog, HungServerLeadsToEnterThenRestart) {
     startServer();
     ASSERT_TRUE(heartbeatAfterNineSeconds());
-    server_->sendSignal(SIGSTOP);
+    endServer(SIGSTOP);
     expectEnterThenRestartAfter(181);
 }
 
@@ -134,7 +151,7 @@ TEST_F(TvServWatchdog, ServerKilledDuringACallLeadsToTheRestartAfterFortySeconds
     ASSERT_GT(call, 0) << error;
     ASSERT_TRUE(daemon_.serveUntil([&] { return daemon_.core().controlByte() == 0x83; }))
         << installation_.read("tv_serv.log");
-    server_->sendSignal(SIGKILL);
+    endServer(SIGKILL);
     expectEnterThenRestartAfter(41);
 }
 
