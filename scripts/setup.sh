@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils libsystemd-dev
-    espeak-ng sox xdg-utils faketime tshark
+    espeak-ng sox xdg-utils faketime tshark fonts-dejavu-core
     libcurl4-openssl-dev python3-aiosmtpd
 )
 
