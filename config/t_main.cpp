@@ -40,6 +40,8 @@ TMain::TMain(QWidget* parent)
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     buttons->addWidget(apply_);
+    // Room for the assignment's number fields and time profile lists.
+    setMinimumWidth(kMinimumWidth);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(assignment);
     layout->addStretch();

@@ -16,6 +16,8 @@ class TMain : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr int kMinimumWidth = 420;  // in pixels
+
     explicit TMain(QWidget* parent = nullptr);
 
     QPushButton* okButton() const { return ok_; }

@@ -126,6 +126,7 @@ private slots:
     void selectionClosesOnlyWithASelection();
     void selectionOffersTheVoiceMailUsers();
     void mainWindowScreenshot();
+    void sharedDialogsScreenshots();
     void secondStartRaisesTheFirst();
 
 private:
@@ -669,6 +670,22 @@ void ConfShellTest::mainWindowScreenshot() {
     QTRY_VERIFY(frame->fitsClient());
     QVERIFY(
         !testing_support::saveWindowScreenshot(*frame, QStringLiteral("tv_conf_main")).isEmpty());
+}
+
+void ConfShellTest::sharedDialogsScreenshots() {
+    config::Input input(nullptr, {QStringLiteral("Mit welcher Nummer soll verbunden werden? (evt. "
+                                                 "Amts-O mit angeben)"),
+                                  QStringLiteral("0301234"), 29,
+                                  config::InputCharacters::TelephoneNumber, "verart"});
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    QVERIFY(
+        !testing_support::saveWindowScreenshot(input, QStringLiteral("tv_conf_input")).isEmpty());
+    config::Select select(nullptr, {"00042\tAnna Abendroth", "00007\tBert"}, "00007");
+    select.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&select));
+    QVERIFY(
+        !testing_support::saveWindowScreenshot(select, QStringLiteral("tv_conf_select")).isEmpty());
 }
 
 void ConfShellTest::secondStartRaisesTheFirst() {
