@@ -109,8 +109,7 @@ RecordEditor::RecordEditor(QWidget* parent, RecordKind kind, EditorPurpose purpo
     timeProfile_->setObjectName(QStringLiteral("timeProfile"));
     timeProfile_->addItem(QStringLiteral("kein eigenes Zeitprofil"), QString());
     for (const TimeProfileChoice& profile : timeProfiles) {
-        timeProfile_->addItem(QStringLiteral("%1 (%2)").arg(profile.name, profile.code),
-                              profile.code);
+        timeProfile_->addItem(timeProfileText(timeProfiles, profile.code), profile.code);
     }
     addRow(QStringLiteral("&Zeitprofil:"), timeProfile_);
 

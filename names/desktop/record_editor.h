@@ -24,12 +24,6 @@ namespace names_desktop {
 
 enum class EditorPurpose { NewRecord, ChangeRecord };
 
-// A time profile a record can name by its shortcut code.
-struct TimeProfileChoice {
-    QString name;
-    QString code;
-};
-
 class RecordEditor : public QDialog {
     Q_OBJECT
 public:
