@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <array>
 
 #include "common/desktop/message_box.h"
 #include "names/desktop/help_topics.h"
@@ -251,11 +252,8 @@ bool RecordEditor::collect(names::TelbookRecord& record, QString& message, QWidg
         }
         record.notificationsOff = notificationsOff_->isChecked();
     }
-    std::string shortcut;
-    take(names::checkShortcut(timeProfile_->currentData().toString().toStdString()), timeProfile_,
-         shortcut);
-    record.timeProfileShortcut = shortcut;
-    return message.isEmpty();
+    return take(names::checkShortcut(timeProfile_->currentData().toString().toStdString()),
+                timeProfile_, record.timeProfileShortcut);
 }
 
 void RecordEditor::tryAccept() {

@@ -39,7 +39,7 @@ public:
     void setRecord(const names::TelbookRecord& record, const QString& mailAddress);
     void setCommit(Commit commit) { commit_ = std::move(commit); }
 
-    // The record and address as last written by the commit function.
+    // The record as the commit function last wrote it, or as it was set.
     const names::TelbookRecord& record() const { return record_; }
 
 public slots:
