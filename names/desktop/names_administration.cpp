@@ -134,6 +134,7 @@ bool NamesAdministration::eventFilter(QObject* watched, QEvent* event) {
 
 void NamesAdministration::reload() {
     const std::vector<names::TelbookRecord> records = names::administeredRecords();
+    const std::vector<TimeProfileChoice> timeProfiles = timeProfileChoices();
     for (auto [list, model] :
          {std::pair{userList_, users_}, std::pair{phoneBookList_, phoneBook_}}) {
         // The selection stays on its record while the record is there, else on the first row.
@@ -141,7 +142,7 @@ void NamesAdministration::reload() {
         const std::optional<names::TelbookRecord> kept =
             selected.isEmpty() ? std::nullopt
                                : std::optional(model->record(selected.front().row()));
-        model->setRecords(records);
+        model->setRecords(records, timeProfiles);
         list->resizeColumnsToContents();
         const int row = kept ? model->rowOf(*kept) : -1;
         if (model->rowCount() > 0) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <array>
 
 #include "common/desktop/message_box.h"
 #include "names/desktop/help_topics.h"
@@ -109,8 +110,7 @@ RecordEditor::RecordEditor(QWidget* parent, RecordKind kind, EditorPurpose purpo
     timeProfile_->setObjectName(QStringLiteral("timeProfile"));
     timeProfile_->addItem(QStringLiteral("kein eigenes Zeitprofil"), QString());
     for (const TimeProfileChoice& profile : timeProfiles) {
-        timeProfile_->addItem(QStringLiteral("%1 (%2)").arg(profile.name, profile.code),
-                              profile.code);
+        timeProfile_->addItem(timeProfileText(timeProfiles, profile.code), profile.code);
     }
     addRow(QStringLiteral("&Zeitprofil:"), timeProfile_);
 
@@ -252,11 +252,8 @@ bool RecordEditor::collect(names::TelbookRecord& record, QString& message, QWidg
         }
         record.notificationsOff = notificationsOff_->isChecked();
     }
-    std::string shortcut;
-    take(names::checkShortcut(timeProfile_->currentData().toString().toStdString()), timeProfile_,
-         shortcut);
-    record.timeProfileShortcut = shortcut;
-    return message.isEmpty();
+    return take(names::checkShortcut(timeProfile_->currentData().toString().toStdString()),
+                timeProfile_, record.timeProfileShortcut);
 }
 
 void RecordEditor::tryAccept() {

@@ -24,12 +24,6 @@ namespace names_desktop {
 
 enum class EditorPurpose { NewRecord, ChangeRecord };
 
-// A time profile a record can name by its shortcut code.
-struct TimeProfileChoice {
-    QString name;
-    QString code;
-};
-
 class RecordEditor : public QDialog {
     Q_OBJECT
 public:
@@ -45,7 +39,7 @@ public:
     void setRecord(const names::TelbookRecord& record, const QString& mailAddress);
     void setCommit(Commit commit) { commit_ = std::move(commit); }
 
-    // The record and address as last written by the commit function.
+    // The record as the commit function last wrote it, or as it was set.
     const names::TelbookRecord& record() const { return record_; }
 
 public slots:

@@ -37,6 +37,16 @@ RecordKind kindOf(const names::TelbookRecord& record) {
     return record.isVoiceMailUser() ? RecordKind::VoiceMailUser : RecordKind::PhoneBookEntry;
 }
 
+QString timeProfileText(const std::vector<TimeProfileChoice>& timeProfiles, const QString& code) {
+    const auto profile =
+        std::find_if(timeProfiles.begin(), timeProfiles.end(),
+                     [&code](const TimeProfileChoice& choice) { return choice.code == code; });
+    if (code.isEmpty() || profile == timeProfiles.end()) {
+        return code;
+    }
+    return QStringLiteral("%1 (%2)").arg(profile->name, code);
+}
+
 QString notificationKindText(names::NotificationKind kind) {
     switch (kind) {
         case names::NotificationKind::Sms:
@@ -83,8 +93,10 @@ QVariant TelbookListModel::headerData(int section, Qt::Orientation orientation, 
                                  : kPhoneBookColumns[std::size_t(section)]);
 }
 
-void TelbookListModel::setRecords(const std::vector<names::TelbookRecord>& records) {
+void TelbookListModel::setRecords(const std::vector<names::TelbookRecord>& records,
+                                  const std::vector<TimeProfileChoice>& timeProfiles) {
     beginResetModel();
+    timeProfiles_ = timeProfiles;
     records_.clear();
     std::copy_if(records.begin(), records.end(), std::back_inserter(records_),
                  [this](const names::TelbookRecord& record) { return kindOf(record) == kind_; });
@@ -110,7 +122,7 @@ QString TelbookListModel::cellText(const names::TelbookRecord& record, int colum
             case 4:
                 return record.pin.empty() ? QStringLiteral("keine") : QStringLiteral("gesetzt");
             default:
-                return text(record.timeProfileShortcut);
+                return timeProfileText(timeProfiles_, text(record.timeProfileShortcut));
         }
     }
     switch (column) {
@@ -121,7 +133,7 @@ QString TelbookListModel::cellText(const names::TelbookRecord& record, int colum
         case 2:
             return text(record.secondTelephone);
         default:
-            return text(record.timeProfileShortcut);
+            return timeProfileText(timeProfiles_, text(record.timeProfileShortcut));
     }
 }
 

@@ -15,6 +15,16 @@ enum class RecordKind { VoiceMailUser, PhoneBookEntry };
 
 RecordKind kindOf(const names::TelbookRecord& record);
 
+// A time profile a record can name by its shortcut code.
+struct TimeProfileChoice {
+    QString name;
+    QString code;
+};
+
+// "Name (code)" of the time profile with the code, or the bare code when no time profile has
+// it (any more).
+QString timeProfileText(const std::vector<TimeProfileChoice>& timeProfiles, const QString& code);
+
 // "SMS", "Anruf", "E-Mail" or "keine".
 QString notificationKindText(names::NotificationKind kind);
 
@@ -29,8 +39,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Shows the records of this model's kind, in file order, and leaves out the others.
-    void setRecords(const std::vector<names::TelbookRecord>& records);
+    // Shows the records of this model's kind, in file order, and leaves out the others; the
+    // time profiles name the records' shortcut codes.
+    void setRecords(const std::vector<names::TelbookRecord>& records,
+                    const std::vector<TimeProfileChoice>& timeProfiles);
 
     const names::TelbookRecord& record(int row) const { return records_.at(std::size_t(row)); }
     // The row of a record equal to `record`, or -1.
@@ -41,6 +53,7 @@ private:
 
     RecordKind kind_;
     std::vector<names::TelbookRecord> records_;
+    std::vector<TimeProfileChoice> timeProfiles_;
 };
 
 }  // namespace names_desktop

@@ -185,7 +185,7 @@ void NamesAdministrationTest::listsShowTheFixtureWithoutPins() {
     QCOMPARE(phoneBook->model()->rowCount(), 2);
     QCOMPARE((QStringList{cell(phoneBook, 0, 0), cell(phoneBook, 0, 1), cell(phoneBook, 0, 2),
                           cell(phoneBook, 0, 3)}),
-             (QStringList{"Bert Bauer", "0891234", "01729999", "622"}));
+             (QStringList{"Bert Bauer", "0891234", "01729999", "Nacht (622)"}));
     QCOMPARE(cell(phoneBook, 1, 0), QStringLiteral("Cleo Conrad"));
     QVERIFY(!testing_support::saveWindowScreenshot(administration, "names_administration_users")
                  .isEmpty());
@@ -484,6 +484,9 @@ void NamesAdministrationTest::learningANumberOpensItsEntry() {
         seenName = editor->findChild<QLineEdit*>("name")->text();
         setField(editor, "name", "Gelernt");
         click(editor, "okButton");
+        if (editor->isVisible()) {
+            editor->reject();  // a refusal fails the test below instead of waiting for ever
+        }
     });
     QVERIFY(names_desktop::runNamesAdministration(nullptr, number, name));
     QCOMPARE(seenTitle, title);
@@ -506,6 +509,10 @@ void NamesAdministrationTest::administrationRunsModally() {
         }
         users = administration->findChild<QTableView*>("userList")->model()->rowCount();
         QTest::keyClick(administration->focusWidget(), Qt::Key_Escape);
+        if (administration->isVisible()) {
+            users = -2;
+            administration->reject();
+        }
     });
     QVERIFY(!names_desktop::runNamesAdministration(nullptr));
     QCOMPARE(users, 1);
