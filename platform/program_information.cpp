@@ -6,8 +6,12 @@
 
 namespace platform {
 
+std::string_view projectVersion() {
+    return TELVANTA_VERSION;
+}
+
 std::string versionText(std::string_view program) {
-    return std::string(program) + " (Telvanta) " TELVANTA_VERSION "\n";
+    return std::string(program) + " (Telvanta) " + std::string(projectVersion()) + "\n";
 }
 
 std::optional<int> answerInformationRequest(int argc, char** argv, std::string_view program,

@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The version of this build, as "0.1".
+std::string_view projectVersion();
+
 // "PROGRAM (Telvanta) VERSION" and a line end, with the version of this build.
 std::string versionText(std::string_view program);
 

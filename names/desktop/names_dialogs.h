@@ -1,0 +1,30 @@
+// The names library's windows for the desktop programs: the start screen, the about box, the
+// HTML help and the user and phone-book administration.
+//
+// The library behind them (libtvnames) has no windows; tv_conf, tv_log and tv_phone link this
+// one as well and call these functions from their menus. Without a display every function
+// returns at once (and the administration reports that nothing was saved).
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace names_desktop {
+
+// The start screen, shown for a moment without blocking the caller.
+void showSplash();
+
+// The about box: product name, the calling program's window title, version.
+void showAboutDialog(QWidget* parent, const QString& productName, const QString& windowTitle);
+
+// Opens `file` (e.g. "TELVANTA.HTM") at `topic` from `helpDirectory` in the desktop's browser,
+// or shows noBrowserText / noFileText.
+void showHtmlHelp(QWidget* parent, const QString& helpDirectory, const QString& file,
+                  const QString& topic, const QString& noBrowserText, const QString& noFileText);
+
+// The user and phone-book administration, modal. With a number (and name), it opens a new
+// phone-book entry for that number ("Nummer lernen"). True when something was saved.
+bool runNamesAdministration(QWidget* parent, const QString& number = {}, const QString& name = {});
+
+}  // namespace names_desktop

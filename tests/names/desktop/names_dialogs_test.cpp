@@ -1,0 +1,225 @@
+// The start screen, the about box and the help on the offscreen platform.
+#include "names/desktop/names_dialogs.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/desktop/message_box.h"
+#include "names/desktop/about_dialog.h"
+#include "names/desktop/splash_screen.h"
+#include "names/names_context.h"
+#include "platform/program_information.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/window_screenshot.h"
+
+using names_desktop::AboutDialog;
+using names_desktop::currentSplash;
+using names_desktop::SplashScreen;
+
+namespace {
+
+QString labelText(QWidget* window, const char* name) {
+    auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
+    return label != nullptr ? label->text() : QStringLiteral("<kein Feld %1>").arg(name);
+}
+
+QString versionLine() {
+    return QStringLiteral("Version ") + QString::fromUtf8(platform::projectVersion());
+}
+
+}  // namespace
+
+class NamesDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void splashShowsProductAndVersionWithoutBlocking();
+    void splashClosesByItselfOrWhenClicked_data();
+    void splashClosesByItselfOrWhenClicked();
+    void aboutBoxNamesProductProgramAndVersion();
+    void aboutBoxClosesWithEnterAndEscape_data();
+    void aboutBoxClosesWithEnterAndEscape();
+    void aboutBoxRunsModally();
+    void helpReportsWhatIsMissing_data();
+    void helpReportsWhatIsMissing();
+    void helpOpensThePageAtTheTopic();
+
+private:
+    // Makes `directory` the only place where programs are looked for.
+    void searchProgramsOnlyIn(const std::string& directory);
+
+    testing_support::TemporaryDirectory installation;
+    testing_support::TemporaryDirectory programs;
+    std::string savedPath;
+    std::vector<std::string> messages;
+};
+
+void NamesDialogsTest::init() {
+    messages.clear();
+    names::initializeNames(installation.path(), installation.path(), installation.path(),
+                           installation.file("telvanta.ini"));
+    desktop::setMessageBoxSink([this](const std::string& text, const std::string& title) {
+        messages.push_back(title + ": " + text);
+    });
+    const char* path = std::getenv("PATH");
+    savedPath = path != nullptr ? path : "";
+}
+
+void NamesDialogsTest::cleanup() {
+    desktop::setMessageBoxSink({});
+    setenv("PATH", savedPath.c_str(), 1);
+    if (SplashScreen* splash = currentSplash()) {
+        splash->close();
+    }
+    QTRY_VERIFY(currentSplash() == nullptr);
+}
+
+void NamesDialogsTest::searchProgramsOnlyIn(const std::string& directory) {
+    setenv("PATH", directory.c_str(), 1);
+}
+
+void NamesDialogsTest::splashShowsProductAndVersionWithoutBlocking() {
+    names_desktop::showSplash();  // returns: it does not wait for the screen to close
+    SplashScreen* splash = currentSplash();
+    QVERIFY(splash != nullptr);
+    QVERIFY(splash->isVisible());
+    QCOMPARE(labelText(splash, "product"), QStringLiteral("Telvanta"));
+    QCOMPARE(labelText(splash, "version"), versionLine());
+
+    names_desktop::showSplash();
+    QCOMPARE(currentSplash(), splash);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        shown += qobject_cast<SplashScreen*>(widget) != nullptr && widget->isVisible() ? 1 : 0;
+    }
+    QCOMPARE(shown, 1);
+    QVERIFY(!testing_support::saveWindowScreenshot(*splash, "names_splash").isEmpty());
+}
+
+void NamesDialogsTest::splashClosesByItselfOrWhenClicked_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("timer") << QStringLiteral("timer");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("key") << QStringLiteral("key");
+}
+
+void NamesDialogsTest::splashClosesByItselfOrWhenClicked() {
+    QFETCH(QString, how);
+    names_desktop::showSplash();
+    QPointer<SplashScreen> splash = currentSplash();
+    QVERIFY(splash != nullptr);
+    auto* timer = splash->findChild<QTimer*>();
+    QVERIFY(timer != nullptr);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), SplashScreen::kShowMilliseconds);
+    if (how == QLatin1String("timer")) {
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(splash, Qt::LeftButton);
+    } else {
+        QTest::keyClick(splash, Qt::Key_Space);
+    }
+    QTRY_VERIFY(splash.isNull());
+    QVERIFY(currentSplash() == nullptr);
+}
+
+void NamesDialogsTest::aboutBoxNamesProductProgramAndVersion() {
+    AboutDialog dialog(nullptr, QStringLiteral("Telvanta"), QStringLiteral("Telvanta - Protokoll"));
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Info über Telvanta"));
+    QCOMPARE(labelText(&dialog, "product"), QStringLiteral("Telvanta"));
+    QCOMPARE(labelText(&dialog, "program"), QStringLiteral("Telvanta - Protokoll"));
+    QCOMPARE(labelText(&dialog, "version"), versionLine());
+    QVERIFY(!testing_support::saveWindowScreenshot(dialog, "names_about").isEmpty());
+}
+
+void NamesDialogsTest::aboutBoxClosesWithEnterAndEscape_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("enter") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void NamesDialogsTest::aboutBoxClosesWithEnterAndEscape() {
+    QFETCH(int, key);
+    QFETCH(int, result);
+    AboutDialog dialog(nullptr, QStringLiteral("Telvanta"), QStringLiteral("Telvanta - Anrufe"));
+    dialog.setResult(-1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog,
+                    static_cast<Qt::Key>(key));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), result);
+}
+
+void NamesDialogsTest::aboutBoxRunsModally() {
+    QString seenProgram;
+    QTimer::singleShot(0, this, [&seenProgram] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* about = qobject_cast<AboutDialog*>(modal)) {
+            seenProgram = labelText(about, "program");
+            about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        }
+    });
+    names_desktop::showAboutDialog(nullptr, QStringLiteral("Telvanta"),
+                                   QStringLiteral("Telvanta - Konfiguration"));
+    QCOMPARE(seenProgram, QStringLiteral("Telvanta - Konfiguration"));
+}
+
+void NamesDialogsTest::helpReportsWhatIsMissing_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file") << false
+                             << QStringLiteral("Hinweis: Hilfedatei wurde nicht gefunden.");
+    QTest::newRow("no browser") << true << QStringLiteral("Hinweis: Kein HTML-Browser gefunden.");
+}
+
+void NamesDialogsTest::helpReportsWhatIsMissing() {
+    QFETCH(bool, fileExists);
+    QFETCH(QString, message);
+    testing_support::TemporaryDirectory help;
+    if (fileExists) {
+        help.write("TELVANTA.HTM", "<html></html>");
+    }
+    searchProgramsOnlyIn(programs.path());  // holds no browser
+    names_desktop::showHtmlHelp(nullptr, QString::fromStdString(help.path()),
+                                QStringLiteral("TELVANTA.HTM"), QStringLiteral("conf"),
+                                QStringLiteral("Kein HTML-Browser gefunden."),
+                                QStringLiteral("Hilfedatei wurde nicht gefunden."));
+    QCOMPARE(messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(messages.front()), message);
+}
+
+void NamesDialogsTest::helpOpensThePageAtTheTopic() {
+    testing_support::TemporaryDirectory help;
+    help.write("TELVANTA.HTM", "<html></html>");
+    testing_support::TemporaryDirectory browser;
+    // The desktop's opener is replaced by one that notes what it was asked to open.
+    browser.write(
+        "xdg-open",
+        "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.seen.tmp\" && /bin/mv \"$0.seen.tmp\" \"$0.seen\"\n");
+    QCOMPARE(chmod(browser.file("xdg-open").c_str(), 0755), 0);
+    searchProgramsOnlyIn(browser.path());
+    names_desktop::showHtmlHelp(nullptr, QString::fromStdString(help.path()),
+                                QStringLiteral("TELVANTA.HTM"), QStringLiteral("lcredit"),
+                                QStringLiteral("Kein HTML-Browser gefunden."),
+                                QStringLiteral("Hilfedatei wurde nicht gefunden."));
+    QVERIFY(messages.empty());
+    const std::string expected = "file://" + help.file("TELVANTA.HTM") + "#lcredit";
+    QTRY_COMPARE(browser.read("xdg-open.seen"), expected);
+}
+
+QTEST_MAIN(NamesDialogsTest)
+#include "names_dialogs_test.moc"
