@@ -47,14 +47,19 @@ constexpr ButtonText kButtons[] = {{kListenButton, "Anhören/Öffnen"},
 
 struct CallColumn {
     const char* title;
-    int width;
+    int width;           // in pixels, for the system's first, smaller font
+    const char* sample;  // a typical text the column must show whole in today's font
     Qt::Alignment alignment;
 };
 const CallColumn kCallColumns[] = {
-    {"Datum", 65, Qt::AlignHCenter}, {"Zeit", 55, Qt::AlignHCenter},
-    {"Dauer", 55, Qt::AlignHCenter}, {"Nummer", 90, Qt::AlignLeft},
-    {"Name", 110, Qt::AlignLeft},    {"MSN", 50, Qt::AlignRight},
+    {"Datum", 65, "00.00.0000", Qt::AlignHCenter},
+    {"Zeit", 55, "00:00:00", Qt::AlignHCenter},
+    {"Dauer", 55, "000:00", Qt::AlignHCenter},
+    {"Nummer", 90, "", Qt::AlignLeft},
+    {"Name", 110, "", Qt::AlignLeft},
+    {"MSN", 50, "", Qt::AlignRight},
 };
+constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 // The images of the activity list, one per entry type.
 std::vector<QIcon> activityImages(const QStyle& style) {
@@ -111,8 +116,11 @@ TMain::TMain(ViewerPaths paths, QWidget* parent)
         settings::readSetting(platform::ProfileFile::winIni(), settings::winini::kVoiceMailId));
     for (std::size_t column = 0; column < std::size(kCallColumns); ++column) {
         const CallColumn& spec = kCallColumns[column];
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(spec.title), spec.width,
-                                spec.alignment);
+        const int sampleWidth =
+            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.sample)) +
+            kCellMargins;
+        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(spec.title),
+                                std::max(spec.width, sampleWidth), spec.alignment);
     }
     callList_->RestoreColumnWidths();
     activityList_->insertColumn(0, QStringLiteral("Aktion"), 300, Qt::AlignLeft);
