@@ -34,6 +34,7 @@ say "Installation in $demo (a second run starts afresh)"
 rm -rf "$demo"
 mkdir -p "$program" "$work" "$home/.config/telvanta"
 cp -r "$build/prompt-set/." "$program/"
+cp "$(dirname "$0")/../names/help/"*.HTM "$program/"
 printf '[Telvanta]\r\nWorkDir=%s\r\n' "$work" > "$home/.config/telvanta/win.ini"
 # AutoBoot: the demo's server never restarts the computer, however long it has been up.
 cat > "$program/telvanta.ini" <<'INI'
