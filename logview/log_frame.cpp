@@ -14,6 +14,7 @@
 #include <QToolBar>
 
 #include "common/desktop/message_box.h"
+#include "common/desktop/my_list_window.h"
 #include "common/settings/settings_store.h"
 #include "logview/help_topic.h"
 #include "logview/t_main.h"
@@ -41,6 +42,8 @@ enum Command : int {
     kCalls = 3015,
     kSendSms = 3032,
     kVoiceMailIds = 3006,
+    kLearnNumber = 3011,
+    kUserAdministration = 3022,
     kContents = 3047,
     kAbout = 3050,
 };
@@ -68,7 +71,12 @@ const std::vector<Menu>& menus() {
         {"&Öffnen",
          {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"}, {kSendSms, "&SMS senden...", ""}}},
         {"&Konfiguration",
-         {{kVoiceMailIds, "Freischaltung von &Voice-Mail-Nummern...",
+         {{kLearnNumber, "&Nummer lernen...",
+           "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
+          {kUserAdministration, "&Benutzerverwaltung...",
+           "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
+          {0, nullptr, nullptr},
+          {kVoiceMailIds, "Freischaltung von &Voice-Mail-Nummern...",
            "Eingabe der für diese Workstation offenen Voice-Mail-Nummern"}}},
         {"&Hilfe",
          {{kContents, "&Inhalt", ""}, {0, nullptr, nullptr}, {kAbout, "I&nfo über...", ""}}},
@@ -179,6 +187,7 @@ void LogFrame::createToolBar() {
 bool LogFrame::commandEnabled(int command) const {
     switch (command) {
         case kDeleteLog:
+        case kLearnNumber:
             return platform::resolveExistingPath(paths_.callLog()).has_value();
         case kOwnVoiceMails:
             for (const std::string& user : client_->userNumbers()) {
@@ -223,6 +232,12 @@ void LogFrame::runCommand(int command) {
         case kVoiceMailIds:
             askVoiceMailIds();
             break;
+        case kLearnNumber:
+            learnNumber();
+            break;
+        case kUserAdministration:
+            names_desktop::runNamesAdministration(this);
+            break;
         case kContents:
             names_desktop::showHtmlHelp(this, QString::fromStdString(paths_.helpDirectory),
                                         QStringLiteral("TV32.HTM"), QString(),
@@ -249,6 +264,23 @@ void LogFrame::openOwnVoiceMails() {
         VoiceMailDialog dialog(this, user, paths_.workingDirectory, paths_.programDirectory,
                                paths_.helpDirectory, [this] { return client_->newLinesSerial(); });
         dialog.exec();
+    }
+}
+
+void LogFrame::learnNumber() {
+    QString number = client_->selectedNumber();
+    if (number == QStringLiteral("?")) {
+        number.clear();
+    }
+    const int position = client_->callList()->SelectedRowPosition();
+    QString name = position < 0 ? QString() : client_->callList()->CellText(position, 4);
+    if (name.startsWith(QLatin1Char('?'))) {
+        name.clear();  // no phone-book name yet
+    }
+    names_desktop::runNamesAdministration(this, number, name);
+    // The phone book may have learnt the number: the names in the list follow.
+    if (client_->phoneBook().reloadIfChanged()) {
+        client_->readWholeCallLog();
     }
 }
 

@@ -41,6 +41,7 @@ private:
     void createToolBar();
     void updateCommands();
     void openOwnVoiceMails();
+    void learnNumber();
     void askVoiceMailIds();
 
     ViewerPaths paths_;
