@@ -176,8 +176,11 @@ TEST_F(ServerTick, StableUpdateFolderStartsTheUpdateAndEndsTheServer) {
         ASSERT_TRUE(datagram.has_value()) << text;
         EXPECT_EQ(testing_support::datagramUserData(*datagram), text);
     }
+    // The shell creates the file before it writes the line: wait for the whole line.
     const std::string ran = installation_.file("SWUPDATE/swupdate.ran");
-    for (int wait = 0; wait < 500 && !std::filesystem::exists(ran); ++wait) {
+    for (int wait = 0; wait < 500 && !(std::filesystem::exists(ran) &&
+                                       installation_.read("SWUPDATE/swupdate.ran").ends_with('\n'));
+         ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(installation_.read("SWUPDATE/swupdate.ran"), installation_.path() + "tv_serv\n");
