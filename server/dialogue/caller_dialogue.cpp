@@ -1036,6 +1036,9 @@ void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& e
              : OpenFile();
     r.recordStart = kRecordWaitForVoice;
     stopTimer(channel);
+    // "msg.pcm" has ended but is still open: left open, its end would be reported again
+    // once the tone is sent and take the caller out of the recording at once.
+    stopPlayback(channel);
     if (!r.recordFile) {
         recordingNotStored(channel);
     }

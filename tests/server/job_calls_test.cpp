@@ -4,7 +4,10 @@
 
 #include "names/call_jobs.h"
 #include "names/telbook_record.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/logger.h"
+#include "platform/text_file.h"
+#include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 
 namespace {
@@ -26,7 +29,22 @@ protected:
         installation_.write("telbook.dat", names::encodeTelbookRecord(anna));
         installation_.write("intern/TVmail.pcm", "PCMa?????" + mailPrompt_);
         installation_.write("intern/TVwait.pcm", "PCMa?????" + waitPrompt_);
-        installation_.write("mail/00042001.pcm", "PCMa00042" + std::string(4000, '\x44'));
+    }
+
+    void keys(int call, const std::string& digits) {
+        ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+            return exchange.sendDtmf(call, digits, sim::DtmfPath::InBand).ok;
+        }));
+    }
+    // Runs the main loop without letting the clock move: no pause runs out meanwhile.
+    bool until(const std::function<bool()>& condition) {
+        return loop_.runUntil(condition, std::chrono::seconds(10));
+    }
+    // The server's one-second timer until the slow pass has run once.
+    void slowPass() {
+        for (int tick = 0; tick < server::ServerEngine::kSlowPassEvery; ++tick) {
+            engine().timerTick();
+        }
     }
 
     std::string heard(int call) {
@@ -42,6 +60,7 @@ protected:
 };
 
 TEST_F(JobCalls, NotificationCallTellsTheUserOfTheNewMessage) {
+    installation_.write("mail/00042001.pcm", "PCMa00042" + std::string(4000, '\x44'));
     start();
     ASSERT_TRUE(names::createCallJob("0171555", "00042", installation_.path(), names::kAtOnce));
     ASSERT_TRUE(engine().jobs().callJobs().processCallJobs());
@@ -60,6 +79,7 @@ TEST_F(JobCalls, NotificationCallTellsTheUserOfTheNewMessage) {
 }
 
 TEST_F(JobCalls, BusyNotificationIsTriedAgainAfterThePause) {
+    installation_.write("mail/00042001.pcm", "PCMa00042" + std::string(4000, '\x44'));
     start();
     onExchange([](sim::Exchange& e) {
         e.setAnswerPolicy("0171555", *sim::parseAnswerPolicy("busy 34BB"));
@@ -70,6 +90,79 @@ TEST_F(JobCalls, BusyNotificationIsTriedAgainAfterThePause) {
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
     EXPECT_EQ(log("call.job"), "2,05.01.2026 12:40,0171555,MAIL\\00042*.pcm\r\n");
     EXPECT_NE(log("telvanta.log").find("00:00,R#00042,0171555,!! 34BB("), std::string::npos)
+        << log("telvanta.log");
+}
+
+// From the message to the call that tells of it: a caller leaves Anna a message ('1' and her
+// number); when the call ends, the slow pass calls her notification number. She hears
+// "mail.pcm", logs in with '3', her number and PIN, and hears the message as it was recorded.
+TEST_F(JobCalls, MessageLeftOnTheLineIsToldByACallToTheNotificationNumber) {
+    installation_.write("telvanta.ini",
+                        "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+                        "[Time-Profiles]\r\nStandard=standard\r\n[Call-Profiles]\r\nStandard=1\r\n"
+                        "[CallProfile Standard]\r\nON=1\r\nVoiceMail=1\r\nRECON=0\r\n"
+                        "WAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\nMINRECTIME=2\r\nRECTIME=60\r\n"
+                        "Protokoll=An\r\n");
+    // A long start announcement, so that keys arrive while it plays.
+    installation_.write("start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+    installation_.write("MAIL/id00042.pcm", "PCMa00042" + std::string(2048, '\x45'));
+    for (const char* prompt : {"usrnr1", "usrnr2", "msg", "pin", "tnx"}) {
+        installation_.write(std::string("intern/TV") + prompt + ".pcm",
+                            "PCMa?????" + std::string(2048, '\x77'));
+    }
+    start();
+
+    const int caller = placeIncomingCall();
+    ASSERT_TRUE(eventually(
+        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
+    keys(caller, "1");
+    ASSERT_TRUE(until([&] { return channel().state == server::DialogueState::NumberEntry; }));
+    keys(caller, "00042");
+    ASSERT_TRUE(eventually([&] { return channel().state == server::DialogueState::Recording; }));
+    ASSERT_TRUE(eventually([&] { return channel().sendRing.outstanding() == 0; }));
+    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+        return exchange.playAudio(caller, testing_support::callerVoice(3.0)).ok;
+    }));
+    const std::string recording = channel().recordPath;
+    ASSERT_TRUE(eventually(
+        [&] { return platform::readFileBytes(recording).value_or("").size() >= 9 + 2 * 8000; }));
+    EXPECT_EQ(channel().state, server::DialogueState::Recording) << "still recording the caller";
+    ASSERT_TRUE(
+        onExchange([&](sim::Exchange& exchange) { return exchange.hangUp(caller, 0x3490).ok; }));
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    const std::vector<std::string> kept =
+        platform::listMatching(engine().store().mailDirectory() + "00042*.pcm");
+    ASSERT_EQ(kept.size(), 1u) << log("telvanta.log");
+    const std::string message = platform::readFileBytes(kept.front()).value_or("").substr(9);
+    ASSERT_GE(message.size(), 2u * 8000) << "two seconds of the caller's voice at least";
+    EXPECT_NE(log("telvanta.log").find(",4711,0301234567,?_start,+@00042100,"), std::string::npos)
+        << log("telvanta.log");
+    EXPECT_EQ(log("call.job"), "3,00.00.0000 00:00,0171555,MAIL\\00042*.pcm\r\n");
+
+    slowPass();
+    ASSERT_TRUE(until([&] { return channel().inUse; })) << "the slow pass dialled";
+    ASSERT_TRUE(eventually([&] { return channel().connectTick != 0; }));
+    EXPECT_EQ(onExchange([](sim::Exchange& e) { return e.dialledNumbers(); }),
+              std::vector<std::string>{"0171555"});
+    const int anna = lastCall();
+    EXPECT_TRUE(log("call.job").starts_with("0,")) << "answered: the job is done";
+    ASSERT_TRUE(until([&] { return heard(anna).size() >= mailPrompt_.size(); }));
+    EXPECT_TRUE(heard(anna).starts_with(mailPrompt_)) << "she hears of the new message first";
+    keys(anna, "3");
+    ASSERT_TRUE(until([&] { return channel().state == server::DialogueState::NumberEntry; }));
+    keys(anna, "00042");
+    ASSERT_TRUE(until([&] { return channel().state == server::DialogueState::PinEntry; }));
+    keys(anna, "1234");
+    // The player reads the file in pieces of 128 bytes; a shorter rest is not sent.
+    const std::string played = message.substr(0, message.size() - message.size() % 128);
+    ASSERT_TRUE(until([&] { return heard(anna).find(played) != std::string::npos; }))
+        << "she hears the message";
+    EXPECT_GT(heard(anna).find(played), mailPrompt_.size());
+    EXPECT_NE(message.find(testing_support::callerVoice(1.0).substr(0, 4000)), std::string::npos)
+        << "the message is the caller's voice";
+    engine().control().hangUp(0);
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    EXPECT_NE(log("telvanta.log").find(",R#00042,0171555,"), std::string::npos)
         << log("telvanta.log");
 }
 
