@@ -1,14 +1,21 @@
-// Calls the jobs place, on the simulated exchange: a notification call that tells the user
-// of the new message, an unanswered one that waits for its next try, and call-backs.
+// What the jobs do on the simulated exchange: a notification call that tells the user of
+// the new message, an unanswered one that waits for its next try, the mail with the message
+// to a user notified by e-mail (a real SMTP server on 127.0.0.1), and call-backs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "names/call_jobs.h"
+#include "names/job_file.h"
+#include "names/mail_notification_jobs.h"
 #include "names/telbook_record.h"
+#include "pcmconv/pcm_to_wav.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/logger.h"
 #include "platform/text_file.h"
 #include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/smtp_test_server.h"
 
 namespace {
 
@@ -45,6 +52,58 @@ protected:
         for (int tick = 0; tick < server::ServerEngine::kSlowPassEvery; ++tick) {
             engine().timerTick();
         }
+    }
+
+    // Call profiles with mailboxes, a long start announcement (keys arrive while it plays),
+    // and the prompts of a message for a user and of a login.
+    void offerMailboxes() {
+        installation_.write(
+            "telvanta.ini",
+            "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+            "[Time-Profiles]\r\nStandard=standard\r\n[Call-Profiles]\r\nStandard=1\r\n"
+            "[CallProfile Standard]\r\nON=1\r\nVoiceMail=1\r\nRECON=0\r\n"
+            "WAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\nMINRECTIME=2\r\nRECTIME=60\r\n"
+            "Protokoll=An\r\n");
+        installation_.write("start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+        for (const char* prompt : {"usrnr1", "usrnr2", "msg", "pin", "tnx"}) {
+            installation_.write(std::string("intern/TV") + prompt + ".pcm",
+                                "PCMa?????" + std::string(2048, '\x77'));
+        }
+    }
+
+    // A caller leaves `user` a message of three seconds ('1' and the user's number) and
+    // hangs up; `path` is the kept message, `message` what it holds after its header.
+    void leaveMessageFor(const std::string& user, std::string& path, std::string& message) {
+        const int caller = placeIncomingCall();
+        ASSERT_TRUE(eventually(
+            [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
+        keys(caller, "1");
+        ASSERT_TRUE(until([&] { return channel().state == server::DialogueState::NumberEntry; }));
+        keys(caller, user);
+        ASSERT_TRUE(
+            eventually([&] { return channel().state == server::DialogueState::Recording; }));
+        ASSERT_TRUE(eventually([&] { return channel().sendRing.outstanding() == 0; }));
+        ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+            return exchange.playAudio(caller, testing_support::callerVoice(3.0)).ok;
+        }));
+        const std::string recording = channel().recordPath;
+        ASSERT_TRUE(eventually([&] {
+            return platform::readFileBytes(recording).value_or("").size() >= 9 + 2 * 8000;
+        }));
+        EXPECT_EQ(channel().state, server::DialogueState::Recording)
+            << "still recording the caller";
+        ASSERT_TRUE(onExchange(
+            [&](sim::Exchange& exchange) { return exchange.hangUp(caller, 0x3490).ok; }));
+        ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+        const std::vector<std::string> kept =
+            platform::listMatching(engine().store().mailDirectory() + user + "*.pcm");
+        ASSERT_EQ(kept.size(), 1u) << log("telvanta.log");
+        path = kept.front();
+        message = platform::readFileBytes(path).value_or("").substr(9);
+        ASSERT_GE(message.size(), 2u * 8000) << "two seconds of the caller's voice at least";
+        EXPECT_NE(log("telvanta.log").find(",4711,0301234567,?_start,+@" + user + "100,"),
+                  std::string::npos)
+            << log("telvanta.log");
     }
 
     std::string heard(int call) {
@@ -93,50 +152,16 @@ TEST_F(JobCalls, BusyNotificationIsTriedAgainAfterThePause) {
         << log("telvanta.log");
 }
 
-// From the message to the call that tells of it: a caller leaves Anna a message ('1' and her
-// number); when the call ends, the slow pass calls her notification number. She hears
-// "mail.pcm", logs in with '3', her number and PIN, and hears the message as it was recorded.
+// From the message to the call that tells of it: a caller leaves Anna a message; when the
+// call ends, the slow pass calls her notification number. She hears "mail.pcm", logs in
+// with '3', her number and PIN, and hears the message as it was recorded.
 TEST_F(JobCalls, MessageLeftOnTheLineIsToldByACallToTheNotificationNumber) {
-    installation_.write("telvanta.ini",
-                        "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
-                        "[Time-Profiles]\r\nStandard=standard\r\n[Call-Profiles]\r\nStandard=1\r\n"
-                        "[CallProfile Standard]\r\nON=1\r\nVoiceMail=1\r\nRECON=0\r\n"
-                        "WAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\nMINRECTIME=2\r\nRECTIME=60\r\n"
-                        "Protokoll=An\r\n");
-    // A long start announcement, so that keys arrive while it plays.
-    installation_.write("start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+    offerMailboxes();
     installation_.write("MAIL/id00042.pcm", "PCMa00042" + std::string(2048, '\x45'));
-    for (const char* prompt : {"usrnr1", "usrnr2", "msg", "pin", "tnx"}) {
-        installation_.write(std::string("intern/TV") + prompt + ".pcm",
-                            "PCMa?????" + std::string(2048, '\x77'));
-    }
     start();
-
-    const int caller = placeIncomingCall();
-    ASSERT_TRUE(eventually(
-        [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }, 5));
-    keys(caller, "1");
-    ASSERT_TRUE(until([&] { return channel().state == server::DialogueState::NumberEntry; }));
-    keys(caller, "00042");
-    ASSERT_TRUE(eventually([&] { return channel().state == server::DialogueState::Recording; }));
-    ASSERT_TRUE(eventually([&] { return channel().sendRing.outstanding() == 0; }));
-    ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
-        return exchange.playAudio(caller, testing_support::callerVoice(3.0)).ok;
-    }));
-    const std::string recording = channel().recordPath;
-    ASSERT_TRUE(eventually(
-        [&] { return platform::readFileBytes(recording).value_or("").size() >= 9 + 2 * 8000; }));
-    EXPECT_EQ(channel().state, server::DialogueState::Recording) << "still recording the caller";
-    ASSERT_TRUE(
-        onExchange([&](sim::Exchange& exchange) { return exchange.hangUp(caller, 0x3490).ok; }));
-    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
-    const std::vector<std::string> kept =
-        platform::listMatching(engine().store().mailDirectory() + "00042*.pcm");
-    ASSERT_EQ(kept.size(), 1u) << log("telvanta.log");
-    const std::string message = platform::readFileBytes(kept.front()).value_or("").substr(9);
-    ASSERT_GE(message.size(), 2u * 8000) << "two seconds of the caller's voice at least";
-    EXPECT_NE(log("telvanta.log").find(",4711,0301234567,?_start,+@00042100,"), std::string::npos)
-        << log("telvanta.log");
+    std::string path;
+    std::string message;
+    ASSERT_NO_FATAL_FAILURE(leaveMessageFor("00042", path, message));
     EXPECT_EQ(log("call.job"), "3,00.00.0000 00:00,0171555,MAIL\\00042*.pcm\r\n");
 
     slowPass();
@@ -164,6 +189,57 @@ TEST_F(JobCalls, MessageLeftOnTheLineIsToldByACallToTheNotificationNumber) {
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
     EXPECT_NE(log("telvanta.log").find(",R#00042,0171555,"), std::string::npos)
         << log("telvanta.log");
+}
+
+// A message for a user notified by e-mail goes out as a mail with the message attached as
+// WAV. The mail server is down at the first try: the mail waits, and once the server is back
+// and the retry delay has passed, exactly one mail arrives.
+TEST_F(JobCalls, MessageForAMailUserArrivesAsWavOnceTheMailServerIsUp) {
+    names::TelbookRecord otto;
+    otto.name = "Otto";
+    otto.userNumber = "00007";
+    otto.pin = "1";
+    otto.notificationKind = names::NotificationKind::Mail;
+    names::TelbookRecord meier;
+    meier.name = "Meier";
+    meier.telephone = "0301234567";
+    installation_.write("telbook.dat",
+                        names::encodeTelbookRecord(otto) + names::encodeTelbookRecord(meier));
+    installation_.write("mailadr.ini", "[Adressen]\r\n00007=otto@example.org\r\n");
+    offerMailboxes();
+    testing_support::SmtpTestServer smtp(installation_.path());
+    const platform::ProfileFile settingsFile(installation_.file("telvanta.ini"));
+    ASSERT_TRUE(settingsFile.writeString("Mail", "Server", "127.0.0.1"));
+    ASSERT_TRUE(settingsFile.writeString("Mail", "Port", std::to_string(smtp.port())));
+    ASSERT_TRUE(settingsFile.writeString("Mail", "Absender", "telvanta@example.org"));
+    start();
+    std::string path;
+    std::string message;
+    ASSERT_NO_FATAL_FAILURE(leaveMessageFor("00007", path, message));
+    const names::JobFile mailJobs(installation_.file("vmail.job"));
+    ASSERT_EQ(mailJobs.lines().size(), 1u);
+
+    slowPass();
+    names::waitForMailNotificationJob();
+    EXPECT_NE(std::find(notices_.statusTexts.begin(), notices_.statusTexts.end(), "Mail-Aufträge"),
+              notices_.statusTexts.end());
+    ASSERT_EQ(mailJobs.lines().size(), 1u) << "kept while the mail server is down";
+    EXPECT_TRUE(mailJobs.lines().front().starts_with("2,")) << mailJobs.lines().front();
+    EXPECT_NE(log("mail.log").find(",Fehler: "), std::string::npos) << log("mail.log");
+
+    ASSERT_TRUE(smtp.start()) << "aiosmtpd did not start";
+    clock_.advance(std::chrono::minutes(10));
+    slowPass();
+    names::waitForMailNotificationJob();
+    EXPECT_EQ(smtp.parsed(installation_.file("received.wav")),
+              "1\nNeue Nachricht für Otto von Meier \"0301234567\"\n<otto@example.org>\n"
+              "nachricht.wav audio/wav\n");
+    const std::string wav = installation_.read("received.wav");
+    EXPECT_EQ(wav.size(), 44 + message.size()) << "the message's length";
+    ASSERT_EQ(pcmconv::convertPcmToWav(installation_.file("expected.wav"), path),
+              pcmconv::PcmToWavResult::Converted);
+    EXPECT_TRUE(wav == installation_.read("expected.wav")) << "the message as WAV";
+    EXPECT_TRUE(mailJobs.lines().empty()) << "sent: done";
 }
 
 TEST_F(JobCalls, AnsweredCallBackHearsWaitAndIsConnectedOnward) {

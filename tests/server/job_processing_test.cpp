@@ -379,11 +379,13 @@ TEST_F(JobProcessingTest, MailUserGetsAMailJobWithTheMessageAndTheCaller) {
     otto.notificationKind = names::NotificationKind::Mail;
     installation_.write("telbook.dat", names::encodeTelbookRecord(otto));
     installation_.write("mailadr.ini", "[Adressen]\r\n00007=otto@example.org\r\n");
+    // The message store's folder, as the server creates it.
+    installation_.write("MAIL/00007001.pcm", "PCMa00007" + std::string(8000, '\x5a'));
     channels_[0].activityList = "+@00007001,";
     channels_[0].remoteNumber = "0301234567";
     jobs_.createNotifications(0);
     EXPECT_EQ(file("vmail.job"), "1,00.00.0000 00:00,otto@example.org,00007," +
-                                     installation_.file("mail/00007001.pcm") +
+                                     installation_.file("MAIL/00007001.pcm") +
                                      ", \"0301234567\"\r\n");
     EXPECT_EQ(file("call.job"), "(none)");
 }
