@@ -210,7 +210,7 @@ private:
     CallTransfer transfer_{*this};
     MessagePlayer messagePlayer_{*this, dateOutput_};
     NotificationCall notificationCall_{*this};
-    CallBackCall callBack_{*this};
+    CallBackCall callBack_{*this, transfer_};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -8,14 +8,19 @@
 #include "names/call_jobs.h"
 #include "names/job_file.h"
 #include "names/mail_notification_jobs.h"
+#include "names/names_facade.h"
 #include "names/telbook_record.h"
 #include "pcmconv/pcm_to_wav.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/logger.h"
 #include "platform/text_file.h"
+#include "server/capi/capi_texts.h"
+#include "sim/answer_policy.h"
 #include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/smtp_test_server.h"
+#include "tests/support/udp_listener.h"
 
 namespace {
 
@@ -36,6 +41,29 @@ protected:
         installation_.write("telbook.dat", names::encodeTelbookRecord(anna));
         installation_.write("intern/TVmail.pcm", "PCMa?????" + mailPrompt_);
         installation_.write("intern/TVwait.pcm", "PCMa?????" + waitPrompt_);
+    }
+    void TearDown() override {
+        EngineFixture::TearDown();
+        unsetenv("TELVANTA_NETBIOS_TARGET");
+    }
+
+    // The server tells the LAN (target pc1) through a workstation's listener on the loopback
+    // interface; before the start.
+    void listenOnTheLan() {
+        ASSERT_TRUE(workstation_.valid());
+        setenv("TELVANTA_NETBIOS_TARGET", workstation_.address().c_str(), 1);
+        installation_.write("win.ini", "[Telvanta]\r\nNetBios=pc1\r\n");
+    }
+    // The text of the next datagram, while the main loop runs.
+    std::string nextLanText() {
+        std::optional<std::vector<std::uint8_t>> datagram;
+        if (!eventually([&] {
+                datagram = workstation_.receiveWaiting();
+                return datagram.has_value();
+            })) {
+            return "(nothing)";
+        }
+        return testing_support::datagramUserData(*datagram);
     }
 
     void keys(int call, const std::string& digits) {
@@ -116,6 +144,7 @@ protected:
 
     const std::string mailPrompt_ = std::string(2048, '\x21');
     const std::string waitPrompt_ = std::string(2048, '\x23');
+    testing_support::UdpListener workstation_;
 };
 
 TEST_F(JobCalls, NotificationCallTellsTheUserOfTheNewMessage) {
@@ -273,5 +302,65 @@ TEST_F(JobCalls, UnansweredCallBackIsLoggedAndTriedAgainAfterItsDelay) {
     // Attempts as the start left them; due 3 minutes after the end of the call.
     EXPECT_EQ(log("dial.job").substr(0, 19), "2,05.01.2026 12:03,") << log("dial.job");
 }
+
+// The call-back's target is busy: the person called is taken back, the job's station hears
+// why, and the person hears "retry.pcm"; '1' asks for another try, silence ends the job.
+struct UnreachableTargetCase {
+    const char* name;
+    const char* keys;     // what the person called types after "retry.pcm"
+    const char* outcome;  // the end of the dial log's line
+    const char* line;     // the start of the job's line afterwards
+};
+
+const UnreachableTargetCase kUnreachableTargets[] = {
+    {"silence_ends_the_job", "",
+     "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt); Ende\r\n", "0,"},
+    {"key_1_asks_for_another_try", "1",
+     "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt)\r\n", "2,"},
+};
+
+class UnreachableTarget : public JobCalls,
+                          public testing::WithParamInterface<UnreachableTargetCase> {};
+
+TEST_P(UnreachableTarget, TellsTheStationAndLogsTheTargetsReason) {
+    const UnreachableTargetCase& c = GetParam();
+    const std::string retryPrompt(2048, '\x31');
+    installation_.write("intern/TVretry.pcm", "PCMa?????" + retryPrompt);
+    installation_.write("intern/TVerror.pcm", "PCMa?????" + std::string(2048, '\x33'));
+    installation_.write("intern/TVtnx.pcm", "PCMa?????" + std::string(2048, '\x35'));
+    ASSERT_NO_FATAL_FAILURE(listenOnTheLan());
+    start();
+    EXPECT_EQ(nextLanText(), "sAPC1:Neustart des Telvanta-Servers ok");
+    onExchange([](sim::Exchange& e) {
+        e.setAnswerPolicy("0302222", *sim::parseAnswerPolicy("busy 34BB"));
+        return 0;
+    });
+    installation_.write("dial.job", "3,00.00.0000 00:00,0301111,0302222,x,0PC2\r\n");
+    ASSERT_TRUE(engine().jobs().runCallBackJobs());
+    EXPECT_EQ(nextLanText(), "sAPC2:Verbindungsaufbau f\x81r Sie mit 0302222 ()");
+    ASSERT_TRUE(eventually([&] { return channel().connectTick != 0; }));
+    const int person = lastCall();
+
+    ASSERT_TRUE(eventually([&] {
+        return channel().state == server::DialogueState::CallBack &&
+               server::isStep(channel().step, server::CallBackStep::TargetUnreachable);
+    }));
+    EXPECT_EQ(nextLanText(), "sAPC2:Nicht erreichbar (34BB:" +
+                                 names_facade::ansiToIbm(server::capiInfoText(0x34BB)) + ")");
+    ASSERT_TRUE(until([&] { return heard(person).find(retryPrompt) != std::string::npos; }));
+    if (*c.keys != '\0') {
+        keys(person, c.keys);
+        ASSERT_TRUE(until(
+            [&] { return server::isStep(channel().step, server::CallBackStep::RetryAccepted); }));
+    }
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    EXPECT_NE(log("dial.log").find(",0301111,0302222,0PC2," + std::string(c.outcome)),
+              std::string::npos)
+        << log("dial.log");
+    EXPECT_TRUE(log("dial.job").starts_with(c.line)) << log("dial.job");
+}
+
+INSTANTIATE_TEST_SUITE_P(CallBacks, UnreachableTarget, testing::ValuesIn(kUnreachableTargets),
+                         testing_support::caseName<UnreachableTargetCase>);
 
 }  // namespace
