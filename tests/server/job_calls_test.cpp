@@ -2,12 +2,14 @@
 // the new message, an unanswered one that waits for its next try, the mail with the message
 // to a user notified by e-mail (a real SMTP server on 127.0.0.1), and call-backs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "names/call_jobs.h"
 #include "names/job_file.h"
 #include "names/mail_notification_jobs.h"
+#include "names/message_jobs.h"
 #include "names/names_facade.h"
 #include "names/telbook_record.h"
 #include "pcmconv/pcm_to_wav.h"
@@ -301,6 +303,33 @@ TEST_F(JobCalls, UnansweredCallBackIsLoggedAndTriedAgainAfterItsDelay) {
         << log("dial.log");
     // Attempts as the start left them; due 3 minutes after the end of the call.
     EXPECT_EQ(log("dial.job").substr(0, 19), "2,05.01.2026 12:03,") << log("dial.job");
+}
+
+// Sending an SMS may take minutes, while the watchdog wants a heartbeat every tick: the
+// slow pass hands the job to the names library's sender and the ticks go on. The sending
+// command here waits until the test lets it end.
+TEST_F(JobCalls, SendingJobDoesNotHoldTheTick) {
+    installation_.write("send", "#!/bin/sh\nwhile [ ! -f \"" + installation_.file("go") +
+                                    "\" ]; do sleep 0.02; done\n");
+    chmod(installation_.file("send").c_str(), 0755);
+    ASSERT_TRUE(platform::ProfileFile(installation_.file("telvanta.ini"))
+                    .writeString("Jobs", "SMSCommand", installation_.file("send")));
+    start();
+    ASSERT_TRUE(
+        names::createSmsJob("0171555", "", "00042", "", installation_.path(), names::kAtOnce));
+    const int ticksBefore = program_.ticks;
+    slowPass();
+    slowPass();
+    EXPECT_EQ(program_.ticks, ticksBefore + 2 * server::ServerEngine::kSlowPassEvery);
+    EXPECT_NE(std::find(notices_.statusTexts.begin(), notices_.statusTexts.end(), "SMS-Aufträge"),
+              notices_.statusTexts.end());
+    EXPECT_EQ(log("sms.log"), "") << "still sending";
+    EXPECT_EQ(names::JobFile(installation_.file("sms.job")).lines().size(), 1u);
+
+    installation_.write("go", "");
+    names::waitForSendingJobs();
+    EXPECT_NE(log("sms.log").find(",OK,"), std::string::npos) << log("sms.log");
+    EXPECT_TRUE(names::JobFile(installation_.file("sms.job")).lines().empty());
 }
 
 // The call-back's target is busy: the person called is taken back, the job's station hears
