@@ -151,6 +151,9 @@ struct ChannelCall {
     std::string notificationText;
     int jobReference = 0;
     std::string jobStation;  // LAN name of the workstation that made the job
+    // The person a call-back job calls; dialledNumber names the target once the call-back
+    // is connected onward.
+    std::string callBackNumber;
     unsigned resultCode = 0;
 
     std::string dtmfDisplay;

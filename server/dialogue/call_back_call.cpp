@@ -29,15 +29,6 @@ void CallBackCall::connected(ChannelIndex channel) {
     }
 }
 
-void CallBackCall::connectOnward(ChannelIndex channel) {
-    // "wait.pcm" has played: the transfer dials the target at once.
-    ChannelRecord& record = mechanics_.record(channel);
-    record.returnState = DialogueState::CallBack;
-    mechanics_.changeState(channel, DialogueState::ConnectingOnward);
-    record.step = TransferStep::DialTarget;
-    mechanics_.raise(channel, DialogueEventKind::PlaybackEnded);
-}
-
 void CallBackCall::handle(ChannelIndex channel, const DialogueEvent& event) {
     ChannelRecord& record = mechanics_.record(channel);
     switch (event.kind) {
@@ -53,7 +44,7 @@ void CallBackCall::handle(ChannelIndex channel, const DialogueEvent& event) {
                     mechanics_.services().line.hangUp(channel);
                 }
             } else if (isStep(record.step, CallBackStep::Waiting)) {
-                connectOnward(channel);
+                transfer_.connectAfterWait(channel, record.targetNumber, DialogueState::CallBack);
             } else if (isStep(record.step, CallBackStep::TargetUnreachable)) {
                 mechanics_.startTimer(channel, kUnreachableWaitMs);
             } else if (isStep(record.step, CallBackStep::RetryAccepted)) {

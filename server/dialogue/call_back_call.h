@@ -14,13 +14,15 @@
 //   any                Timer                   hang up
 #pragma once
 
+#include "server/dialogue/call_transfer.h"
 #include "server/dialogue/dialogue_mechanics.h"
 
 namespace server {
 
 class CallBackCall {
 public:
-    explicit CallBackCall(DialogueMechanics& mechanics) : mechanics_(mechanics) {}
+    CallBackCall(DialogueMechanics& mechanics, CallTransfer& transfer)
+        : mechanics_(mechanics), transfer_(transfer) {}
 
     // The person called has answered.
     void connected(ChannelIndex channel);
@@ -32,10 +34,8 @@ public:
 private:
     bool playAnnouncement(ChannelIndex channel);
     void playWait(ChannelIndex channel);
-    // The one way from the call-back into the transfer.
-    void connectOnward(ChannelIndex channel);
-
     DialogueMechanics& mechanics_;
+    CallTransfer& transfer_;
 };
 
 }  // namespace server

@@ -50,12 +50,27 @@ std::string causeText(unsigned cause) {
 
 // ---- Entry -------------------------------------------------------------------------------
 
-void CallTransfer::connectOnward(ChannelIndex channel, std::string_view number,
-                                 DialogueState origin) {
+void CallTransfer::setTarget(ChannelIndex channel, std::string_view number, DialogueState origin) {
     ChannelRecord& r = dialogue_.record(channel);
     r.targetNumber = std::string(number.substr(0, kMaxTargetLength));
     r.returnState = origin;
+    r.transferTechnique = kTechniqueNone;
+    r.transferState = kPhaseIdle;
+    r.transferByte = kConferenceNone;
+}
+
+void CallTransfer::connectOnward(ChannelIndex channel, std::string_view number,
+                                 DialogueState origin) {
+    setTarget(channel, number, origin);
     dialogue_.enterState(channel, DialogueState::ConnectingOnward);
+}
+
+void CallTransfer::connectAfterWait(ChannelIndex channel, std::string_view number,
+                                    DialogueState origin) {
+    setTarget(channel, number, origin);
+    dialogue_.changeState(channel, DialogueState::ConnectingOnward);
+    dialogue_.record(channel).step = TransferStep::DialTarget;
+    begin(channel);
 }
 
 void CallTransfer::start(ChannelIndex channel) {
@@ -324,6 +339,7 @@ void CallTransfer::consultationFailed(ChannelIndex channel, unsigned cause) {
     r.transferTechnique = kTechniqueTargetFailed;
     r.transferState = kPhaseRetrieving;
     r.transferError = ringing ? cause : 0;
+    r.resultCode = r.transferError;  // what the call-back's dial log reports of the target
     dialogue_.services().line.retrieveHeldCall(channel);
     dialogue_.services().notices.showStatusText(causeText(r.transferError));
     platform::log(platform::LogLevel::Info, "transfer",
@@ -357,6 +373,9 @@ void CallTransfer::callerBack(ChannelIndex channel) {
     r.transferTechnique = kTechniqueNone;
     r.transferByte = kConferenceNone;
     r.step = TransferStep::ErrorPlayed;
+    if (r.returnState == DialogueState::CallBack) {
+        dialogue_.services().callJobs.callBackTargetUnreachable(channel);
+    }
     playOrGoOn(channel, CallerDialogue::kServiceNotOfferedPrompt);
 }
 

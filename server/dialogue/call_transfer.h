@@ -1,7 +1,8 @@
 // CallTransfer: state 32, connecting the caller onward by a supplementary service.
 //
 //   entry        connectOnward or EnterState: "wait.pcm" (DialTarget), or "telnr.pcm"
-//                (CompleteNumber) while a '*' in the target waits for the caller's digits
+//                (CompleteNumber) while a '*' in the target waits for the caller's digits;
+//                connectAfterWait: at once to phase 0 (the call-back has played "wait.pcm")
 //   phase 0      "wait.pcm" ended: park (6) with SUSPEND to a short target, else hold (1)
 //   phase 1      the caller's voice is cleared (held): dial the target (2), ring timer
 //   phase 2      the target answers: connected (3); no answer in time: hang up, and the
@@ -30,6 +31,9 @@ public:
 
     // See DialogueMechanics::connectOnward.
     void connectOnward(ChannelIndex channel, std::string_view number, DialogueState origin);
+    // Connects onward to `number` without "wait.pcm", which the caller has just heard: the
+    // hold (or the park) is requested at once.
+    void connectAfterWait(ChannelIndex channel, std::string_view number, DialogueState origin);
     // The events of state 32.
     void handle(ChannelIndex channel, const DialogueEvent& event);
     // A call of the channel connected while a transfer technique is set: the consultation
@@ -42,6 +46,7 @@ public:
     static constexpr std::size_t kParkTargetBelow = 3;
 
 private:
+    void setTarget(ChannelIndex channel, std::string_view number, DialogueState origin);
     void start(ChannelIndex channel);
     void playWait(ChannelIndex channel);
     void typedDigit(ChannelIndex channel, char digit);

@@ -1043,9 +1043,9 @@ void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& e
              : OpenFile();
     r.recordStart = kRecordWaitForVoice;
     stopTimer(channel);
-    // "msg.pcm" is spent but still open: the line would report its end once more with the
-    // next confirmed block, and that end would take the caller out of the recording.
-    r.playFile.reset();
+    // "msg.pcm" has ended but is still open: left open, its end would be reported again
+    // once the tone is sent and take the caller out of the recording at once.
+    stopPlayback(channel);
     if (!r.recordFile) {
         recordingNotStored(channel);
     }

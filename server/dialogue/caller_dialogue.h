@@ -213,7 +213,7 @@ private:
     MessagePlayer messagePlayer_{*this, dateOutput_};
     MenuWalker menuWalker_{*this};
     NotificationCall notificationCall_{*this};
-    CallBackCall callBack_{*this};
+    CallBackCall callBack_{*this, transfer_};
     // The event being handled, for the trace of the state changes it causes; nullptr when
     // a change comes from outside an event (the operator's transfer).
     const DialogueEvent* handledEvent_ = nullptr;

@@ -88,6 +88,7 @@ void CallBackJobList::dial(int lineNumber, const std::vector<std::string>& field
     record.profileName = profile.name;
     record.callProfile = profile.settings;
     record.remoteQuery = true;
+    record.callBackNumber = fields[2];
     record.targetNumber = fields[3];
     record.jobStation = fields[5];
     record.notificationText = fields.size() > kMinimumFields ? fields[6] : std::string();
@@ -107,6 +108,11 @@ void CallBackJobList::settle(ChannelIndex channel, bool finished) {
     }
     finishCallBackJob(finished, jobRetryDelay(record.jobStation) + kRetryExtraSeconds,
                       record.jobReference, 0);
+}
+
+void CallBackJobList::targetUnreachable(ChannelIndex channel) {
+    const ChannelRecord& record = services_.channels[channel];
+    services_.lan.announceCallBackFailed(jobStationName(record.jobStation), record.resultCode);
 }
 
 void CallBackJobList::finishCallBackJob(bool done, long long delaySeconds, int lineNumber,

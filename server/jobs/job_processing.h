@@ -29,6 +29,9 @@ public:
     // CallJobHooks.
     void callJobAnswered(ChannelIndex channel) override { callJobs_.callJobAnswered(channel); }
     void outgoingCallEnded(ChannelIndex channel) override { callJobs_.outgoingCallEnded(channel); }
+    void callBackTargetUnreachable(ChannelIndex channel) override {
+        callBackJobs_.targetUnreachable(channel);
+    }
 
     CallJobList& callJobs() { return callJobs_; }
     CallBackJobList& callBackJobs() { return callBackJobs_; }

@@ -47,6 +47,9 @@ public:
     // A call of the server ended: the notification slot is free again, and a call job
     // whose call was never answered is tried again later.
     virtual void outgoingCallEnded(ChannelIndex channel) = 0;
+    // The call-back's target could not be reached (the channel's result code says why);
+    // the person called is back on the line.
+    virtual void callBackTargetUnreachable(ChannelIndex channel) = 0;
 };
 
 struct JobServices {

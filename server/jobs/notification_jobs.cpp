@@ -5,6 +5,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
+#include "platform/case_insensitive_path.h"
 #include "platform/text_format.h"
 #include "server/jobs/job_lines.h"
 
@@ -111,9 +112,14 @@ void NotificationJobs::notifyUser(const std::string& user, const std::vector<std
             break;
         case names_facade::NotificationKind::Mail:
             for (const std::string& message : messages) {
-                static_cast<void>(names_facade::createMailNotificationJob(
-                    user, services_.workingDirectory + "mail/" + message + ".pcm", callerText,
-                    services_.programDirectory));
+                // The job names the file as it lies on the disk: the mail is sent later, by
+                // a sender that takes the path as it is.
+                const std::optional<std::string> path = platform::resolveExistingPath(
+                    services_.workingDirectory + "MAIL/" + message + ".pcm");
+                if (path) {
+                    static_cast<void>(names_facade::createMailNotificationJob(
+                        user, *path, callerText, services_.programDirectory));
+                }
             }
             break;
         case names_facade::NotificationKind::None:

@@ -328,7 +328,7 @@ void ServerLogs::logDialResult(ChannelIndex channel) {
         return;
     }
     append("dial.log", dialLogDateTime(clock_.localTime()) +
-                           platform::formatText("%s,%s,", record.dialledNumber.c_str(),
+                           platform::formatText("%s,%s,", record.callBackNumber.c_str(),
                                                 record.targetNumber.c_str()) +
                            record.jobStation + "," + dialOutcome(record));
     if (record.state == DialogueState::ConnectingOnward &&

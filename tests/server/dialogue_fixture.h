@@ -332,8 +332,10 @@ class FakeCallJobs final : public server::CallJobHooks {
 public:
     void callJobAnswered(server::ChannelIndex) override { ++answered; }
     void outgoingCallEnded(server::ChannelIndex) override { ++ended; }
+    void callBackTargetUnreachable(server::ChannelIndex) override { ++targetsUnreachable; }
     int answered = 0;
     int ended = 0;
+    int targetsUnreachable = 0;
 };
 
 // Its parts are public, so that the arrange functions of a table can reach them.

@@ -11,6 +11,7 @@
 #include "names/names_context.h"
 #include "names/telbook_record.h"
 #include "platform/case_insensitive_path.h"
+#include "server/capi/capi_texts.h"
 #include "server/jobs/job_lines.h"
 #include "tests/server/recording_netbios.h"
 #include "tests/server/recording_notices.h"
@@ -320,6 +321,32 @@ TEST_P(SettleTest, CallBackOutcomeRewritesItsLine) {
 INSTANTIATE_TEST_SUITE_P(Jobs, SettleTest, testing::ValuesIn(kSettleCases),
                          testing_support::caseName<SettleCase>);
 
+// The job's own station hears that its call-back is being set up, with the phone book's
+// name of the target, and that the person called or the target could not be reached, with
+// the reason; all in code page 850.
+TEST_F(JobProcessingTest, CallBackTellsItsStationOnTheLan) {
+    names::TelbookRecord mueller;
+    mueller.name = "Müller";
+    mueller.telephone = "0302222";
+    installation_.write("telbook.dat", names::encodeTelbookRecord(mueller));
+    installation_.write("win.ini", "[Telvanta]\r\nNetBios=pc1\r\n");
+    lan_.start(std::chrono::hours(1));
+    netbios_.sent.clear();
+    installation_.write("dial.job", "3,00.00.0000 00:00,0301111,0302222,x,90PC2\r\n");
+    ASSERT_TRUE(jobs_.runCallBackJobs());
+    channels_[0].step = server::CallBackStep::NotAnswered;
+    channels_[0].reason = 0x34A2;  // the person called was not reached
+    jobs_.settleCallBackJob(0, false);
+    channels_[0].resultCode = 0x34BB;  // the target was busy
+    jobs_.callBackTargetUnreachable(0);
+    const std::string reason = names::ansiToIbm(server::capiInfoText(0x34A2));
+    const std::string result = names::ansiToIbm(server::capiInfoText(0x34BB));
+    EXPECT_EQ(netbios_.userData(), (std::vector<std::string>{
+                                       "sAPC2:Verbindungsaufbau f\x81r Sie mit 0302222 (M\x81ller)",
+                                       "sAPC2:Nicht erreichbar (34A2:" + reason + ")",
+                                       "sAPC2:Nicht erreichbar (34BB:" + result + ")"}));
+}
+
 TEST_F(JobProcessingTest, CallBackLinesNotDueYetOrMalformed) {
     installation_.write("dial.job",
                         "3,05.01.2026 12:30,0301111,0302222,x,0PC1\r\n"
@@ -379,11 +406,13 @@ TEST_F(JobProcessingTest, MailUserGetsAMailJobWithTheMessageAndTheCaller) {
     otto.notificationKind = names::NotificationKind::Mail;
     installation_.write("telbook.dat", names::encodeTelbookRecord(otto));
     installation_.write("mailadr.ini", "[Adressen]\r\n00007=otto@example.org\r\n");
+    // The message store's folder, as the server creates it.
+    installation_.write("MAIL/00007001.pcm", "PCMa00007" + std::string(8000, '\x5a'));
     channels_[0].activityList = "+@00007001,";
     channels_[0].remoteNumber = "0301234567";
     jobs_.createNotifications(0);
     EXPECT_EQ(file("vmail.job"), "1,00.00.0000 00:00,otto@example.org,00007," +
-                                     installation_.file("mail/00007001.pcm") +
+                                     installation_.file("MAIL/00007001.pcm") +
                                      ", \"0301234567\"\r\n");
     EXPECT_EQ(file("call.job"), "(none)");
 }

@@ -443,7 +443,8 @@ TEST_P(DialResult, OutcomeAndJob) {
     record.transferState = c.transferState;
     record.reason = 0x3490;
     record.resultCode = 0x34BB;
-    record.dialledNumber = "0301234567";
+    record.callBackNumber = "0301234567";
+    record.dialledNumber = "0409999";  // the target, once a consultation call was dialled
     record.targetNumber = "0409999";
     record.jobStation = "BUERO";
     record.activeSide = true;
