@@ -8,6 +8,12 @@
 #include <QRegularExpressionValidator>
 
 namespace config {
+namespace {
+
+constexpr int kShortFieldLength = 5;  // in characters
+constexpr int kFieldPadding = 12;     // frame and margins of a field, in pixels
+
+}  // namespace
 
 QRadioButton* radioButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QRadioButton(QString::fromUtf8(text), parent);
@@ -27,6 +33,12 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& pattern, i
     field->setMaxLength(maximumLength);
     if (!pattern.isEmpty()) {
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
+    }
+    // A field for a few characters is only as wide as they are, so that it reads as short.
+    if (maximumLength <= kShortFieldLength) {
+        field->setFixedWidth(
+            field->fontMetrics().horizontalAdvance(QString(maximumLength + 1, 'W')) +
+            kFieldPadding);
     }
     return field;
 }

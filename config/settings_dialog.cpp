@@ -1,6 +1,7 @@
 // Placement, help and messages of the settings dialogs.
 #include "config/settings_dialog.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDialogButtonBox>
@@ -24,6 +25,19 @@ std::string joinedLines(const std::vector<std::string>& lines) {
         text += "\n" + line;
     }
     return text;
+}
+
+// Can the file's first byte be read? False for a file without read permission and for a
+// directory in the file's place.
+bool isReadable(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    char first = 0;
+    const bool readable = read(descriptor, &first, 1) >= 0;
+    close(descriptor);
+    return readable;
 }
 
 }  // namespace
@@ -80,7 +94,7 @@ void SettingsDialog::reportNotWritten(const std::vector<std::string>& files) {
 void SettingsDialog::reportUnreadable(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         const std::optional<std::string> existing = platform::resolveExistingPath(file);
-        if (existing && access(existing->c_str(), R_OK) != 0) {
+        if (existing && !isReadable(*existing)) {
             desktop::showMessageBox(this,
                                     "Die Datei " + *existing +
                                         " kann nicht gelesen werden.\nEs werden die "

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/settings/settings_vocabulary.h"
 #include "config/dialog_controls.h"
@@ -20,6 +21,8 @@ namespace {
 // font's average character width.
 constexpr int kColumnDialogUnits = 40;
 constexpr int kColumnCount = 4;
+constexpr int kColumnGap = 12;       // in pixels
+constexpr int kTextFieldWidth = 40;  // the header and footer fields, in average characters
 
 }  // namespace
 
@@ -43,6 +46,9 @@ void SmsSettingsDialog::createControls() {
                           kSmsOwnNumberLength);
     header_ = lineEdit(this, "header", {}, kSmsTextLength);
     footer_ = lineEdit(this, "footer", {}, kSmsTextLength);
+    for (QLineEdit* text : {header_, footer_}) {
+        text->setMinimumWidth(kTextFieldWidth * text->fontMetrics().averageCharWidth());
+    }
     auto* fields = new QGridLayout;
     fields->addWidget(buddyLabel(this, "Zur &Amtsholung folgende Ziffer verwenden:", outsideLine_),
                       0, 0);
@@ -93,6 +99,17 @@ void SmsSettingsDialog::listNetworks(const std::vector<SmsNetwork>& networks) {
             QString::fromStdString(network.network),
             QStringLiteral("(%1)").arg(QString::fromStdString(network.prefix)),
             QString::fromStdString(network.centre), QString::fromStdString(network.protocol)}));
+    }
+    // A column is never narrower than its tab stop, nor than its longest text.
+    const QFontMetrics metrics = networks_->fontMetrics();
+    for (int column = 0; column + 1 < kColumnCount; ++column) {
+        int width = networks_->columnWidth(column);
+        for (int row = 0; row < networks_->topLevelItemCount(); ++row) {
+            width = std::max(
+                width,
+                metrics.horizontalAdvance(networks_->topLevelItem(row)->text(column)) + kColumnGap);
+        }
+        networks_->setColumnWidth(column, width);
     }
 }
 
