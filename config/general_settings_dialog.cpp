@@ -19,8 +19,8 @@ namespace config {
 
 GeneralSettingsDialog::GeneralSettingsDialog(const settings::InstallationPaths& paths,
                                              QWidget* parent)
-    : SettingsDialog(paths, QStringLiteral("Allgemeine Einstellungen"), "allg",
-                     DialogPlacement::Centred, parent) {
+    : ConfigurationDialog(paths, QStringLiteral("Allgemeine Einstellungen"), "allg",
+                          DialogPlacement::Centred, parent) {
     createControls();
     reportUnreadable({paths.settingsFile});
     read_ = readGeneralSettings(paths.settings());
@@ -134,7 +134,7 @@ void GeneralSettingsDialog::accept() {
         reportNotWritten({paths().settingsFile});
         return;
     }
-    SettingsDialog::accept();
+    ConfigurationDialog::accept();
 }
 
 }  // namespace config

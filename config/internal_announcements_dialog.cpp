@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "common/desktop/message_box.h"
-#include "common/desktop/question_box.h"
 #include "common/settings/settings_vocabulary.h"
 #include "config/pcm_preview.h"
 #include "names/file_helpers.h"
@@ -29,8 +28,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* text) {
 
 InternalAnnouncementsDialog::InternalAnnouncementsDialog(const settings::InstallationPaths& paths,
                                                          QWidget* parent)
-    : SettingsDialog(paths, QStringLiteral("Konfiguration der Standardansagen"), "sonst",
-                     DialogPlacement::Centred, parent),
+    : ConfigurationDialog(paths, QStringLiteral("Konfiguration der Standardansagen"), "sonst",
+                          DialogPlacement::Centred, parent),
       choice_(paths, this) {
     createControls();
     listAnnouncements();
@@ -111,7 +110,7 @@ void InternalAnnouncementsDialog::reassignSelected() {
     }
     play(*chosen);
     if (!desktop::askQuestion(this, "Wollen Sie diese Ansage wirklich zuordnen?", "Rückfrage",
-                              desktop::QuestionButtons::YesNo)) {
+                              desktop::MessageIcon::Question, desktop::QuestionButtons::YesNo)) {
         return;
     }
     if (!names::copyFile(selected, *chosen, names::CopyMode::Overwrite)) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/settings/installation_paths.h"
-#include "config/settings_dialog.h"
+#include "config/configuration_dialog.h"
 #include "config/sound_file_choice.h"
 #include "platform/sound/sound_player.h"
 
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace config {
 
-class InternalAnnouncementsDialog : public SettingsDialog {
+class InternalAnnouncementsDialog : public ConfigurationDialog {
     Q_OBJECT
 
 public:

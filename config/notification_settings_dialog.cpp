@@ -24,8 +24,8 @@ QString digits(int count) {
 
 NotificationSettingsDialog::NotificationSettingsDialog(const settings::InstallationPaths& paths,
                                                        QWidget* parent)
-    : SettingsDialog(paths, QStringLiteral("Benachrichtigungen"), "benachrichtigung",
-                     DialogPlacement::Lowered, parent) {
+    : ConfigurationDialog(paths, QStringLiteral("Benachrichtigungen"), "benachrichtigung",
+                          DialogPlacement::BelowCentre, parent) {
     createControls();
     reportUnreadable({paths.settingsFile});
     showValues(readNotificationSettings(paths.settings()));
@@ -123,7 +123,7 @@ void NotificationSettingsDialog::accept() {
         reportNotWritten({paths().settingsFile});
         return;
     }
-    SettingsDialog::accept();
+    ConfigurationDialog::accept();
 }
 
 }  // namespace config

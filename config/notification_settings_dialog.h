@@ -3,8 +3,8 @@
 #pragma once
 
 #include "common/settings/installation_paths.h"
+#include "config/configuration_dialog.h"
 #include "config/notification_settings.h"
-#include "config/settings_dialog.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -12,7 +12,7 @@ class QRadioButton;
 
 namespace config {
 
-class NotificationSettingsDialog : public SettingsDialog {
+class NotificationSettingsDialog : public ConfigurationDialog {
     Q_OBJECT
 
 public:

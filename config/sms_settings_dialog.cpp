@@ -27,8 +27,8 @@ constexpr int kTextFieldWidth = 40;  // the header and footer fields, in average
 }  // namespace
 
 SmsSettingsDialog::SmsSettingsDialog(const settings::InstallationPaths& paths, QWidget* parent)
-    : SettingsDialog(paths, QStringLiteral("SMS-Konfiguration"), "sms", DialogPlacement::Lowered,
-                     parent) {
+    : ConfigurationDialog(paths, QStringLiteral("SMS-Konfiguration"), "sms",
+                          DialogPlacement::BelowCentre, parent) {
     createControls();
     const std::string smscFile = paths.programDirectory + std::string(settings::kSmscFileName);
     reportUnreadable({smsFile(), smscFile, platform::ProfileFile::winIni().path()});
@@ -141,7 +141,7 @@ void SmsSettingsDialog::accept() {
         reportNotWritten({smsFile(), winIni.path()});
         return;
     }
-    SettingsDialog::accept();
+    ConfigurationDialog::accept();
 }
 
 }  // namespace config

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "common/settings/installation_paths.h"
-#include "config/settings_dialog.h"
+#include "config/configuration_dialog.h"
 #include "config/sms_settings.h"
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class QTreeWidget;
 
 namespace config {
 
-class SmsSettingsDialog : public SettingsDialog {
+class SmsSettingsDialog : public ConfigurationDialog {
     Q_OBJECT
 
 public:

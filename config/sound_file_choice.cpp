@@ -2,12 +2,9 @@
 #include "config/sound_file_choice.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <cstdio>
 
 #include "common/desktop/message_box.h"
-#include "common/desktop/question_box.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
 #include "config/pcm_preview.h"
@@ -20,7 +17,7 @@
 namespace config {
 namespace {
 
-constexpr const char* kHelpTopic = "anrufprofile";
+constexpr std::string_view kHelpTopic = "anrufprofile";
 
 // The directory of the last chosen file since the program started.
 std::optional<std::string>& lastDirectory() {
@@ -36,23 +33,6 @@ QString chooseWithFileDialog(QWidget* owner, const QString& title, const QString
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
                ? dialog.selectedFiles().constFirst()
                : QString();
-}
-
-std::optional<QString> askWithInputDialog(QWidget* owner,
-                                          const SoundFileChoice::NameRequest& request) {
-    QInputDialog dialog(owner);
-    dialog.setWindowTitle(QStringLiteral("Telvanta - Konfiguration"));
-    dialog.setLabelText(request.prompt);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbruch"));
-    dialog.setTextValue(request.initialText.left(request.maximumLength));
-    if (auto* field = dialog.findChild<QLineEdit*>()) {
-        field->setMaxLength(request.maximumLength);
-    }
-    if (dialog.exec() != QDialog::Accepted) {
-        return std::nullopt;
-    }
-    return dialog.textValue();
 }
 
 bool isPcmName(const std::string& path) {
@@ -72,7 +52,7 @@ SoundFileChoice::SoundFileChoice(settings::InstallationPaths paths, QWidget* own
     : paths_(std::move(paths)),
       owner_(owner),
       fileQuestion_(chooseWithFileDialog),
-      nameQuestion_(askWithInputDialog) {}
+      nameQuestion_(askInput) {}
 
 void SoundFileChoice::forgetLastDirectory() {
     lastDirectory().reset();
@@ -172,8 +152,8 @@ std::optional<std::string> SoundFileChoice::askTarget(const QString& prompt,
                                                       const std::string& chosenFile,
                                                       int maximumLength) {
     const std::optional<QString> name = nameQuestion_(
-        owner_, NameRequest{prompt, QString::fromStdString(names::fileNameBody(chosenFile)),
-                            maximumLength, QString::fromUtf8(kHelpTopic)});
+        owner_, InputRequest{prompt, QString::fromStdString(names::fileNameBody(chosenFile)),
+                             maximumLength, InputCharacters::Any, std::string(kHelpTopic)});
     if (!name) {
         return std::nullopt;
     }
@@ -189,8 +169,8 @@ bool SoundFileChoice::mayReplace(const std::string& target) {
            desktop::askQuestion(owner_,
                                 "Eine PCM-Datei mit diesem Namen existiert bereits, soll diese "
                                 "überschrieben werden?",
-                                "Warnung", desktop::QuestionButtons::OkCancel,
-                                desktop::QuestionIcon::Warning);
+                                "Warnung", desktop::MessageIcon::Warning,
+                                desktop::QuestionButtons::OkCancel);
 }
 
 void SoundFileChoice::showError(const std::string& text) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "common/settings/installation_paths.h"
+#include "config/input.h"
 #include "platform/sound/sound_player.h"
 
 class QWidget;
@@ -31,20 +32,13 @@ enum class SoundFileLocation {
 
 class SoundFileChoice {
 public:
-    // What the single-line input asks for a new file name.
-    struct NameRequest {
-        QString prompt;
-        QString initialText;
-        int maximumLength = 0;  // in characters
-        QString helpTopic;
-    };
     // The chosen file, or an empty text when the owner cancelled.
     using FileQuestion =
         std::function<QString(QWidget* owner, const QString& title, const QString& directory,
                               const QStringList& filters)>;
-    // The entered name, or nothing when the owner cancelled.
+    // The entered name, or nothing when the owner cancelled (the single-line input).
     using NameQuestion =
-        std::function<std::optional<QString>(QWidget* owner, const NameRequest& request)>;
+        std::function<std::optional<QString>(QWidget* owner, const InputRequest& request)>;
 
     static constexpr int kWavNameLength = 8;
     static constexpr int kCopyNameLength = 49;

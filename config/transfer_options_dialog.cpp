@@ -69,8 +69,8 @@ Choice checkedChoice(const std::array<Choice, count>& choices,
 
 TransferOptionsDialog::TransferOptionsDialog(const settings::InstallationPaths& paths,
                                              QWidget* parent)
-    : SettingsDialog(paths, QStringLiteral("Vermittlungs-Optionen"), "vermitteln",
-                     DialogPlacement::Centred, parent) {
+    : ConfigurationDialog(paths, QStringLiteral("Vermittlungs-Optionen"), "vermitteln",
+                          DialogPlacement::Centred, parent) {
     createControls();
     reportUnreadable({paths.settingsFile});
     read_ = readTransferOptions(paths.settings());
@@ -134,7 +134,7 @@ void TransferOptionsDialog::accept() {
         reportNotWritten({paths().settingsFile});
         return;
     }
-    SettingsDialog::accept();
+    ConfigurationDialog::accept();
 }
 
 }  // namespace config

@@ -7,14 +7,14 @@
 #include <array>
 
 #include "common/settings/installation_paths.h"
-#include "config/settings_dialog.h"
+#include "config/configuration_dialog.h"
 #include "config/transfer_options.h"
 
 class QCheckBox;
 
 namespace config {
 
-class TransferOptionsDialog : public SettingsDialog {
+class TransferOptionsDialog : public ConfigurationDialog {
     Q_OBJECT
 
 public:

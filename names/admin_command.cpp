@@ -10,9 +10,9 @@
 #include "names/number_filter.h"
 #include "names/phone_book.h"
 #include "names/providers.h"
+#include "names/record_checks.h"
 #include "names/telbook_file.h"
 #include "names/voice_mail_users.h"
-#include "platform/text_encoding.h"
 
 namespace names {
 
@@ -83,37 +83,24 @@ Options parseOptions(const std::vector<std::string>& arguments, std::size_t firs
     return options;
 }
 
+// The checked value, or the command ends with the check's message.
+std::string required(CheckedText checked) {
+    if (!checked.accepted()) {
+        throw InputError{checked.error};
+    }
+    return std::move(checked.value);
+}
+
 std::string checkedName(const std::string& name) {
-    const bool hasControl = std::any_of(
-        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-    if (name.empty() || hasControl || !platform::isValidUtf8(name)) {
-        throw InputError{"Der Name ist leer oder enthält ungültige Zeichen."};
-    }
-    if (name.size() > kMaximumNameBytes) {
-        throw InputError{"Der Name ist zu lang (höchstens 29 Zeichen)."};
-    }
-    return name;
+    return required(checkName(name));
 }
 
 std::string checkedNumber(const std::string& number, const char* what, std::size_t capacity) {
-    if (!number.empty() && !isValidNumber(number)) {
-        throw InputError{std::string("Die ") + what + " ist keine gültige Rufnummer."};
-    }
-    std::string filtered = filterNumber(number);
-    if (filtered.size() > capacity) {
-        throw InputError{std::string("Die ") + what + " ist zu lang (höchstens " +
-                         std::to_string(capacity) + " Zeichen)."};
-    }
-    return filtered;
+    return required(checkNumber(number, what, capacity));
 }
 
 std::string checkedUserNumber(const std::string& typed) {
-    const auto length = static_cast<std::size_t>(voiceMailNumberLength());
-    if (!isDigits(typed) || (typed.size() != length && typed.size() != kUserNumberLength)) {
-        throw InputError{"Die Benutzernummer muss aus " + std::to_string(length) +
-                         " Ziffern bestehen."};
-    }
-    return longUserNumber(typed);
+    return required(checkUserNumber(typed, voiceMailNumberLength()));
 }
 
 void applyUserOptions(const Options& options, TelbookRecord& record) {
@@ -121,10 +108,7 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
         if (option == "--name") {
             record.name = checkedName(value);
         } else if (option == "--pin") {
-            if (!value.empty() && (!isDigits(value) || value.size() > kPinLength)) {
-                throw InputError{"Die PIN darf nur aus höchstens 8 Ziffern bestehen."};
-            }
-            record.pin = value;
+            record.pin = required(checkPin(value));
         } else if (option == "--telefon") {
             record.telephone = checkedNumber(value, "Telefonnummer", kTelephoneCapacity);
         } else if (option == "--telefon2") {
@@ -153,10 +137,7 @@ void applyUserOptions(const Options& options, TelbookRecord& record) {
             }
             record.notificationsOff = value == "aus";
         } else if (option == "--zeitprofil") {
-            if (!value.empty() && (!isDigits(value) || value.size() != kShortcutLength)) {
-                throw InputError{"Das Zeitprofil wird mit drei Ziffern angegeben."};
-            }
-            record.timeProfileShortcut = value;
+            record.timeProfileShortcut = required(checkShortcut(value));
         }
     }
 }
@@ -175,14 +156,11 @@ std::optional<std::string> mailAddressOption(const Options& options) {
 
 // A user who is to be notified needs a number (or, by e-mail, an address) to be notified at.
 void requireNotificationNumber(const TelbookRecord& record, const Options& options) {
-    if (record.notificationKind == NotificationKind::Mail) {
-        if (!mailAddressOption(options) && mailAddressOf(record.userNumber).empty()) {
-            throw InputError{"Für die Benachrichtigung fehlt die E-Mail-Adresse (--nummer)."};
-        }
-        return;
-    }
-    if (record.notificationKind != NotificationKind::None && record.notificationNumber.empty()) {
-        throw InputError{"Für die Benachrichtigung fehlt die Nummer (--nummer)."};
+    const bool hasMailAddress =
+        mailAddressOption(options) || !mailAddressOf(record.userNumber).empty();
+    const std::string missing = missingNotificationTarget(record, hasMailAddress);
+    if (!missing.empty()) {
+        throw InputError{missing + " Sie wird mit --nummer angegeben."};
     }
 }
 
@@ -191,19 +169,6 @@ void storeMailAddress(const std::string& userNumber, const Options& options) {
     if (address && !setMailAddress(userNumber, *address)) {
         throw InputError{"mailadr.ini konnte nicht geschrieben werden."};
     }
-}
-
-// Refuses a record whose telephone numbers another record already has.
-TelbookFile::Match sharesNumberWith(const TelbookRecord& record) {
-    return [record](const TelbookRecord& other) {
-        for (const std::string* number : {&record.telephone, &record.secondTelephone}) {
-            if (!number->empty() &&
-                (*number == other.telephone || *number == other.secondTelephone)) {
-                return true;
-            }
-        }
-        return false;
-    };
 }
 
 void requireDone(TelbookChange change, const std::string& notFound, const std::string& duplicate) {
@@ -269,8 +234,7 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         const Options options = parseOptions(arguments, 4);
         applyUserOptions(options, record);
         requireNotificationNumber(record, options);
-        requireDone(file.add(record, withUserNumber(number)), notFound,
-                    "Die Benutzernummer " + number + " ist schon vergeben.");
+        requireDone(file.add(record, conflictsWith(record)), notFound, conflictMessage(record));
         storeMailAddress(number, options);
     } else if (action == "set") {
         const Options options = parseOptions(arguments, 3);
@@ -322,8 +286,7 @@ void bookCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         if (record.telephone.empty()) {
             throw InputError{"Die Telefonnummer fehlt."};
         }
-        requireDone(file.add(record, sharesNumberWith(record)), "",
-                    "Die Nummer steht schon im Telefonbuch.");
+        requireDone(file.add(record, conflictsWith(record)), "", conflictMessage(record));
     } else if (action == "del") {
         requireCount(arguments, 3, 3);
         const TelbookFile::Match hasNumber = withTelephone(arguments[2]);

@@ -13,9 +13,10 @@ std::size_t wholeRecordCount(const std::string& bytes) {
     return bytes.size() / kTelbookRecordSize;
 }
 
-// The index of the first whole record that matches, or nothing.
-std::optional<std::size_t> indexOf(const std::string& bytes, const TelbookFile::Match& match) {
-    for (std::size_t i = 0; i < wholeRecordCount(bytes); ++i) {
+// The index of the first whole record from `first` on that matches, or nothing.
+std::optional<std::size_t> indexOf(const std::string& bytes, const TelbookFile::Match& match,
+                                   std::size_t first = 0) {
+    for (std::size_t i = first; i < wholeRecordCount(bytes); ++i) {
         const std::string_view record =
             std::string_view(bytes).substr(i * kTelbookRecordSize, kTelbookRecordSize);
         if (match(decodeTelbookRecord(record))) {
@@ -78,6 +79,24 @@ TelbookChange TelbookFile::update(const Match& match,
             decodeTelbookRecord(std::string_view(bytes).substr(offset, kTelbookRecordSize));
         edit(record);
         bytes.replace(offset, kTelbookRecordSize, encodeTelbookRecord(record));
+        return TelbookChange::Done;
+    });
+}
+
+TelbookChange TelbookFile::replace(const Match& original, const TelbookRecord& replacement,
+                                   const Match& conflict) {
+    return change([&](std::string& bytes) {
+        const std::optional<std::size_t> index = indexOf(bytes, original);
+        if (!index) {
+            return TelbookChange::NotFound;
+        }
+        const auto conflictBefore = indexOf(bytes, conflict);
+        const auto conflictAfter = indexOf(bytes, conflict, *index + 1);
+        if ((conflictBefore && *conflictBefore != *index) || conflictAfter) {
+            return TelbookChange::Duplicate;
+        }
+        bytes.replace(*index * kTelbookRecordSize, kTelbookRecordSize,
+                      encodeTelbookRecord(replacement));
         return TelbookChange::Done;
     });
 }

@@ -40,6 +40,11 @@ public:
     [[nodiscard]] TelbookChange update(const Match& match,
                                        const std::function<void(TelbookRecord&)>& edit);
 
+    // Replaces the first record that matches `original` with `replacement`, unless another
+    // record matches `conflict`.
+    [[nodiscard]] TelbookChange replace(const Match& original, const TelbookRecord& replacement,
+                                        const Match& conflict);
+
     // Removes the first record that matches.
     [[nodiscard]] TelbookChange remove(const Match& match);
 

@@ -12,8 +12,7 @@ tvpcm=$1
 output=$2
 keep=${3:-}
 table="$(dirname "$0")/prompts.tsv"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+speak="$(dirname "$0")/speak.sh"
 mkdir -p "$output/intern"
 
 while IFS=$'\t' read -r name text; do
@@ -26,9 +25,5 @@ while IFS=$'\t' read -r name text; do
     if [ "$keep" = "--keep-existing" ] && [ -s "$target" ]; then
         continue
     fi
-    espeak-ng -v de -s 150 -w "$work/prompt.wav" -- "$text"
-    "$tvpcm" wav2pcm "$work/prompt.wav" "$work/prompt.pcm"
-    # Every played file begins with the 9-byte header that the player skips.
-    { printf 'PCMa?????'; cat "$work/prompt.pcm"; } > "$target.tmp"
-    mv "$target.tmp" "$target"
+    "$speak" "$tvpcm" "$target" "$text"
 done < "$table"

@@ -2,13 +2,15 @@
 # The voice server's demonstration on the simulated ISDN line.
 #
 # Lays out a fresh installation, starts the simulated exchange isdnsim and the voice server
-# tv_serv (with its window when there is a display, else headless), lets a caller leave a spoken message and a second caller skip the
-# announcement with '#', and prints what the server logged and recorded.
+# tv_serv (with its window when there is a display, else headless), lets a caller leave a
+# spoken message, a second caller skip the announcement with '#' and a third walk the
+# information menu down to a locked node, and prints what the server logged and recorded.
 #
 #   scripts/demo.sh BUILD_DIR [--keep-running]
 set -euo pipefail
 
 build=$(cd "${1:-build}" && pwd)
+source=$(cd "$(dirname "$0")/.." && pwd)
 keep_running=${2:-}
 demo=${TELVANTA_DEMO_DIR:-$HOME/telvanta-demo}
 program="$demo/program"
@@ -34,6 +36,7 @@ say "Installation in $demo (a second run starts afresh)"
 rm -rf "$demo"
 mkdir -p "$program" "$work" "$home/.config/telvanta"
 cp -r "$build/prompt-set/." "$program/"
+cp "$(dirname "$0")/../names/help/"*.HTM "$program/"
 printf '[Telvanta]\r\nWorkDir=%s\r\n' "$work" > "$home/.config/telvanta/win.ini"
 # AutoBoot: the demo's server never restarts the computer, however long it has been up.
 cat > "$program/telvanta.ini" <<'INI'
@@ -55,9 +58,27 @@ WAITTIMENOMAIL=2
 MINRECTIME=2
 RECTIME=60
 Protokoll=An
+Infomenue=info
 INI
 printf '[MODO]\r\n00:00-24:00 Uhr=Standard\r\n[SA]\r\n00:00-24:00 Uhr=Standard\r\n[SO]\r\n00:00-24:00 Uhr=Standard\r\n' \
     > "$program/standard.ini"
+
+say "Information menu \"info\" ('0' in the announcement)"
+# Two levels: the main node leads to the products and the opening hours; the products lead
+# to the prices and to the staff information, which is locked with the number 1234. The
+# prices, opening hours and staff information go back to where the caller came from.
+printf '%s\r\n' '[Verzweigung]' 'haupt=1:produkte,2:zeiten,' 'produkte=1:preise,2:intern,' \
+    'preise=Ruecksprung' 'zeiten=Ruecksprung' 'intern=Ruecksprung' '' \
+    '[Start]' 'start=haupt' '' '[Zugangssperre]' 'intern=1234' > "$program/info.mnu"
+speak_node() { "$source/prompts/speak.sh" "$tvpcm" "$program/$1.pcm" "$2"; }
+speak_node haupt "Willkommen im Informationsmenü. Für unsere Produkte drücken Sie die 1, \
+für unsere Öffnungszeiten die 2. Mit der Raute kehren Sie zur Ansage zurück."
+speak_node produkte "Unsere Produkte. Die Preise hören Sie mit der 1. \
+Informationen für Mitarbeiter hören Sie mit der 2. Mit der 0 geht es zum Hauptmenü."
+speak_node preise "Alle Preise finden Sie in unserem Katalog."
+speak_node zeiten "Wir sind montags bis freitags von 8 bis 17 Uhr für Sie da."
+speak_node intern "Information für Mitarbeiter: Die Betriebsversammlung ist am Freitag um 10 Uhr."
+cat "$program/info.mnu"
 
 say "Starting the simulated exchange"
 "$isdnsim" --port 0 --realtime > "$demo/isdnsim.log" 2>&1 &
@@ -101,7 +122,7 @@ if [ -z "$listening" ]; then
     exit 1
 fi
 
-say "Two callers"
+say "Three callers"
 espeak-ng -v de -s 140 -w "$demo/message.wav" \
     "Hallo, hier ist Erika Mustermann. Bitte rufen Sie mich heute Abend zurück. Vielen Dank."
 speech_seconds=$(( $(soxi -D "$demo/message.wav" | cut -d. -f1) + 2 ))
@@ -122,12 +143,27 @@ dtmf \$call #
 wait 2
 hangup \$call 3490
 wait 2
+# A third caller presses '0' for the information menu, '1' for the products, '2' for the
+# staff information, types its number 1234 and hears it.
+call 0305555555 4711 1
+wait-for \$call active 30
+wait 2
+dtmf \$call 0
+wait 3
+dtmf \$call 1
+wait 3
+dtmf \$call 2
+wait 2
+dtmf \$call 1234
+wait 8
+hangup \$call 3490
+wait 2
 status
 SCENARIO
 "$isdnsim" run --port "$port" "$demo/calls.txt"
 
 for _ in $(seq 50); do
-    [ "$(grep -c '' "$work/telvanta.log" 2>/dev/null || echo 0)" -ge 2 ] && break
+    [ "$(grep -c '' "$work/telvanta.log" 2>/dev/null || echo 0)" -ge 3 ] && break
     sleep 0.2
 done
 
@@ -149,6 +185,12 @@ echo "Sender:  $(head -c 9 "$message" | tail -c 5) (????? = caller not identifie
 "$tvpcm" pcm2wav "$message" "$demo/message-recorded.wav" > /dev/null
 echo "As WAV:  $demo/message-recorded.wav"
 grep -q '+@rec' "$work/telvanta.log" || { echo "The message is not in telvanta.log."; exit 1; }
+
+say "Information menu"
+walk=$(grep '0305555555' "$work/telvanta.log" || true)
+echo "${walk:-(the third call is not in telvanta.log)}"
+echo "$walk" | grep -q '?_haupt,?_produkte,?_intern,' ||
+    { echo "The caller did not reach the locked node."; exit 1; }
 
 if [ "$keep_running" = "--keep-running" ]; then
     say "Still running"

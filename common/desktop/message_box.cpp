@@ -2,6 +2,7 @@
 #include "common/desktop/message_box.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QString>
 
 #include "common/desktop/display_check.h"
@@ -15,6 +16,35 @@ MessageBoxSink& sink() {
     return instance;
 }
 
+QuestionSink& questionSink() {
+    static QuestionSink instance;
+    return instance;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Nobody sees a window: the box becomes a line on standard error and in the system log.
+void writeWithoutDisplay(const std::string& text, const std::string& title, MessageIcon icon) {
+    const platform::LogEntry line{icon == MessageIcon::Information || icon == MessageIcon::Question
+                                      ? platform::LogLevel::Info
+                                      : platform::LogLevel::Warning,
+                                  title, text};
+    platform::StandardErrorSink().write(line);
+    platform::SystemLogSink().write(line);
+}
+
 }  // namespace
 
 void showMessageBox(QWidget* parent, const std::string& text, const std::string& title,
@@ -24,32 +54,43 @@ void showMessageBox(QWidget* parent, const std::string& text, const std::string&
         return;
     }
     if (isHeadless()) {
-        // Nobody sees a window: the box becomes a line on standard error and in the system log.
-        const platform::LogEntry line{icon == MessageIcon::Information
-                                          ? platform::LogLevel::Info
-                                          : platform::LogLevel::Warning,
-                                      title, text};
-        platform::StandardErrorSink().write(line);
-        platform::SystemLogSink().write(line);
+        writeWithoutDisplay(text, title, icon);
         return;
     }
-    const QString qtText = QString::fromStdString(text);
-    const QString qtTitle = QString::fromStdString(title);
-    switch (icon) {
-        case MessageIcon::Error:
-            QMessageBox::critical(parent, qtTitle, qtText);
-            break;
-        case MessageIcon::Warning:
-            QMessageBox::warning(parent, qtTitle, qtText);
-            break;
-        case MessageIcon::Information:
-            QMessageBox::information(parent, qtTitle, qtText);
-            break;
+    QMessageBox box(qtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool askQuestion(QWidget* parent, const std::string& text, const std::string& title,
+                 MessageIcon icon, QuestionButtons buttons) {
+    if (questionSink()) {
+        return questionSink()(text, title);
     }
+    if (isHeadless()) {
+        writeWithoutDisplay(text, title, icon);
+        return true;
+    }
+    const bool okCancel = buttons == QuestionButtons::OkCancel;
+    QMessageBox box(
+        qtIcon(icon), QString::fromStdString(title), QString::fromStdString(text),
+        okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Yes | QMessageBox::No,
+        parent);
+    const QMessageBox::StandardButton yes = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const QMessageBox::StandardButton no = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    // German button texts, whatever translations Qt finds on the computer.
+    box.button(yes)->setText(okCancel ? QStringLiteral("OK") : QStringLiteral("&Ja"));
+    box.button(no)->setText(okCancel ? QStringLiteral("Abbrechen") : QStringLiteral("&Nein"));
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
 }
 
 void setMessageBoxSink(MessageBoxSink newSink) {
     sink() = std::move(newSink);
+}
+
+void setQuestionSink(QuestionSink newSink) {
+    questionSink() = std::move(newSink);
 }
 
 }  // namespace desktop

@@ -13,14 +13,27 @@ class QWidget;
 
 namespace desktop {
 
-enum class MessageIcon { Error, Warning, Information };
+enum class MessageIcon { Error, Warning, Information, Question };
 
 void showMessageBox(QWidget* parent, const std::string& text, const std::string& title,
                     MessageIcon icon);
+
+enum class QuestionButtons { OkCancel, YesNo };
+
+// A box that asks: true for "OK" or "Ja", false for "Abbrechen" or "Nein" (and for closing
+// the box). Without a display the question is written like a message box and answered with
+// its default button, the first one (OK, Ja).
+bool askQuestion(QWidget* parent, const std::string& text, const std::string& title,
+                 MessageIcon icon, QuestionButtons buttons);
 
 // Receives every message box instead of the screen while set; an empty function restores
 // the normal output.
 using MessageBoxSink = std::function<void(const std::string& text, const std::string& title)>;
 void setMessageBoxSink(MessageBoxSink sink);
+
+// Answers every question instead of the user while set; an empty function restores the
+// normal output.
+using QuestionSink = std::function<bool(const std::string& text, const std::string& title)>;
+void setQuestionSink(QuestionSink sink);
 
 }  // namespace desktop

@@ -1,7 +1,9 @@
 // showHtmlHelp: the help page in the desktop's browser, or the caller's message.
 #include "common/desktop/message_box.h"
+#include "names/desktop/help_topics.h"
 #include "names/desktop/names_dialogs.h"
 #include "names/help_page.h"
+#include "names/names_context.h"
 
 namespace names_desktop {
 
@@ -20,6 +22,13 @@ void showHtmlHelp(QWidget* parent, const QString& helpDirectory, const QString& 
                                     desktop::MessageIcon::Information);
             return;
     }
+}
+
+void showAdministrationHelp(QWidget* parent) {
+    showHtmlHelp(parent, QString::fromStdString(names::namesContext().helpDirectory),
+                 QStringLiteral("TELVANTA.HTM"), QStringLiteral("benutzer"),
+                 QStringLiteral("Kein HTML-Browser gefunden."),
+                 QStringLiteral("Hilfedatei wurde nicht gefunden."));
 }
 
 }  // namespace names_desktop

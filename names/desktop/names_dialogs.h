@@ -2,8 +2,10 @@
 // HTML help and the user and phone-book administration.
 //
 // The library behind them (libtvnames) has no windows; tv_conf, tv_log and tv_phone link this
-// one as well and call these functions from their menus. Without a display every function
-// returns at once (and the administration reports that nothing was saved).
+// one as well and call these functions from their menus. Without a display the windows are
+// not shown: the splash, the about box and the administration return at once (the
+// administration reporting that nothing was saved), and the help's messages go to standard
+// error like every message box.
 #pragma once
 
 #include <QString>

@@ -96,9 +96,10 @@ struct ChannelCall {
     bool identified = false;
     std::string userNumber;
     std::string lastLoggedUser;
-    std::string notifiedUser;   // notification call: the user being notified
-    std::string dialledNumber;  // number the server dialled; empty for incoming calls
-    std::string menuName;
+    std::string notifiedUser;      // notification call: the user being notified
+    std::string dialledNumber;     // number the server dialled; empty for incoming calls
+    std::string menuNode;          // the information menu's current node
+    std::string previousMenuNode;  // the node the caller came from
     std::string boardName;
     std::string activityList;  // UTF-8
     std::string faxDocuments;

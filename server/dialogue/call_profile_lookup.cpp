@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "common/menus/menu_file.h"
 #include "common/settings/holiday_file.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
@@ -218,13 +219,7 @@ LoadedCallProfile CallProfileLookup::loadCallProfile(std::string_view timeProfil
 }
 
 bool CallProfileLookup::menuHasCallPickup(const std::string& menuFile) const {
-    const platform::ProfileFile menu(menuFile);
-    for (const std::string& key : menu.readKeys("Verzweigung")) {
-        if (menu.readString("Verzweigung", key, "").find(":@") != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return menus::MenuFile(menuFile).hasCallPickup();
 }
 
 JobProfile CallProfileLookup::notificationProfile(std::string_view userNumber,

@@ -256,9 +256,11 @@ void CallerDialogue::handleState(ChannelIndex channel, const DialogueEvent& even
         case DialogueState::UserOptions:
             userOptions_.handle(channel, event);
             break;
-        // The menus and the board messages recorded from them: services this server does
-        // not offer yet.
         case DialogueState::Menu:
+            menuWalker_.handle(channel, event);
+            break;
+        // The board messages recorded from the menus: a service this server does not
+        // offer yet.
         case DialogueState::BoardMessage:
         // States only shown, or only named as return targets: no transition enters them, so
         // a channel found in one is sent back the same way.
@@ -417,9 +419,14 @@ void CallerDialogue::returnToCaller(ChannelIndex channel, std::optional<std::str
         returnToAnnouncement(channel, prompt);
         return;
     }
-    const DialogueEventKind followUp = r.returnState == DialogueState::Menu
-                                           ? DialogueEventKind::Timer
-                                           : DialogueEventKind::EnterState;
+    DialogueEventKind followUp = DialogueEventKind::EnterState;
+    if (r.returnState == DialogueState::Menu) {
+        // Back to the node the caller came from; the Timer plays it.
+        followUp = DialogueEventKind::Timer;
+        if (!r.previousMenuNode.empty()) {
+            r.menuNode = r.previousMenuNode;
+        }
+    }
     changeState(channel, r.returnState);
     if (prompt) {
         playPrompt(channel, *prompt, IfMissing::Continue, PromptKind::System);
@@ -1036,6 +1043,9 @@ void CallerDialogue::messageForUser(ChannelIndex channel, const DialogueEvent& e
              : OpenFile();
     r.recordStart = kRecordWaitForVoice;
     stopTimer(channel);
+    // "msg.pcm" is spent but still open: the line would report its end once more with the
+    // next confirmed block, and that end would take the caller out of the recording.
+    r.playFile.reset();
     if (!r.recordFile) {
         recordingNotStored(channel);
     }

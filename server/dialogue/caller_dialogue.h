@@ -10,6 +10,7 @@
 //                    start announcement         or the 3-second pause before a repetition
 //   ConnectingOnward any                        CallTransfer (back, or a fall-back)
 //   Announcement     Digit (service key)        NumberEntry, PinEntry or a service's state
+//   Menu             any                        the information menu (menu_walker.h)
 //   NumberEntry      Digit (number complete)    PinEntry, MessageForUser, or back
 //   PinEntry         Digit (PIN right)          nextState (a mailbox login: VoiceMail or
 //                                               NameRecording)
@@ -44,6 +45,7 @@
 #include "server/dialogue/date_output.h"
 #include "server/dialogue/dialogue_mechanics.h"
 #include "server/dialogue/fax_polling.h"
+#include "server/dialogue/menu_walker.h"
 #include "server/dialogue/message_player.h"
 #include "server/dialogue/name_recording.h"
 #include "server/dialogue/notification_call.h"
@@ -209,6 +211,7 @@ private:
     UserOptions userOptions_{*this};
     CallTransfer transfer_{*this};
     MessagePlayer messagePlayer_{*this, dateOutput_};
+    MenuWalker menuWalker_{*this};
     NotificationCall notificationCall_{*this};
     CallBackCall callBack_{*this};
     // The event being handled, for the trace of the state changes it causes; nullptr when

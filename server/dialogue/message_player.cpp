@@ -321,7 +321,7 @@ void MessagePlayer::nextMessage(ChannelIndex channel) {
         presentMessage(channel);
     } else if (isBoard(r.messageSource)) {
         dialogue_.changeState(channel, DialogueState::Menu);
-        dialogue_.playPrompt(channel, r.menuName + ".pcm", IfMissing::HangUp,
+        dialogue_.playPrompt(channel, r.menuNode + ".pcm", IfMissing::HangUp,
                              PromptKind::ProgramDirectory);
     } else {
         dialogue_.returnToAnnouncement(channel, std::nullopt);

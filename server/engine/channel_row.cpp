@@ -46,7 +46,7 @@ CallParties callParties(const ChannelRecord& record, const NumberFilter& filter)
 
 ChannelRow channelRow(const ChannelRecord& record, const names_facade::PhoneBook& phoneBook,
                       std::string_view outsideLinePrefix, const NumberFilter& filter) {
-    const StateDisplay display = dialogueStateDisplay(record.state, record.step, record.menuName);
+    const StateDisplay display = dialogueStateDisplay(record.state, record.step, record.menuNode);
     ChannelRow row;
     row.status = display.text;
     row.colourCode = colourCodeOf(display.emphasis);

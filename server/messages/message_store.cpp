@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/messages/message_files.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
 #include "names/names_facade.h"
@@ -206,30 +207,20 @@ std::string MessageStore::folderPath(MessageFolder folder) const {
 
 std::vector<ListedMessage> MessageStore::listMessages(MessageFolder folder,
                                                       std::string_view prefix) const {
-    std::vector<ListedMessage> messages;
-    for (const std::string& path :
-         platform::listMatching(folderPath(folder) + std::string(prefix) + "*.pcm")) {
-        const std::optional<platform::FileStatus> status = platform::fileStatus(path);
-        if (status && status->kind == platform::FileKind::Regular) {
-            messages.push_back({names_facade::fileName(path),
-                                platform::fromEpochSeconds(status->modified.tv_sec)});
-        }
+    std::vector<ListedMessage> listed;
+    for (const messages::MessageFile& file :
+         messages::listMessageFiles(folderPath(folder), prefix)) {
+        listed.push_back({file.name, platform::fromEpochSeconds(file.modified)});
     }
-    return messages;
+    return listed;
 }
 
 std::string MessageStore::messageSender(MessageFolder folder, std::string_view name) const {
-    const std::optional<std::string> sender =
-        pcmconv::readPcmFileSender(folderPath(folder) + std::string(name));
-    // The sender becomes part of file names (its name recording, the reply's message file):
-    // a header written by anything but this system names nobody.
-    return sender && names_facade::isDigits(*sender) ? *sender : std::string();
+    return messages::messageSender(folderPath(folder) + std::string(name));
 }
 
 bool MessageStore::deleteMessage(MessageFolder folder, std::string_view name) const {
-    const std::optional<std::string> path =
-        platform::resolveExistingPath(folderPath(folder) + std::string(name));
-    return path && unlink(path->c_str()) == 0;
+    return messages::deleteMessageFile(folderPath(folder) + std::string(name));
 }
 
 bool MessageStore::isDue(JobSchedule& job, const platform::LocalTime& now,

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "common/settings/program_titles.h"
 #include "server/front/call_report.h"
 #include "server/front/program_control.h"
 #include "server/front/server_notices.h"
@@ -31,7 +32,7 @@ class MyFrame final : public QMainWindow,
     Q_OBJECT
 
 public:
-    static constexpr const char* kTitle = "Telvanta - VoiceServer";
+    static constexpr const char* kTitle = settings::kVoiceServerTitle;
 
     // The frame before the engine exists: the engine needs the frame as its notices.
     MyFrame();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "common/desktop/message_box.h"
-#include "common/desktop/question_box.h"
 #include "common/settings/installation_paths.h"
 #include "names/names_context.h"
 #include "platform/profile_file.h"

@@ -20,9 +20,9 @@
 #include "dialog_fixture.h"
 #include "tests/support/window_screenshot.h"
 
+using config::ConfigurationDialog;
 using config::GeneralSettingsDialog;
 using config::NotificationSettingsDialog;
-using config::SettingsDialog;
 using config::SmsSettingsDialog;
 using config::TransferOptionsDialog;
 using config::TransferTechnique;
@@ -130,7 +130,7 @@ private:
     std::string common(const char* key) const {
         return fixture_->key("telvanta.ini", "Common", key);
     }
-    std::unique_ptr<SettingsDialog> create(const QString& kind) const;
+    std::unique_ptr<ConfigurationDialog> create(const QString& kind) const;
 
     std::unique_ptr<DialogFixture> fixture_;
 };
@@ -150,7 +150,7 @@ void SettingsDialogsTest::writeFixture() {
     fixture_->write("win.ini", "[Telvanta]\r\nMessageFooter=Gruss\r\nSMSEDITAUTOSTART=1\r\n");
 }
 
-std::unique_ptr<SettingsDialog> SettingsDialogsTest::create(const QString& kind) const {
+std::unique_ptr<ConfigurationDialog> SettingsDialogsTest::create(const QString& kind) const {
     if (kind == "general") {
         return std::make_unique<GeneralSettingsDialog>(fixture_->paths());
     }
@@ -586,7 +586,7 @@ void SettingsDialogsTest::cancelWritesNothing() {
     const std::string settings = fixture_->read("telvanta.ini");
     const std::string sms = fixture_->read("sms.ini");
     const std::string winIni = fixture_->read("win.ini");
-    std::unique_ptr<SettingsDialog> dialog = create(kind);
+    std::unique_ptr<ConfigurationDialog> dialog = create(kind);
     if (!field.isEmpty()) {
         setText(*dialog, field.toUtf8().constData(), "4321");
     } else {
@@ -646,15 +646,14 @@ void SettingsDialogsTest::placementAndHelp() {
     QFETCH(QString, kind);
     QFETCH(QString, topic);
     QFETCH(int, belowCentre);
-    std::unique_ptr<SettingsDialog> dialog = create(kind);
+    std::unique_ptr<ConfigurationDialog> dialog = create(kind);
     dialog->show();
     // F1 is a shortcut of the active window.
     dialog->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    const QPoint screenCentre = dialog->screen()->availableGeometry().center();
-    const QPoint dialogCentre = dialog->frameGeometry().center();
-    QVERIFY(qAbs(dialogCentre.x() - screenCentre.x()) <= 1);
-    QVERIFY(qAbs(dialogCentre.y() - screenCentre.y() - belowCentre) <= 1);
+    QRect expected(QPoint(0, 0), dialog->size());
+    expected.moveCenter(dialog->screen()->availableGeometry().center());
+    QCOMPARE(dialog->pos(), expected.topLeft() + QPoint(0, belowCentre));
 
     QCOMPARE(QString::fromStdString(dialog->helpTopic()), topic);
     // Without the help file the names library says so, from the button and from F1.

@@ -88,7 +88,7 @@ private:
     std::unique_ptr<DialogFixture> fixture_;
     std::unique_ptr<testing_support::TemporaryDirectory> other_;
     std::vector<QString> startDirectories_;
-    std::vector<SoundFileChoice::NameRequest> nameRequests_;
+    std::vector<config::InputRequest> nameRequests_;
 };
 
 void SoundFileChoiceTest::initTestCase() {
@@ -124,7 +124,7 @@ std::unique_ptr<SoundFileChoice> SoundFileChoiceTest::choice(const std::string& 
         }
         return QString::fromStdString(file);
     });
-    created->setNameQuestion([this, name](QWidget*, const SoundFileChoice::NameRequest& request) {
+    created->setNameQuestion([this, name](QWidget*, const config::InputRequest& request) {
         nameRequests_.push_back(request);
         return name;
     });
@@ -202,7 +202,7 @@ void SoundFileChoiceTest::pcmFileFromElsewhereIsCopiedUnderANewName() {
                             "hier den neuen Namen (ohne Endung) ein:"));
     QCOMPARE(nameRequests_[0].initialText, QStringLiteral("aufnahme"));
     QCOMPARE(nameRequests_[0].maximumLength, 49);
-    QCOMPARE(nameRequests_[0].helpTopic, QStringLiteral("anrufprofile"));
+    QCOMPARE(nameRequests_[0].helpTopic, "anrufprofile");
     QVERIFY(fixture_->questions().empty());
 }
 
@@ -268,7 +268,7 @@ void SoundFileChoiceTest::wavFileIsPlayedAndImported() {
                             "bitte einen Namen an (ohne Endung):"));
     QCOMPARE(nameRequests_[0].initialText, QStringLiteral("Aufnahme Eins"));
     QCOMPARE(nameRequests_[0].maximumLength, 8);
-    QCOMPARE(nameRequests_[0].helpTopic, QStringLiteral("anrufprofile"));
+    QCOMPARE(nameRequests_[0].helpTopic, "anrufprofile");
     // The import leaves no file of its own behind.
     QCOMPARE(QDir(QString::fromStdString(fixture_->paths().programDirectory))
                  .entryList({"*.pcm"}, QDir::Files),

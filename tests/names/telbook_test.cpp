@@ -165,4 +165,28 @@ TEST_F(TelbookFileTest, RemoveTakesOutOnlyThatRecord) {
     EXPECT_EQ(left[1].name, "Cleo");
 }
 
+TEST_F(TelbookFileTest, ReplaceChangesTheOriginalUnlessAnotherRecordConflicts) {
+    const TelbookRecord anna = entry("Anna", "0301");
+    const TelbookRecord bert = entry("Bert", "0302");
+    writeRecords({anna, bert});
+    const auto hasNumber = [](std::string number) { return names::withTelephone(number); };
+    const auto isRecord = [](TelbookRecord record) {
+        return [record](const TelbookRecord& other) { return other == record; };
+    };
+
+    TelbookRecord renamed = bert;
+    renamed.name = "Bernd";
+    // Bert's own number is no conflict for Bert.
+    ASSERT_EQ(file.replace(isRecord(bert), renamed, hasNumber("0302")), TelbookChange::Done);
+    EXPECT_EQ(file.records(), (std::vector<TelbookRecord>{anna, renamed}));
+
+    const std::string before = directory.read("telbook.dat");
+    TelbookRecord taken = renamed;
+    taken.telephone = "0301";
+    EXPECT_EQ(file.replace(isRecord(renamed), taken, hasNumber("0301")), TelbookChange::Duplicate);
+    EXPECT_EQ(file.replace(isRecord(bert), renamed, hasNumber("0399")), TelbookChange::NotFound)
+        << "the record as it was read has been changed meanwhile";
+    EXPECT_EQ(directory.read("telbook.dat"), before);
+}
+
 }  // namespace

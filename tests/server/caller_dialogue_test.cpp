@@ -123,58 +123,6 @@ TEST_P(SkippedAnnouncement, KeepsTheTimerOfTheFollowUp) {
 INSTANTIATE_TEST_SUITE_P(AfterAnnouncement, SkippedAnnouncement, testing::ValuesIn(kSkipCases),
                          testing_support::caseName<SkipCase>);
 
-// Service keys that lead into states whose service is not offered: the caller hears
-// "error.pcm" and is back in the announcement, instead of silence until the time limit.
-struct MissingServiceCase {
-    const char* name;
-    const char* keys;
-};
-
-const MissingServiceCase kMissingServiceCases[] = {
-    {"menu", "0"},
-};
-
-class MissingService : public CallerDialogueTest,
-                       public testing::WithParamInterface<MissingServiceCase> {};
-
-TEST_P(MissingService, PlaysErrorAndReturnsToTheAnnouncement) {
-    names::TelbookRecord anna;
-    anna.name = "Anna";
-    anna.userNumber = "12345";
-    anna.pin = "4711";
-    installation_.write("telbook.dat", names::encodeTelbookRecord(anna));
-    installation_.write("telvanta.ini",
-                        "[Common]\r\nMSNAllProf=Standard\r\nPin=1234\r\n"
-                        "[CAPI]\r\nEigeneMSN=4711\r\n"
-                        "[Time-Profiles]\r\nStandard=standard\r\n"
-                        "[CallProfile Standard]\r\nON=1\r\nProtokoll=An\r\n"
-                        "WAITTIMENOMAIL=0\r\nRECON=0\r\nMAXTIME=600\r\nInfomenue=info\r\n");
-    const std::string error(2048, '\x33');
-    installation_.write("intern/TVerror.pcm", "PCMa?????" + error);
-    const int call = connect();
-    keys(call, GetParam().keys);
-    ASSERT_TRUE(eventually(
-        [&] {
-            return channel().dtmfDisplay.size() == std::string(GetParam().keys).size() &&
-                   channel().state == server::DialogueState::Announcement &&
-                   server::isStep(channel().step, server::AnnouncementStep::StartAnnouncement);
-        },
-        10))
-        << "state " << server::dialogueStateName(channel().state);
-    EXPECT_TRUE(line_.exchange().waitUntil(
-        [&](const sim::Exchange& exchange) {
-            return exchange.call(call)->receivedAudio.find(error) != std::string::npos;
-        },
-        std::chrono::seconds(3)))
-        << "the caller heard error.pcm";
-    EXPECT_TRUE(
-        eventually([&] { return channel().playPath == installation_.file("start.pcm"); }, 5))
-        << "and the announcement again";
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, MissingService, testing::ValuesIn(kMissingServiceCases),
-                         testing_support::caseName<MissingServiceCase>);
-
 TEST_F(CallerDialogueTest, GreetingLookupFindsTheLongestPrefixThenTheDefault) {
     setProfile("WAITTIMENOMAIL=0\r\nRECON=3\r\n");
     installation_.write("Hallo/0301234.pcm", "PCMa?????" + std::string(2048, '\x55'));

@@ -96,7 +96,7 @@ class ChannelRowStatusTest : public ChannelRowTest,
 TEST_P(ChannelRowStatusTest, ShowsTheStateTextInItsColour) {
     ChannelRecord record = incomingCall(GetParam().state);
     record.step = GetParam().step;
-    record.menuName = GetParam().menuNode;
+    record.menuNode = GetParam().menuNode;
     const ChannelRow row = rowOf(record);
     EXPECT_EQ(row.status, GetParam().status);
     EXPECT_EQ(row.colourCode, GetParam().colourCode);

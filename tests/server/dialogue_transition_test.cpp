@@ -54,7 +54,6 @@ struct NotOfferedCase {
 };
 
 const NotOfferedCase kNotOfferedCases[] = {
-    {"menu", DialogueState::Menu, DialogueEventKind::Timer},
     {"board_message", DialogueState::BoardMessage, DialogueEventKind::PlaybackEnded},
     {"microphone", DialogueState::Microphone, DialogueEventKind::Digit},
 };

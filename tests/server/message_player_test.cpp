@@ -53,7 +53,7 @@ public:
         users_.pins["00123"] = "4711";
         channel().userNumber = "00123";
         channel().boardName = "12";
-        channel().menuName = "haupt";
+        channel().menuNode = "haupt";
     }
     void removeSystemPrompt(const std::string& name) {
         std::remove(program_.file("intern/TV" + name).c_str());
@@ -482,10 +482,10 @@ const PlayerCase kCases[] = {
     {"empty_board_forum_pause_then_the_menu",
      kBoard,
      none,
-     {enter(), ended(), ended(), timer()},
-     DialogueState::Announcement,  // the menu is not offered yet
-     kGreeting,
-     {"list bretter/12", "play TVnomail.pcm", "play TVforum.pcm", "tone", "play TVerror.pcm"}},
+     {enter(), ended(), ended(), timer(), timer()},
+     DialogueState::Menu,
+     kBoard,
+     {"list bretter/12", "play TVnomail.pcm", "play TVforum.pcm", "tone", "play haupt.pcm"}},
     {"last_board_message_leads_into_the_menu_node",
      kBoard,
      [](PlayerTable& f) {

@@ -356,15 +356,19 @@ const Row kFaxRows[] = {
      {"play TVfaxnr.pcm", "play TVagain.pcm", "play TVpwerr.pcm"},
      "",
      requestDropped},
-    // Back into the menu, which answers for itself (here: not offered).
+    // Back into the menu, whose node plays again.
     {"nothing_typed_drops_the_request",
      DialogueState::FaxPolling,
-     document,
+     [](auto& f) {
+         document(f);
+         f.channel().menuNode = "haupt";
+         f.addProgramFile("haupt.pcm");
+     },
      then({enter(), keys("#")}),
-     DialogueState::Announcement,
-     kGreeting,
-     {"play TVfaxnr.pcm", "play TVerror.pcm"},
-     "",
+     DialogueState::Menu,
+     kNone,
+     {"play TVfaxnr.pcm", "play haupt.pcm"},
+     "?_haupt,",
      requestDropped},
     {"barred_by_a_leading_part", DialogueState::FaxPolling,
      [](auto& f) { barring(f, "0190", "1"); }, then({enter(), keys("01901234#01901234#")}),

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -54,6 +56,10 @@ private slots:
     void helpReportsWhatIsMissing_data();
     void helpReportsWhatIsMissing();
     void helpOpensThePageAtTheTopic();
+    void helpPageHasEveryTopic_data();
+    void helpPageHasEveryTopic();
+    void helpPageLinksLeadSomewhere_data();
+    void helpPageLinksLeadSomewhere();
 
 private:
     // Makes `directory` the only place where programs are looked for.
@@ -219,6 +225,57 @@ void NamesDialogsTest::helpOpensThePageAtTheTopic() {
     QVERIFY(messages.empty());
     const std::string expected = "file://" + help.file("TELVANTA.HTM") + "#lcredit";
     QTRY_COMPARE(browser.read("xdg-open.seen"), expected);
+}
+
+namespace {
+
+QString helpPage(const QString& file) {
+    QFile page(QStringLiteral(TELVANTA_HELP_PAGE_DIRECTORY) + file);
+    return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+}
+
+}  // namespace
+
+void NamesDialogsTest::helpPageHasEveryTopic_data() {
+    QTest::addColumn<QString>("topic");
+    // The topics the programs' "Hilfe" buttons and prompts open, and the administration's own.
+    for (const char* topic :
+         {"conf",       "anrufprofile", "zeitprofile", "info",      "allg",    "benachrichtigung",
+          "vermitteln", "sonst",        "lcr",         "lcrselect", "lcredit", "sms",
+          "verart",     "eigvm",        "popmsn",      "stdakt",    "anh",     "vmanh",
+          "vmkontr",    "uml",          "benutzer"}) {
+        QTest::newRow(topic) << QString::fromLatin1(topic);
+    }
+}
+
+void NamesDialogsTest::helpPageHasEveryTopic() {
+    QFETCH(QString, topic);
+    QVERIFY(
+        helpPage(QStringLiteral("TELVANTA.HTM")).contains(QStringLiteral("id=\"%1\"").arg(topic)));
+}
+
+void NamesDialogsTest::helpPageLinksLeadSomewhere_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("TELVANTA.HTM") << QStringLiteral("TELVANTA.HTM");
+    QTest::newRow("TV32.HTM") << QStringLiteral("TV32.HTM");
+}
+
+void NamesDialogsTest::helpPageLinksLeadSomewhere() {
+    QFETCH(QString, file);
+    const QString page = helpPage(file);
+    QVERIFY(page.contains(QStringLiteral("<html lang=\"de\">")));
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)#?([^\"]*)\""));
+    int links = 0;
+    for (const QRegularExpressionMatch& match : link.globalMatch(page)) {
+        const QString target = match.captured(1).isEmpty() ? page : helpPage(match.captured(1));
+        QVERIFY2(!target.isEmpty(), qPrintable(match.captured(0)));
+        if (!match.captured(2).isEmpty()) {
+            QVERIFY2(target.contains(QStringLiteral("id=\"%1\"").arg(match.captured(2))),
+                     qPrintable(match.captured(0)));
+        }
+        ++links;
+    }
+    QVERIFY(links > 0);
 }
 
 QTEST_MAIN(NamesDialogsTest)

@@ -1,5 +1,5 @@
 // Placement, help and messages of the settings dialogs.
-#include "config/settings_dialog.h"
+#include "config/configuration_dialog.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,13 +7,11 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <utility>
 
 #include "common/desktop/message_box.h"
-#include "common/settings/settings_vocabulary.h"
-#include "names/desktop/names_dialogs.h"
+#include "config/config_help.h"
 #include "platform/case_insensitive_path.h"
 
 namespace config {
@@ -42,27 +40,23 @@ bool isReadable(const std::string& path) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(settings::InstallationPaths paths, const QString& title,
-                               std::string helpTopic, DialogPlacement placement, QWidget* parent)
+ConfigurationDialog::ConfigurationDialog(settings::InstallationPaths paths, const QString& title,
+                                         std::string helpTopic, DialogPlacement placement,
+                                         QWidget* parent)
     : QDialog(parent),
       paths_(std::move(paths)),
       helpTopic_(std::move(helpTopic)),
       placement_(placement) {
     setWindowTitle(title);
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, &SettingsDialog::showHelp);
+    connect(help, &QShortcut::activated, this, &ConfigurationDialog::showHelp);
 }
 
-void SettingsDialog::showHelp() {
-    names_desktop::showHtmlHelp(this, QString::fromStdString(paths_.helpDirectory),
-                                QString::fromUtf8(settings::kHelpFileName.data(),
-                                                  static_cast<int>(settings::kHelpFileName.size())),
-                                QString::fromStdString(helpTopic_),
-                                QStringLiteral("Kein HTML-Browser gefunden."),
-                                QStringLiteral("Hilfedatei wurde nicht gefunden."));
+void ConfigurationDialog::showHelp() {
+    config::showHelp(this, helpTopic_);
 }
 
-QDialogButtonBox* SettingsDialog::createConfirmButtons() {
+QDialogButtonBox* ConfigurationDialog::createConfirmButtons() {
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
@@ -70,28 +64,28 @@ QDialogButtonBox* SettingsDialog::createConfirmButtons() {
     buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
         ->setObjectName(QStringLiteral("cancel"));
     buttons->addButton(createHelpButton(), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ConfigurationDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ConfigurationDialog::reject);
     return buttons;
 }
 
-QPushButton* SettingsDialog::createHelpButton() {
+QPushButton* ConfigurationDialog::createHelpButton() {
     auto* help = new QPushButton(QStringLiteral("&Hilfe"), this);
     help->setObjectName(QStringLiteral("help"));
     help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, &SettingsDialog::showHelp);
+    connect(help, &QPushButton::clicked, this, &ConfigurationDialog::showHelp);
     return help;
 }
 
-void SettingsDialog::showError(const std::string& text) {
+void ConfigurationDialog::showError(const std::string& text) {
     desktop::showMessageBox(this, text, "Fehler", desktop::MessageIcon::Error);
 }
 
-void SettingsDialog::reportNotWritten(const std::vector<std::string>& files) {
+void ConfigurationDialog::reportNotWritten(const std::vector<std::string>& files) {
     showError("Die Einstellungen konnten nicht gespeichert werden:" + joinedLines(files));
 }
 
-void SettingsDialog::reportUnreadable(const std::vector<std::string>& files) {
+void ConfigurationDialog::reportUnreadable(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         const std::optional<std::string> existing = platform::resolveExistingPath(file);
         if (existing && !isReadable(*existing)) {
@@ -104,16 +98,9 @@ void SettingsDialog::reportUnreadable(const std::vector<std::string>& files) {
     }
 }
 
-void SettingsDialog::showEvent(QShowEvent* event) {
+void ConfigurationDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* shownOn = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shownOn->availableGeometry().center());
-        if (placement_ == DialogPlacement::Lowered) {
-            frame.translate(0, kLoweredBy);
-        }
-        move(frame.topLeft());
-    }
+    placeDialog(*this, placement_);
 }
 
 }  // namespace config

@@ -1,6 +1,6 @@
-// SettingsDialog: what every settings dialog of tv_conf shares.
+// ConfigurationDialog: what every settings dialog of tv_conf shares.
 //
-// Placement (centred on the screen, or 30 pixels lower), the "Hilfe" button and F1 opening
+// Its place on the screen (centred, or 30 pixels lower), the "Hilfe" button and F1 opening
 // the dialog's help topic, the row of buttons, and the German messages for a settings file
 // that cannot be read (the dialog then shows the defaults) or written (the dialog stays
 // open). The dialogs read their keys when opened and write them on "OK"; "Abbruch" writes
@@ -13,24 +13,17 @@
 #include <vector>
 
 #include "common/settings/installation_paths.h"
+#include "config/dialog_placement.h"
 
 class QDialogButtonBox;
 class QPushButton;
 
 namespace config {
 
-enum class DialogPlacement {
-    Centred,  // centred on the screen
-    Lowered,  // centred, then 30 pixels lower
-};
-
-class SettingsDialog : public QDialog {
+class ConfigurationDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The distance of a lowered dialog below the centre of the screen, in pixels.
-    static constexpr int kLoweredBy = 30;
-
     const std::string& helpTopic() const { return helpTopic_; }
 
     // Runs the dialog modally; true when it was confirmed.
@@ -40,8 +33,8 @@ public:
     void showHelp();
 
 protected:
-    SettingsDialog(settings::InstallationPaths paths, const QString& title, std::string helpTopic,
-                   DialogPlacement placement, QWidget* parent);
+    ConfigurationDialog(settings::InstallationPaths paths, const QString& title,
+                        std::string helpTopic, DialogPlacement placement, QWidget* parent);
 
     const settings::InstallationPaths& paths() const { return paths_; }
 

@@ -1,0 +1,347 @@
+// The frame of tv_log.
+#include "logview/log_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+
+#include "common/desktop/message_box.h"
+#include "common/desktop/my_list_window.h"
+#include "common/settings/settings_store.h"
+#include "logview/help_topic.h"
+#include "logview/t_main.h"
+#include "logview/voice_mail_dialog.h"
+#include "names/desktop/names_dialogs.h"
+#include "names/file_helpers.h"
+#include "platform/case_insensitive_path.h"
+#include "platform/program_start.h"
+
+namespace logview {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 455;
+constexpr int kMinimumWidth = 600;
+constexpr int kMinimumHeight = 380;
+constexpr int kEdge = 50;
+constexpr unsigned kMaximisedBit = 16777216;
+constexpr unsigned kMinimisedBit = 536870912;
+
+enum Command : int {
+    kDeleteLog = 3003,
+    kQuit = 24310,
+    kOwnVoiceMails = 3002,
+    kCalls = 3015,
+    kSendSms = 3032,
+    kVoiceMailIds = 3006,
+    kLearnNumber = 3011,
+    kUserAdministration = 3022,
+    kContents = 3047,
+    kAbout = 3050,
+};
+
+struct MenuItem {
+    int command;  // 0: a separator
+    const char* text;
+    const char* hint;
+};
+
+struct Menu {
+    const char* title;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<Menu>& menus() {
+    static const std::vector<Menu> list = {
+        {"&Datei",
+         {{kDeleteLog, "&Löschen", "Löschen des Protokolls und der Anrufbeantworter-Nachrichten"},
+          {0, nullptr, nullptr},
+          {kQuit, "&Beenden\tAlt+F4", "Beenden des Programms"}}},
+        {"&Bearbeiten",
+         {{kOwnVoiceMails, "Voice-&Mails abhören (eigene)...",
+           "Abhören der vorhandenen, eigenen Voice-Mail-Nachrichten"}}},
+        {"&Öffnen",
+         {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"}, {kSendSms, "&SMS senden...", ""}}},
+        {"&Konfiguration",
+         {{kLearnNumber, "&Nummer lernen...",
+           "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
+          {kUserAdministration, "&Benutzerverwaltung...",
+           "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
+          {0, nullptr, nullptr},
+          {kVoiceMailIds, "Freischaltung von &Voice-Mail-Nummern...",
+           "Eingabe der für diese Workstation offenen Voice-Mail-Nummern"}}},
+        {"&Hilfe",
+         {{kContents, "&Inhalt", ""}, {0, nullptr, nullptr}, {kAbout, "I&nfo über...", ""}}},
+    };
+    return list;
+}
+
+std::optional<QRect> parseRectangle(const std::string& text) {
+    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    int values[4] = {};
+    for (int index = 0; index < 4; ++index) {
+        bool number = false;
+        values[index] = parts[index].trimmed().toInt(&number);
+        if (!number) {
+            return std::nullopt;
+        }
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+}  // namespace
+
+QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored) {
+    const int top = screen.height() < 500 ? 0 : screen.height() / 2 - 227;
+    QRect place((screen.width() - kWidth) / 2, top, kWidth, kHeight);
+    if (!stored) {
+        return place;
+    }
+    int x = stored->x();
+    int y = stored->y();
+    if (x < 0 || x > screen.width() - kEdge) {
+        x = 0;
+    }
+    if (y < 0 || y > screen.height() - kEdge) {
+        y = 0;
+    }
+    const int width = std::max(std::min(stored->width(), screen.width()), kMinimumWidth);
+    const int height = std::max(std::min(stored->height(), screen.height()), kMinimumHeight);
+    return {x, y, width, height};
+}
+
+LogFrame::LogFrame(const ViewerPaths& paths) : paths_(paths), client_(new TMain(paths, this)) {
+    setWindowTitle(QString::fromLatin1(kLogWindowTitle));
+    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    setCentralWidget(client_);
+    createMenus();
+    createToolBar();
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+    connect(client_, &TMain::statusText, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(client_, &TMain::callLogChanged, this, &LogFrame::updateCommands);
+    updateCommands();
+}
+
+void LogFrame::createMenus() {
+    for (const Menu& menu : menus()) {
+        QMenu* opened = menuBar()->addMenu(QString::fromUtf8(menu.title));
+        for (const MenuItem& item : menu.items) {
+            if (item.command == 0) {
+                opened->addSeparator();
+                continue;
+            }
+            QString text = QString::fromUtf8(item.text);
+            QAction* action = opened->addAction(text.section(QLatin1Char('\t'), 0, 0));
+            if (text.contains(QLatin1Char('\t'))) {
+                action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
+            }
+            action->setObjectName(QStringLiteral("command%1").arg(item.command));
+            action->setStatusTip(QString::fromUtf8(item.hint));
+            connect(action, &QAction::triggered, this,
+                    [this, command = item.command] { runCommand(command); });
+        }
+        connect(opened, &QMenu::aboutToShow, this, &LogFrame::updateCommands);
+    }
+}
+
+void LogFrame::createToolBar() {
+    QToolBar* toolBar = addToolBar(QStringLiteral("Werkzeuge"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const std::pair<int, QStyle::StandardPixmap> buttons[] = {
+        {kCalls, QStyle::SP_FileDialogListView},
+        {kSendSms, QStyle::SP_MessageBoxInformation},
+        {0, QStyle::SP_CustomBase},
+        {kDeleteLog, QStyle::SP_TrashIcon},
+        {0, QStyle::SP_CustomBase},
+        {kOwnVoiceMails, QStyle::SP_MediaPlay},
+    };
+    for (const auto& [command, icon] : buttons) {
+        const int chosen = command;
+        if (command == 0) {
+            toolBar->addSeparator();
+            continue;
+        }
+        QAction* menuAction = findChild<QAction*>(QStringLiteral("command%1").arg(command));
+        QAction* action = toolBar->addAction(style()->standardIcon(icon), menuAction->text());
+        action->setObjectName(QStringLiteral("tool%1").arg(command));
+        action->setToolTip(menuAction->text().remove(QLatin1Char('&')));
+        action->setStatusTip(menuAction->statusTip());
+        connect(action, &QAction::triggered, this, [this, chosen] { runCommand(chosen); });
+    }
+}
+
+bool LogFrame::commandEnabled(int command) const {
+    switch (command) {
+        case kDeleteLog:
+        case kLearnNumber:
+            return platform::resolveExistingPath(paths_.callLog()).has_value();
+        case kOwnVoiceMails:
+            for (const std::string& user : client_->userNumbers()) {
+                if (names::existFile(paths_.mailDirectory() + user + "*.pcm")) {
+                    return true;
+                }
+            }
+            return client_->userNumbers().empty();  // then the command says what is missing
+        default:
+            return true;
+    }
+}
+
+void LogFrame::updateCommands() {
+    for (QAction* action : findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name.startsWith(QStringLiteral("command")) || name.startsWith(QStringLiteral("tool"))) {
+            const int command =
+                name.section(QRegularExpression(QStringLiteral("[a-z]+")), 1).toInt();
+            action->setEnabled(commandEnabled(command));
+        }
+    }
+}
+
+void LogFrame::runCommand(int command) {
+    switch (command) {
+        case kDeleteLog:
+            client_->deleteCallLog();
+            break;
+        case kQuit:
+            close();
+            break;
+        case kOwnVoiceMails:
+            openOwnVoiceMails();
+            break;
+        case kCalls:
+            static_cast<void>(platform::startProgram("tv_phone", {"nosplash"}));
+            break;
+        case kSendSms:
+            static_cast<void>(platform::startProgram("smsedit", {}));
+            break;
+        case kVoiceMailIds:
+            askVoiceMailIds();
+            break;
+        case kLearnNumber:
+            learnNumber();
+            break;
+        case kUserAdministration:
+            names_desktop::runNamesAdministration(this);
+            break;
+        case kContents:
+            names_desktop::showHtmlHelp(this, QString::fromStdString(paths_.helpDirectory),
+                                        QStringLiteral("TV32.HTM"), QString(),
+                                        QStringLiteral("Kein HTML-Browser gefunden."),
+                                        QStringLiteral("Hilfedatei wurde nicht gefunden."));
+            break;
+        case kAbout:
+            names_desktop::showAboutDialog(this, QStringLiteral("Telvanta"),
+                                           QString::fromLatin1(kLogWindowTitle));
+            break;
+        default:
+            break;
+    }
+    updateCommands();
+}
+
+void LogFrame::openOwnVoiceMails() {
+    if (client_->userNumbers().empty()) {
+        desktop::showMessageBox(this, "Sie haben Ihre Voice-Mail-Usernummer nicht konfiguriert!",
+                                "Fehler", desktop::MessageIcon::Error);
+        return;
+    }
+    for (const std::string& user : client_->userNumbers()) {
+        VoiceMailDialog dialog(this, user, paths_.workingDirectory, paths_.programDirectory,
+                               paths_.helpDirectory, [this] { return client_->newLinesSerial(); });
+        dialog.exec();
+    }
+}
+
+void LogFrame::learnNumber() {
+    QString number = client_->selectedNumber();
+    if (number == QStringLiteral("?")) {
+        number.clear();
+    }
+    const int position = client_->callList()->SelectedRowPosition();
+    QString name = position < 0 ? QString() : client_->callList()->CellText(position, 4);
+    if (name.startsWith(QLatin1Char('?'))) {
+        name.clear();  // no phone-book name yet
+    }
+    names_desktop::runNamesAdministration(this, number, name);
+    // The phone book may have learnt the number: the names in the list follow.
+    if (client_->phoneBook().reloadIfChanged()) {
+        client_->readWholeCallLog();
+    }
+}
+
+void LogFrame::askVoiceMailIds() {
+    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    bool confirmed = false;
+    QString value = QInputDialog::getText(
+        this, QStringLiteral("Usernummern"),
+        QStringLiteral("Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf "
+                       "dieser Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt "
+                       "durch ';'):"),
+        QLineEdit::Normal,
+        QString::fromStdString(settings::readSetting(winIni, settings::winini::kVoiceMailId)),
+        &confirmed);
+    if (!confirmed) {
+        return;
+    }
+    value.remove(QRegularExpression(QStringLiteral("[^0-9;]")));
+    if (!settings::writeSetting(winIni, settings::winini::kVoiceMailId,
+                                value.left(59).toStdString())) {
+        desktop::showMessageBox(this, "Die Einstellung konnte nicht gespeichert werden.", "Fehler",
+                                desktop::MessageIcon::Error);
+        return;
+    }
+    client_->reloadVoiceMailIds();
+}
+
+void LogFrame::showAsStored() {
+    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect place = framePlacement(
+        area, parseRectangle(settings::readSetting(winIni, settings::winini::kLogWindowPosition)));
+    move(place.topLeft());
+    resize(place.size());
+    const std::string state = settings::readSetting(winIni, settings::winini::kLogWindowState);
+    if (state == std::to_string(kMaximisedBit)) {
+        showMaximized();
+    } else if (state == std::to_string(kMinimisedBit)) {
+        showMinimized();
+    } else {
+        show();
+    }
+}
+
+void LogFrame::closeEvent(QCloseEvent* event) {
+    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
+    const QRect place = normalGeometry();
+    const unsigned state =
+        (isMaximized() ? kMaximisedBit : 0) | (isMinimized() ? kMinimisedBit : 0);
+    [[maybe_unused]] const bool stored =
+        settings::writeSetting(winIni, settings::winini::kLogWindowPosition,
+                               QStringLiteral("%1,%2,%3,%4")
+                                   .arg(place.x())
+                                   .arg(place.y())
+                                   .arg(place.width())
+                                   .arg(place.height())
+                                   .toStdString()) &&
+        settings::writeSetting(winIni, settings::winini::kLogWindowState, std::to_string(state));
+    client_->CanClose();
+    event->accept();
+}
+
+}  // namespace logview

@@ -1,0 +1,51 @@
+// LogFrame: tv_log's window "Telvanta - Protokoll" — menus, tool bar, status bar and the
+// client TMain. Placement and state come from win.ini ("TV_Log_pos", "TV_Log_State") and
+// go back there on closing.
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+#include <optional>
+
+#include "logview/viewer_paths.h"
+
+namespace logview {
+
+class TMain;
+
+inline constexpr const char* kLogWindowTitle = "Telvanta - Protokoll";
+
+// Where the frame goes: 640 × 455 centred, or the stored place kept on the screen, at
+// least 600 × 380.
+QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored);
+
+class LogFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit LogFrame(const ViewerPaths& paths);
+
+    TMain* client() const { return client_; }
+    // Shows the frame as win.ini says: maximised, minimised or normally.
+    void showAsStored();
+    // The commands of the menus, by number.
+    void runCommand(int command);
+    // Whether a command can be chosen now.
+    bool commandEnabled(int command) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    void createToolBar();
+    void updateCommands();
+    void openOwnVoiceMails();
+    void learnNumber();
+    void askVoiceMailIds();
+
+    ViewerPaths paths_;
+    TMain* client_;
+};
+
+}  // namespace logview
