@@ -10,25 +10,19 @@
 #include "platform/profile_file.h"
 
 namespace names {
-namespace {
-
-constexpr std::string_view kServicesSection = "Dienste";
-
-}  // namespace
-
 std::optional<SmsService> smsService(std::string_view number) {
     const std::string filtered = filterNumber(number);
     const platform::ProfileFile file(namesContext().programDirectory +
                                      std::string(settings::kSmscFileName));
     std::optional<SmsService> best;
-    for (const std::string& key : file.readKeys(kServicesSection)) {
+    for (const std::string& key : file.readKeys(settings::kSmsServicesSection)) {
         const std::string prefix = filterNumber(key);
         if (prefix.empty() || filtered.size() <= prefix.size() || !filtered.starts_with(prefix) ||
             (best && best->prefix.size() >= prefix.size())) {
             continue;
         }
         const std::vector<std::string> fields =
-            splitFields(file.readString(kServicesSection, key, ""), 3);
+            splitFields(file.readString(settings::kSmsServicesSection, key, ""), 3);
         if (fields.size() == 3) {
             best = SmsService{prefix, filterNumber(fields[0]), fields[1]};
         }

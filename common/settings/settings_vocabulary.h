@@ -215,6 +215,29 @@ inline constexpr std::string_view kLinkShortcutSection = "shortcut";
 inline constexpr std::string_view kLinkForbiddenSection = "verboten";
 inline constexpr std::string_view kLinkAllowedSection = "erlaubt";
 
+// ---- sms.ini and smsc.ini: the settings of the SMS sending module ------------------------
+
+inline constexpr std::string_view kSmsPhoneSection = "Telefon";
+
+namespace sms {
+// The character dialled for an outside line: one of "0-9 ()*#/-".
+inline constexpr Key kOutsideLine{kSmsPhoneSection, "Amt", ""};
+// The system's own number as the sender, up to 29 digits.
+inline constexpr Key kOwnNumber{kSmsPhoneSection, "EigeneNummer", "", ValueSyntax::Digits};
+// The header text put before each message, up to 199 characters.
+inline constexpr Key kHeader{kSmsPhoneSection, "Message", "Telvanta"};
+}  // namespace sms
+
+// smsc.ini: one key per SMS service (the number prefix of its mobile numbers), the value
+// "centre,network,protocol".
+inline constexpr std::string_view kSmsServicesSection = "Dienste";
+
+// ---- The internal announcements -----------------------------------------------------------
+
+// The voice server's fixed prompts: "tv*.pcm" in this folder of the program directory.
+inline constexpr std::string_view kInternalAnnouncementFolder = "intern";
+inline constexpr std::string_view kInternalAnnouncementPattern = "tv*.pcm";
+
 // All fixed keys above, for tools and checks that go over the whole vocabulary.
 std::span<const Key> allKeys();
 
