@@ -12,25 +12,13 @@
 #include "common/settings/installation_paths.h"
 #include "common/settings/program_titles.h"
 #include "config/config_frame.h"
-#include "config/dialog_launcher.h"
+#include "config/installed_dialogs.h"
 #include "names/desktop/names_dialogs.h"
 #include "names/names_context.h"
 #include "pcmconv/tvpcm32.h"
 #include "platform/window_presence.h"
 
 namespace config {
-namespace {
-
-// FIXME: the settings dialogs and editors are connected here as they arrive; until then
-// their menu items stay disabled.
-class NoDialogs final : public DialogLauncher {
-public:
-    bool canOpen(SettingsDialog) const override { return false; }
-    void open(SettingsDialog, QWidget*) override {}
-};
-
-}  // namespace
-
 int App::run(int argc, char** argv) {
     const platform::InstanceClaim claim =
         platform::claimSingleInstance(settings::kConfigurationTitle);
@@ -57,7 +45,7 @@ int App::run(int argc, char** argv) {
         names_desktop::showSplash();
     }
 
-    NoDialogs dialogs;
+    InstalledDialogs dialogs(paths);
     ConfigFrame frame(paths, dialogs, ShellServices::system());
     std::unique_ptr<QSocketNotifier> requests;
     if (claim.socket) {

@@ -2,6 +2,7 @@
 // items, hints, separators and enabled states, the tool bar, placement, the programs it
 // starts, the consistency check on "OK" and "Übernehmen" with the offer to start the voice
 // server, the input and selection dialogs, and the single-instance start of the program.
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <set>
@@ -22,6 +24,7 @@
 #include "config/dialog_launcher.h"
 #include "config/dialog_placement.h"
 #include "config/input.h"
+#include "config/installed_dialogs.h"
 #include "config/select.h"
 #include "config/selection_entries.h"
 #include "config/t_main.h"
@@ -100,6 +103,8 @@ private slots:
     void toolBarButtonsAreTheMenuCommands();
     void settingsItemsAreEnabledOnlyWhenTheirDialogCanOpen();
     void settingsItemOpensItsDialogOverTheFrame();
+    void installedDialogsOpenEachSettingsDialog_data();
+    void installedDialogsOpenEachSettingsDialog();
     void openMenuStartsTheProgramsWithNosplash_data();
     void openMenuStartsTheProgramsWithNosplash();
     void holidayListOpensTheIniViewer();
@@ -375,6 +380,40 @@ void ConfShellTest::settingsItemOpensItsDialogOverTheFrame() {
     QCOMPARE(launcher_.opened.size(), std::size_t{1});
     QCOMPARE(launcher_.opened.front().first, SettingsDialog::Notifications);
     QCOMPARE(launcher_.opened.front().second, frame.get());
+}
+
+void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
+    QTest::addColumn<ConfigCommand>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("general") << ConfigCommand::GeneralSettings << "Allgemeine Einstellungen";
+    QTest::newRow("transfer") << ConfigCommand::TransferOptions << "Vermittlungs-Optionen";
+    QTest::newRow("notifications") << ConfigCommand::Notifications << "Benachrichtigungen";
+    QTest::newRow("sms") << ConfigCommand::Sms << "SMS-Konfiguration";
+    QTest::newRow("announcements")
+        << ConfigCommand::InternalAnnouncements << "Konfiguration der Standardansagen";
+}
+
+// The launcher tv_conf runs with: the menu item opens the real dialog over the frame.
+void ConfShellTest::installedDialogsOpenEachSettingsDialog() {
+    QFETCH(ConfigCommand, command);
+    QFETCH(QString, title);
+    writeCompleteInstallation();
+    config::InstalledDialogs dialogs(paths());
+    ConfigFrame frame(paths(), dialogs, services());
+    QVERIFY(frame.action(command)->isEnabled());
+    QString opened;
+    QWidget* openedParent = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog != nullptr) {
+            opened = dialog->windowTitle();
+            openedParent = dialog->parentWidget();
+            dialog->close();
+        }
+    });
+    frame.action(command)->trigger();
+    QCOMPARE(opened, title);
+    QCOMPARE(openedParent, &frame);
 }
 
 void ConfShellTest::openMenuStartsTheProgramsWithNosplash_data() {

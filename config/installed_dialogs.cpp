@@ -1,0 +1,62 @@
+#include "installed_dialogs.h"
+
+#include "config/general_settings_dialog.h"
+#include "config/internal_announcements_dialog.h"
+#include "config/notification_settings_dialog.h"
+#include "config/sms_settings_dialog.h"
+#include "config/transfer_options_dialog.h"
+
+namespace config {
+namespace {
+
+template <typename Dialog>
+void runDialog(const settings::InstallationPaths& paths, QWidget* parent) {
+    Dialog dialog(paths, parent);
+    dialog.run();
+}
+
+}  // namespace
+
+bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
+    switch (dialog) {
+        case SettingsDialog::GeneralSettings:
+        case SettingsDialog::TransferOptions:
+        case SettingsDialog::Notifications:
+        case SettingsDialog::Sms:
+        case SettingsDialog::InternalAnnouncements:
+            return true;
+        case SettingsDialog::TimeProfiles:
+        case SettingsDialog::CallProfiles:
+        case SettingsDialog::Lcr:
+        case SettingsDialog::InformationMenus:
+            return false;
+    }
+    return false;
+}
+
+void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
+    switch (dialog) {
+        case SettingsDialog::GeneralSettings:
+            runDialog<GeneralSettingsDialog>(paths_, parent);
+            return;
+        case SettingsDialog::TransferOptions:
+            runDialog<TransferOptionsDialog>(paths_, parent);
+            return;
+        case SettingsDialog::Notifications:
+            runDialog<NotificationSettingsDialog>(paths_, parent);
+            return;
+        case SettingsDialog::Sms:
+            runDialog<SmsSettingsDialog>(paths_, parent);
+            return;
+        case SettingsDialog::InternalAnnouncements:
+            runDialog<InternalAnnouncementsDialog>(paths_, parent);
+            return;
+        case SettingsDialog::TimeProfiles:
+        case SettingsDialog::CallProfiles:
+        case SettingsDialog::Lcr:
+        case SettingsDialog::InformationMenus:
+            return;
+    }
+}
+
+}  // namespace config
