@@ -7,7 +7,8 @@ ARGS ?=
 # UndefinedBehaviorSanitizer by `make sanitize`, in a build directory of their own.
 SANITIZE_BUILD_DIR ?= build-sanitize
 SANITIZED_TESTS ?= settings_tests platform_tests names_tests pcmconv_tests tvpcm32_exports_tests \
-	tvpcm_cli_tests server_tests server_capi_tests korvex_tests
+	tvpcm_cli_tests server_tests server_capi_tests korvex_tests menus_tests message_files_tests \
+	logview_core_tests config_tests
 empty :=
 space := $(empty) $(empty)
 
