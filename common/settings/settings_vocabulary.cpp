@@ -68,6 +68,7 @@ std::span<const Key> allKeys() {
         winini::kWatchCom,
         winini::kLruNumber,
         winini::kCallAction,
+        winini::kCallBackNumber,
         winini::kCallActionAutomatic,
         winini::kPickupId,
         winini::kShowMsn,
