@@ -67,7 +67,7 @@ const std::vector<desktop::ToolButton> kToolButtons = {
     {kLearnNumber, QStyle::SP_FileDialogNewFolder},
     {kCallBack, QStyle::SP_BrowserReload},
     {0, QStyle::SP_CustomBase},
-    {kContents, QStyle::SP_DialogHelpButton},
+    {kContents, QStyle::SP_MessageBoxQuestion},
 };
 
 const std::vector<desktop::MenuItem> kContextItems = {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -23,12 +24,17 @@ namespace {
 
 struct Column {
     const char* title;
-    int width;  // in pixels
+    int width;           // in pixels, for the system's first, smaller font
+    const char* sample;  // a typical text the column must show whole in today's font
 };
 constexpr Column kColumns[kColumnCount] = {
-    {"Anruf um", 120}, {"Nummer des Anrufers", 120}, {"Name", 140}, {"gerufene Nummer", 80},
-    {"Dienst", 120},
+    {"Anruf um", 120, "00.00.0000     00:00:00"},
+    {"Nummer des Anrufers", 120, "Nummer des Anrufers"},
+    {"Name", 140, ""},
+    {"gerufene Nummer", 80, "gerufene Nummer"},
+    {"Dienst", 120, "16 = Sprache (digital)"},
 };
+constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 constexpr int kMargin = 5;
 
@@ -49,8 +55,12 @@ TMain::TMain(settings::InstallationPaths paths, QWidget* parent, const platform:
                                            desktop::WidthStore::Save, desktop::RowSelection::Single,
                                            desktop::Banding::Plain)) {
     for (std::size_t column = 0; column < kColumnCount; ++column) {
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(kColumns[column].title),
-                                kColumns[column].width, Qt::AlignLeft);
+        const Column& spec = kColumns[column];
+        const int sampleWidth =
+            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.sample)) +
+            kCellMargins;
+        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(spec.title),
+                                std::max(spec.width, sampleWidth), Qt::AlignLeft);
     }
     callList_->RestoreColumnWidths();
     connect(callList_, &desktop::TMyListWindow::contextNotified, this,

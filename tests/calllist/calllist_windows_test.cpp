@@ -170,7 +170,13 @@ void CalllistWindowsTest::readsEveryCallWithSeparatorsAndNames() {
     for (int column = 0; column < 5; ++column) {
         QCOMPARE(client->callList()->model()->headerData(column, Qt::Horizontal).toString(),
                  titles[column]);
-        QCOMPARE(client->callList()->columnWidth(column), widths[column]);
+        const int width = client->callList()->columnWidth(column);
+        QVERIFY(width >= widths[column]);
+        // Dates, numbers and services show whole in today's font.
+        for (const int row : {0, 1, 2, 4}) {
+            QCOMPARE(client->callList()->shortenedText(cell(*client, row, column), width),
+                     cell(*client, row, column));
+        }
     }
 }
 
@@ -452,6 +458,7 @@ void CalllistWindowsTest::framePlacementKeepsTheWindowUsable() {
 void CalllistWindowsTest::closingStoresThePlacement() {
     installation_->write("win.ini", "[Telvanta]\r\nTV_Phone_pos=30,40,600,420\r\n");
     appendToLog(kFixture);
+    std::string storedWidths;
     {
         calllist::PhoneFrame frame(paths());
         frame.client()->readWholeFile();
@@ -459,13 +466,18 @@ void CalllistWindowsTest::closingStoresThePlacement() {
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(frame.size(), QSize(600, 420));
         frame.move(50, 60);
+        QStringList widths;
+        for (int column = 0; column < 5; ++column) {
+            widths << QString::number(frame.client()->callList()->columnWidth(column));
+        }
+        storedWidths = "12=" + widths.join(QLatin1Char(',')).toStdString();
         frame.close();
     }
     const std::string ini = installation_->read("win.ini");
     QVERIFY2(ini.find("TV_Phone_pos=50,60,600,420") != std::string::npos, ini.c_str());
     QVERIFY2(ini.find("TV_Phone_State=0") != std::string::npos, ini.c_str());
     QVERIFY2(ini.find("[Telvanta]\r\n") != std::string::npos, ini.c_str());
-    QVERIFY2(ini.find("12=120,120,140,80,120") != std::string::npos, ini.c_str());
+    QVERIFY2(ini.find(storedWidths) != std::string::npos, ini.c_str());
 }
 
 void CalllistWindowsTest::screenshotOfTheMainWindow() {
