@@ -1,4 +1,4 @@
-// Writing notification and wake-up lines into call.job, call-back lines into dial.job.
+// Writing notification and wake-up lines into call.job.
 #include "call_jobs.h"
 
 #include <algorithm>
@@ -11,14 +11,12 @@
 #include "names/number_filter.h"
 #include "names/voice_mail_users.h"
 #include "platform/case_fold.h"
-#include "platform/netbios_name_table.h"
 
 namespace names {
 namespace {
 
 constexpr std::string_view kWakeUpSubject = "Wecker";
 constexpr int kMaximumOneDigitAttempts = 9;
-constexpr std::size_t kStationNameLength = 15;
 
 JobFile callJobs(const std::string& programDirectory) {
     return JobFile(programDirectory + "call.job");
@@ -74,23 +72,6 @@ bool createCallJob(std::string_view number, std::string_view subject,
     const std::string messages =
         "MAIL\\" + (answeringMachine ? std::string("rec") : user) + "*.pcm";
     return callJobs(programDirectory).append(jobLine(attempts(), due, filtered, messages));
-}
-
-bool createCallBackJob(const CallBackOrder& order, const std::string& programDirectory) {
-    const std::string person = filterNumber(order.person);
-    const std::string target = filterNumber(order.target);
-    if (person.empty() || target.empty()) {
-        return false;
-    }
-    return JobFile(programDirectory + "dial.job")
-        .append(jobLine(attempts(), kAtOnce, person, target) + "," + fieldText(order.targetName) +
-                ",0" + callBackStation());
-}
-
-std::string callBackStation() {
-    const std::string host = platform::hostName();
-    return fieldText(
-        platform::upperCase(host.substr(0, std::min(host.find('.'), kStationNameLength))));
 }
 
 std::optional<WakeUpTime> setWakeUp(std::string_view userNumber, std::string_view digits,

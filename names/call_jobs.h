@@ -1,5 +1,4 @@
-// Call jobs: the lines of call.job and dial.job (program directory) that the voice server
-// works off.
+// Call jobs: the lines of call.job (program directory) that the voice server works off.
 //
 // A line is "attempts,due,number,subject": attempts a decimal count, due either "hh:mm"
 // (a time of day, for wake-up calls) or "dd.mm.yyyy hh:mm" ("00.00.0000 00:00" for at
@@ -10,11 +9,6 @@
 //     (tested with the wildcard, see existFile).
 // Attempts come from telvanta.ini "Common"/"VoiceCallTrys" and are kept to one digit,
 // because the server tells the two due-time forms apart by the line's fifth character.
-//
-// A call-back (dial.job) line is "attempts,due,person,target,name,station": the server calls
-// the person first and connects them to the target; the name is the target's, for whoever
-// reads the file; the station is the LAN name of the computer that ordered the call-back,
-// told how it goes, after the retry delay in seconds ("0": the server's own delay).
 #pragma once
 
 #include <optional>
@@ -30,21 +24,6 @@ inline constexpr std::string_view kAtOnce = "00.00.0000 00:00";
 // ("hh:mm", "dd.mm.yyyy hh:mm") is refused.
 [[nodiscard]] bool createCallJob(std::string_view number, std::string_view subject,
                                  const std::string& programDirectory, std::string_view due);
-
-struct CallBackOrder {
-    std::string person;  // called first: the user who wants to talk to the target
-    std::string target;  // then connected to the person
-    std::string targetName;
-};
-
-// Adds a call-back job due at once, told to this computer. Both numbers are filtered; an
-// empty one is refused.
-[[nodiscard]] bool createCallBackJob(const CallBackOrder& order,
-                                     const std::string& programDirectory);
-
-// This computer's LAN name as the voice server addresses it: the host name up to its first
-// '.', in capitals, at most 15 characters.
-std::string callBackStation();
 
 struct WakeUpTime {
     int hour = 0;

@@ -68,7 +68,6 @@ std::span<const Key> allKeys() {
         winini::kWatchCom,
         winini::kLruNumber,
         winini::kCallAction,
-        winini::kCallBackNumber,
         winini::kCallActionAutomatic,
         winini::kPickupId,
         winini::kShowMsn,

@@ -83,8 +83,6 @@ inline constexpr Key kNetBios{kWinIniSection, "NetBios", ""};    // up to 29 cha
 inline constexpr Key kWatchCom{kWinIniSection, "WatchCom", ""};  // "COMn"
 inline constexpr Key kLruNumber{kWinIniSection, "LRUNumber", "", ValueSyntax::Digits};
 inline constexpr Key kCallAction{kWinIniSection, "AnrufAktion", ""};
-// The workstation user's own telephone, called first by a call-back this computer orders.
-inline constexpr Key kCallBackNumber{kWinIniSection, "RueckrufNummer", ""};
 inline constexpr Key kCallActionAutomatic{kWinIniSection, "AnrufAktionAuto", "0",
                                           ValueSyntax::Flag};
 inline constexpr Key kPickupId{kWinIniSection, "PickupID", "", ValueSyntax::SemicolonList};

@@ -1,5 +1,5 @@
 // The names library's windows for the desktop programs: the start screen, the about box, the
-// HTML help, the user and phone-book administration and the call-back.
+// HTML help and the user and phone-book administration.
 //
 // The library behind them (libtvnames) has no windows; tv_conf, tv_log and tv_phone link this
 // one as well and call these functions from their menus. Without a display the windows are
@@ -28,10 +28,5 @@ void showHtmlHelp(QWidget* parent, const QString& helpDirectory, const QString& 
 // The user and phone-book administration, modal. With a number (and name), it opens a new
 // phone-book entry for that number ("Nummer lernen"). True when something was saved.
 bool runNamesAdministration(QWidget* parent, const QString& number = {}, const QString& name = {});
-
-// The call-back of `number` (with its phone-book `name`; both may be empty), modal: the
-// voice server calls the user's own telephone and connects it to the number. True when the
-// job was written.
-bool runCallBack(QWidget* parent, const QString& number, const QString& name);
 
 }  // namespace names_desktop

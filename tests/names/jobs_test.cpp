@@ -9,8 +9,6 @@
 #include "names/call_jobs.h"
 #include "names/job_file.h"
 #include "names/message_jobs.h"
-#include "platform/case_fold.h"
-#include "platform/netbios_name_table.h"
 #include "tests/names/names_fixture.h"
 #include "tests/support/case_name.h"
 
@@ -69,45 +67,6 @@ TEST_P(CallJobTest, WritesTheLineTheServerReads) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, CallJobTest, testing::ValuesIn(kCallJobCases),
                          testing_support::caseName<CallJobCase>);
-
-struct CallBackCase {
-    const char* name;
-    names::CallBackOrder order;
-    std::string expectedLine;  // empty: refused
-};
-
-const CallBackCase kCallBackCases[] = {
-    {"both_numbers",
-     {"030 / 111", "(0171) 555-0", "Müller, Anna"},
-     "3,00.00.0000 00:00,030111,01715550,Müller  Anna,0" + names::callBackStation() + "\r\n"},
-    {"target_without_name",
-     {"030111", "0301234567", ""},
-     "3,00.00.0000 00:00,030111,0301234567,,0" + names::callBackStation() + "\r\n"},
-    {"no_target", {"030111", "?", "Anna"}, ""},
-    {"no_person", {"", "0301234567", "Anna"}, ""},
-};
-
-class CallBackJobTest : public JobsTest, public testing::WithParamInterface<CallBackCase> {};
-
-TEST_P(CallBackJobTest, WritesTheLineTheServerReads) {
-    EXPECT_EQ(names::createCallBackJob(GetParam().order, programDirectory()),
-              !GetParam().expectedLine.empty());
-    EXPECT_EQ(directory.read("dial.job"), GetParam().expectedLine);
-}
-
-INSTANTIATE_TEST_SUITE_P(Jobs, CallBackJobTest, testing::ValuesIn(kCallBackCases),
-                         testing_support::caseName<CallBackCase>);
-
-TEST(CallBackStation, IsTheHostNameInCapitalsWithoutItsDomain) {
-    const std::string station = names::callBackStation();
-    const std::string host = platform::hostName();
-    ASSERT_FALSE(station.empty());
-    EXPECT_LE(station.size(), 15U);
-    EXPECT_EQ(station, platform::upperCase(
-                           host.substr(0, std::min<std::size_t>(host.find('.'), station.size()))));
-    EXPECT_EQ(station.find('.'), std::string::npos);
-    EXPECT_EQ(station.find(','), std::string::npos);
-}
 
 TEST_F(JobsTest, AppendingKeepsLinesTheServerRewroteAndAddsALineEndFirst) {
     directory.write("call.job", "0,07:30,0171555,Wecker00042");
