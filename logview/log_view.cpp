@@ -31,6 +31,7 @@ namespace {
 constexpr int kCallBackCommand = 1025;
 constexpr std::size_t kLineLimit = 999;
 constexpr std::size_t kTargetColumn = 2;
+constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 struct Column {
     const char* title;
@@ -115,6 +116,11 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
         list_->insertColumn(column, QString::fromUtf8(spec.columns[column].title),
                             spec.columns[column].width, Qt::AlignLeft);
     }
+    // The date and time must show whole in today's font, wider than the system's first one.
+    const int dateWidth =
+        list_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) +
+        kCellMargins;
+    list_->setColumnWidth(0, std::max(spec.columns[0].width, dateWidth));
     list_->RestoreColumnWidths();
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(deleteButton_, &QPushButton::clicked, this, &TLogView::deleteLog);

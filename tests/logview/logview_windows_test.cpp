@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <fstream>
 
 #include "common/desktop/message_box.h"
@@ -22,16 +22,16 @@
 #include "logview/caller_info.h"
 #include "logview/log_frame.h"
 #include "logview/log_view.h"
-#include "logview/sms_details.h"
 #include "logview/message_actions.h"
 #include "logview/question_box.h"
+#include "logview/sms_details.h"
 #include "logview/t_forward.h"
 #include "logview/t_main.h"
 #include "logview/voice_mail_dialog.h"
 #include "names/desktop/redial_dialog.h"
 #include "names/job_file.h"
-#include "names/phone_book.h"
 #include "names/names_context.h"
+#include "names/phone_book.h"
 #include "names/telbook_record.h"
 #include "pcmconv/tvpcm32.h"
 #include "platform/case_insensitive_path.h"
@@ -382,8 +382,8 @@ void LogviewWindowsTest::answeringMachinePlayerStepsFromMessageToMessage() {
     const std::string third = message("rec00000003.pcm", 600);
     message("rec00000004.pcm", 900);
     std::vector<long> selected;
-    logview::CallerInfo player(nullptr, installation_->file("telvanta.log"),
-                               installation_->path(), installation_->path(), "+@rec",
+    logview::CallerInfo player(nullptr, installation_->file("telvanta.log"), installation_->path(),
+                               installation_->path(), "+@rec",
                                [&](long line) { selected.push_back(line); });
     QCOMPARE(player.playing(), first);
     QCOMPARE(player.controlText(133), QStringLiteral("0301"));
@@ -447,16 +447,16 @@ void LogviewWindowsTest::logViewsShowTheirLogs_data() {
                          << "Protokoll der Fax-Übertragungen (FAX.LOG)"
                          << QStringList{"05.01.2026 12:00:00", "fax1.tif", "0309999", "01:02",
                                         "gesendet"};
-    QTest::newRow("dial_with_a_name") << int(logview::LogKind::CallBack) << "dial.log"
-                                      << "05.01.2026,12:00,22,0309876,PC1,OK\r\n"
-                                      << "Protokoll der Rückrufe"
-                                      << QStringList{"05.01.2026 12:00", "22", "Anna (0309876)",
-                                                     "PC1", "OK"};
-    QTest::newRow("dial_without_a_name") << int(logview::LogKind::CallBack) << "dial.log"
-                                         << "05.01.2026,12:00,22,0305555,PC1,abgebrochen\r\n"
-                                         << "Protokoll der Rückrufe"
-                                         << QStringList{"05.01.2026 12:00", "22", "0305555",
-                                                        "PC1", "abgebrochen"};
+    QTest::newRow("dial_with_a_name")
+        << int(logview::LogKind::CallBack) << "dial.log"
+        << "05.01.2026,12:00,22,0309876,PC1,OK\r\n"
+        << "Protokoll der Rückrufe"
+        << QStringList{"05.01.2026 12:00", "22", "Anna (0309876)", "PC1", "OK"};
+    QTest::newRow("dial_without_a_name")
+        << int(logview::LogKind::CallBack) << "dial.log"
+        << "05.01.2026,12:00,22,0305555,PC1,abgebrochen\r\n"
+        << "Protokoll der Rückrufe"
+        << QStringList{"05.01.2026 12:00", "22", "0305555", "PC1", "abgebrochen"};
 }
 
 void LogviewWindowsTest::logViewsShowTheirLogs() {
@@ -589,8 +589,8 @@ void LogviewWindowsTest::callBackFollowsTheControllersServices() {
     for (const QAction* action : menu->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     }
-    QCOMPARE(texts, (QStringList{"&Rückruf...", "&Nummer lernen...", "-",
-                                 "&Benutzerverwaltung..."}));
+    QCOMPARE(texts,
+             (QStringList{"&Rückruf...", "&Nummer lernen...", "-", "&Benutzerverwaltung..."}));
     QVERIFY(!menu->actions()[0]->isEnabled());
     delete menu;
     installation_->write("telvanta.ini", "[CAPI-Services]\r\n1=13\r\n");
@@ -650,9 +650,10 @@ void LogviewWindowsTest::screenshotsOfTheWindows() {
                                [&](long line) { frame.client()->selectCallLine(line); });
     logview::AllVoiceMail all(&frame, installation_->path(), installation_->path(),
                               [] { return 0; });
-    installation_->write("dial.log", "05.01.2026,12:00,22,0309876,PC1,OK\r\n"
-                                     "05.01.2026,12:30,22,0305555,PC1,Ziel nicht erreichbar "
-                                     "(34A9:Ziel besetzt)\r\n");
+    installation_->write("dial.log",
+                         "05.01.2026,12:00,22,0309876,PC1,OK\r\n"
+                         "05.01.2026,12:30,22,0305555,PC1,Ziel nicht erreichbar "
+                         "(34A9:Ziel besetzt)\r\n");
     logview::TLogView view(&frame, logview::LogKind::CallBack, paths(),
                            frame.client()->phoneBook());
     logview::TLogViewInfoSMS details(
@@ -660,10 +661,11 @@ void LogviewWindowsTest::screenshotsOfTheWindows() {
                                          "Anna, der Termin morgen um 10 Uhr steht."));
     names_desktop::RedialDialog redial(&frame, QStringLiteral("0309876"), QStringLiteral("Anna"),
                                        QString::fromStdString(installation_->path()));
-    const std::pair<QWidget*, const char*> windows[] = {
-        {&player, "tv_log_answering_machine"}, {&all, "tv_log_all_voice_mails"},
-        {&view, "tv_log_dial_log"},            {&details, "tv_log_sms_details"},
-        {&redial, "tv_log_call_back"}};
+    const std::pair<QWidget*, const char*> windows[] = {{&player, "tv_log_answering_machine"},
+                                                        {&all, "tv_log_all_voice_mails"},
+                                                        {&view, "tv_log_dial_log"},
+                                                        {&details, "tv_log_sms_details"},
+                                                        {&redial, "tv_log_call_back"}};
     for (const auto& [window, name] : windows) {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));

@@ -25,9 +25,15 @@ void TRenameTest::fieldKeepsOnlyWhatTheSettingHolds_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("digits_and_semicolons") << "0-9;" << 59 << "12;x3" << "4a;5" << "12;34;5";
-    QTest::newRow("any_text") << "" << 99 << "47" << "11;A" << "4711;A";
-    QTest::newRow("cut_at_the_limit") << "0-9;" << 5 << "1234567" << "8" << "12345";
+    QTest::newRow("digits_and_semicolons") << "0-9;" << 59 << "12;x3"
+                                           << "4a;5"
+                                           << "12;34;5";
+    QTest::newRow("any_text") << "" << 99 << "47"
+                              << "11;A"
+                              << "4711;A";
+    QTest::newRow("cut_at_the_limit") << "0-9;" << 5 << "1234567"
+                                      << "8"
+                                      << "12345";
 }
 
 void TRenameTest::fieldKeepsOnlyWhatTheSettingHolds() {
@@ -36,8 +42,9 @@ void TRenameTest::fieldKeepsOnlyWhatTheSettingHolds() {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    desktop::TRename dialog(nullptr, {QStringLiteral("Usernummern"), QStringLiteral("Nummern:"),
-                                      stored, maximum, allowed, {}});
+    desktop::TRename dialog(
+        nullptr,
+        {QStringLiteral("Usernummern"), QStringLiteral("Nummern:"), stored, maximum, allowed, {}});
     dialog.edit()->end(false);
     QTest::keyClicks(dialog.edit(), typed);
     QCOMPARE(dialog.text(), expected);
@@ -66,10 +73,9 @@ void TRenameTest::helpButtonRunsTheTopic() {
 }
 
 void TRenameTest::answererStandsInForTheUser() {
-    desktop::setTextAnswerer(
-        [](const desktop::TextPrompt& prompt) -> std::optional<QString> {
-            return prompt.value + QStringLiteral(";2");
-        });
+    desktop::setTextAnswerer([](const desktop::TextPrompt& prompt) -> std::optional<QString> {
+        return prompt.value + QStringLiteral(";2");
+    });
     QCOMPARE(desktop::askText(nullptr, {QString(), QString(), QStringLiteral("1"), 9, {}, {}}),
              std::optional<QString>(QStringLiteral("1;2")));
     desktop::setTextAnswerer({});
