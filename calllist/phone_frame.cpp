@@ -197,7 +197,8 @@ void PhoneFrame::administerUsers() {
 }
 
 void PhoneFrame::callBack() {
-    if (names_desktop::runCallBack(this, client_->selectedNumber(), client_->selectedName())) {
+    if (names_desktop::runRedial(this, client_->selectedNumber(), client_->selectedName(),
+                                 QString::fromStdString(paths_.programDirectory))) {
         statusBar()->showMessage(QStringLiteral("Der Rückruf wurde in Auftrag gegeben."));
     }
 }

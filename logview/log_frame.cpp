@@ -3,7 +3,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
@@ -14,7 +14,11 @@
 #include "common/desktop/message_box.h"
 #include "common/desktop/my_list_window.h"
 #include "common/settings/settings_store.h"
+#include "logview/all_voice_mail.h"
+#include "logview/caller_info.h"
 #include "logview/help_topic.h"
+#include "logview/log_view.h"
+#include "logview/setting_prompts.h"
 #include "logview/t_main.h"
 #include "logview/voice_mail_dialog.h"
 #include "names/desktop/names_dialogs.h"
@@ -34,12 +38,20 @@ constexpr int kEdge = 50;
 enum Command : int {
     kDeleteLog = 3003,
     kQuit = 24310,
+    kAnsweringMachine = 3005,
     kOwnVoiceMails = 3002,
+    kAllVoiceMails = 3001,
     kCalls = 3015,
     kSendSms = 3032,
-    kVoiceMailIds = 3006,
+    kSmsLog = 3009,
+    kCallBackLog = 3114,
+    kFaxLog = 3010,
     kLearnNumber = 3011,
     kUserAdministration = 3022,
+    kCallAction = 3039,
+    kShowMsn = 3041,
+    kVoiceMailIds = 3006,
+    kCallBack = 3113,
     kContents = 3047,
     kAbout = 3050,
 };
@@ -51,20 +63,36 @@ const std::vector<desktop::Menu>& menus() {
           {0, nullptr, nullptr},
           {kQuit, "&Beenden\tAlt+F4", "Beenden des Programms"}}},
         {"&Bearbeiten",
-         {{kOwnVoiceMails, "Voice-&Mails abhören (eigene)...",
-           "Abhören der vorhandenen, eigenen Voice-Mail-Nachrichten"}}},
+         {{kAnsweringMachine, "&Anrufbeantworter abhören...",
+           "Abhören der eingegangenen Anrufbeantworter-Nachrichten"},
+          {kOwnVoiceMails, "Voice-&Mails abhören (eigene)...",
+           "Abhören der vorhandenen, eigenen Voice-Mail-Nachrichten"},
+          {0, nullptr, nullptr},
+          {kAllVoiceMails, "&Voice-Mails kontrollieren (alle)...",
+           "Übersicht über alle Voice-Mails (auch andere Benutzer)"}}},
         {"&Öffnen",
-         {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"}, {kSendSms, "&SMS senden...", ""}}},
+         {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"},
+          {kSendSms, "&SMS senden...", "Schreiben und Senden einer SMS-Nachricht"},
+          {kSmsLog, "&SMS-Benachrichtigungs-Protokoll...",
+           "Protokoll über die getätigten SMS-Nachrichten"},
+          {kCallBackLog, "Rückruf-Protokoll...",
+           "Protokoll über ausgeführte und fehlgeschlagene Rückrufversuche"},
+          {kFaxLog, "&Fax-Sende-Protokoll...",
+           "Protokoll über die getätigten Anrufe zur Benachrichtigung"}}},
         {"&Konfiguration",
          {{kLearnNumber, "&Nummer lernen...",
            "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
           {kUserAdministration, "&Benutzerverwaltung...",
            "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
           {0, nullptr, nullptr},
+          {kShowMsn, "Freischaltung von &MSN's für Anrufmeldung...",
+           "Welche Anrufe sollen auf diesem Rechner gemeldet werden?"},
           {kVoiceMailIds, "Freischaltung von &Voice-Mail-Nummern...",
            "Eingabe der für diese Workstation offenen Voice-Mail-Nummern"}}},
         {"&Hilfe",
-         {{kContents, "&Inhalt", ""}, {0, nullptr, nullptr}, {kAbout, "I&nfo über...", ""}}},
+         {{kContents, "&Inhalt", "Anzeige der Hilfe zum Protokoll"},
+          {0, nullptr, nullptr},
+          {kAbout, "I&nfo über...", "Programmversion und Hersteller"}}},
     };
     return list;
 }
@@ -100,6 +128,11 @@ LogFrame::LogFrame(const ViewerPaths& paths) : paths_(paths), client_(new TMain(
     connect(client_, &TMain::statusText, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(client_, &TMain::callLogChanged, this, &LogFrame::updateCommands);
+    connect(client_, &TMain::contextMenuRequested, this, [this] {
+        QMenu* menu = contextMenu();
+        menu->exec(QCursor::pos());
+        menu->deleteLater();
+    });
     updateCommands();
 }
 
@@ -109,13 +142,24 @@ void LogFrame::createMenus() {
 }
 
 void LogFrame::createToolBar() {
+    // Separators group the buttons: programs, the log, the names, messages, voice mails,
+    // notification logs.
     const std::vector<desktop::ToolButton> buttons = {
         {kCalls, QStyle::SP_FileDialogListView},
         {kSendSms, QStyle::SP_MessageBoxInformation},
         {0, QStyle::SP_CustomBase},
         {kDeleteLog, QStyle::SP_TrashIcon},
         {0, QStyle::SP_CustomBase},
+        {kUserAdministration, QStyle::SP_DirHomeIcon},
+        {kLearnNumber, QStyle::SP_FileDialogNewFolder},
+        {0, QStyle::SP_CustomBase},
+        {kAnsweringMachine, QStyle::SP_MediaVolume},
         {kOwnVoiceMails, QStyle::SP_MediaPlay},
+        {0, QStyle::SP_CustomBase},
+        {kAllVoiceMails, QStyle::SP_FileDialogDetailedView},
+        {0, QStyle::SP_CustomBase},
+        {kFaxLog, QStyle::SP_FileIcon},
+        {kSmsLog, QStyle::SP_FileDialogInfoView},
     };
     desktop::addCommandToolBar(*this, buttons, [this](int command) { runCommand(command); });
 }
@@ -125,6 +169,8 @@ bool LogFrame::commandEnabled(int command) const {
         case kDeleteLog:
         case kLearnNumber:
             return platform::resolveExistingPath(paths_.callLog()).has_value();
+        case kAnsweringMachine:
+            return names::existFile(paths_.mailDirectory() + "rec*.pcm");
         case kOwnVoiceMails:
             for (const std::string& user : client_->userNumbers()) {
                 if (names::existFile(paths_.mailDirectory() + user + "*.pcm")) {
@@ -132,6 +178,16 @@ bool LogFrame::commandEnabled(int command) const {
                 }
             }
             return client_->userNumbers().empty();  // then the command says what is missing
+        case kAllVoiceMails:
+            return names::existFile(paths_.mailDirectory() + "0*.pcm");
+        case kSmsLog:
+            return names::existFile(paths_.workingDirectory + "sms.log");
+        case kCallBackLog:
+            return names::existFile(paths_.workingDirectory + "dial.log");
+        case kFaxLog:
+            return names::existFile(paths_.workingDirectory + "fax.log");
+        case kCallBack:
+            return client_->callBackPossible();
         default:
             return true;
     }
@@ -149,23 +205,49 @@ void LogFrame::runCommand(int command) {
         case kQuit:
             close();
             break;
+        case kAnsweringMachine:
+            openAnsweringMachine();
+            break;
         case kOwnVoiceMails:
             openOwnVoiceMails();
             break;
+        case kAllVoiceMails: {
+            AllVoiceMail dialog(this, paths_.workingDirectory, paths_.helpDirectory,
+                                [this] { return client_->newLinesSerial(); });
+            dialog.exec();
+            break;
+        }
         case kCalls:
             static_cast<void>(platform::startProgram("tv_phone", {"nosplash"}));
             break;
         case kSendSms:
             static_cast<void>(platform::startProgram("smsedit", {}));
             break;
-        case kVoiceMailIds:
-            askVoiceMailIds();
+        case kSmsLog:
+            openLogView(LogKind::Sms);
+            break;
+        case kCallBackLog:
+            openLogView(LogKind::CallBack);
+            break;
+        case kFaxLog:
+            openLogView(LogKind::Fax);
             break;
         case kLearnNumber:
             learnNumber();
             break;
         case kUserAdministration:
             names_desktop::runNamesAdministration(this);
+            break;
+        case kShowMsn:
+            askShowMsn(this, paths_.helpDirectory);
+            break;
+        case kVoiceMailIds:
+            if (askVoiceMailIds(this, paths_.helpDirectory)) {
+                client_->reloadVoiceMailIds();
+            }
+            break;
+        case kCallBack:
+            client_->callBack();
             break;
         case kContents:
             names_desktop::showHtmlHelp(this, QString::fromStdString(paths_.helpDirectory),
@@ -181,6 +263,36 @@ void LogFrame::runCommand(int command) {
             break;
     }
     updateCommands();
+}
+
+void LogFrame::openAnsweringMachine() {
+    CallerInfo player(this, paths_.callLog(), paths_.workingDirectory, paths_.helpDirectory,
+                      "+@rec", [this](long line) { client_->selectCallLine(line); });
+    player.exec();
+}
+
+void LogFrame::openLogView(LogKind kind) {
+    TLogView view(this, kind, paths_, client_->phoneBook());
+    view.exec();
+}
+
+QMenu* LogFrame::contextMenu() {
+    auto* menu = new QMenu(this);
+    for (const int command : {int{kCallBack}, int{kLearnNumber}, 0, int{kUserAdministration}}) {
+        if (command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        const QAction* menuAction =
+            command == kCallBack ? nullptr
+                                 : findChild<QAction*>(QStringLiteral("command%1").arg(command));
+        QAction* action = menu->addAction(menuAction != nullptr ? menuAction->text()
+                                                                : QStringLiteral("&Rückruf..."));
+        action->setObjectName(QStringLiteral("context%1").arg(command));
+        action->setEnabled(commandEnabled(command));
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+    return menu;
 }
 
 void LogFrame::openOwnVoiceMails() {
@@ -211,30 +323,6 @@ void LogFrame::learnNumber() {
     if (client_->phoneBook().reloadIfChanged()) {
         client_->readWholeCallLog();
     }
-}
-
-void LogFrame::askVoiceMailIds() {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
-    bool confirmed = false;
-    QString value = QInputDialog::getText(
-        this, QStringLiteral("Usernummern"),
-        QStringLiteral("Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf "
-                       "dieser Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt "
-                       "durch ';'):"),
-        QLineEdit::Normal,
-        QString::fromStdString(settings::readSetting(winIni, settings::winini::kVoiceMailId)),
-        &confirmed);
-    if (!confirmed) {
-        return;
-    }
-    value.remove(QRegularExpression(QStringLiteral("[^0-9;]")));
-    if (!settings::writeSetting(winIni, settings::winini::kVoiceMailId,
-                                value.left(59).toStdString())) {
-        desktop::showMessageBox(this, "Die Einstellung konnte nicht gespeichert werden.", "Fehler",
-                                desktop::MessageIcon::Error);
-        return;
-    }
-    client_->reloadVoiceMailIds();
 }
 
 void LogFrame::showAsStored() {

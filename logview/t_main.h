@@ -53,6 +53,9 @@ public:
     // win.ini "VoiceMailID" changed: read it and the whole call log again.
     void reloadVoiceMailIds();
 
+    // Selects the call of a call-log line (0-based) and shows its activities.
+    void selectCallLine(long line);
+
     // The target of the selected activity row.
     ActivityTarget selectedTarget() const;
     // The number and name of the selected call ("?" when none).
@@ -74,6 +77,12 @@ public:
     // The selected activity changed: the buttons follow its target.
     void updateButtons();
 
+    // Whether the controller can place the call-back (telvanta.ini [CAPI-Services] "1",
+    // bit 0), as read at the start and every eleventh tick.
+    bool callBackPossible() const { return callBackPossible_; }
+    // "&Rückruf...": orders a call-back of the selected call's number.
+    void callBack();
+
     // Counts the reads that found new lines; the voice-mail windows refill when it changes.
     int newLinesSerial() const { return newLinesSerial_; }
 
@@ -94,6 +103,8 @@ public:
 signals:
     void statusText(const QString& text);
     void callLogChanged();
+    // The context menu of either list was asked for.
+    void contextMenuRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +117,7 @@ private:
     TargetContext targetContext(std::size_t line) const;
     void showGoneMessage(TargetKind kind);
     void layOut();
+    void readCallBackBit();
 
     ViewerPaths paths_;
     logs::GrowingLogReader reader_;
@@ -119,6 +131,7 @@ private:
     QTimer pollTimer_;
     int ticks_ = 0;
     int newLinesSerial_ = 0;
+    bool callBackPossible_ = false;
     Announcer announcer_;
 };
 

@@ -16,11 +16,9 @@
 #include "common/desktop/message_box.h"
 #include "common/desktop/my_list_window.h"
 #include "common/settings/program_titles.h"
-#include "names/desktop/call_back_dialog.h"
+#include "names/desktop/redial_dialog.h"
 #include "names/names_context.h"
 #include "names/telbook_record.h"
-#include "platform/case_fold.h"
-#include "platform/netbios_name_table.h"
 #include "platform/window_presence.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_screenshot.h"
@@ -72,7 +70,7 @@ private slots:
     void commandsFollowTheListAndTheServices();
     void contextMenuOffersCallBackAndTheNames();
     void callBackWritesTheJobLine();
-    void callBackNeedsBothNumbers();
+    void callBackOfACallWithoutNumberAsksForIt();
     void framePlacementKeepsTheWindowUsable_data();
     void framePlacementKeepsTheWindowUsable();
     void closingStoresThePlacement();
@@ -406,34 +404,32 @@ void CalllistWindowsTest::contextMenuOffersCallBackAndTheNames() {
 }
 
 void CalllistWindowsTest::callBackWritesTheJobLine() {
-    installation_->write("win.ini", "[Telvanta]\r\nRueckrufNummer=030111\r\n");
-    names_desktop::CallBackDialog dialog(nullptr, QStringLiteral("0301234567"),
-                                         QStringLiteral("Anna"));
-    QCOMPARE(dialog.personField()->text(), QStringLiteral("030111"));
-    QCOMPARE(dialog.targetField()->text(), QStringLiteral("0301234567"));
-    dialog.personField()->setText(QStringLiteral("030 / 222"));
+    installation_->write("win.ini", "[Telvanta]\r\nNetBios=PC7\r\nRueckrufApparat=030111\r\n");
+    appendToLog(kFixture);
+    auto client = makeClient();
+    // The selected call's number and name go to the call-back.
+    names_desktop::RedialDialog dialog(nullptr, client->selectedNumber(), client->selectedName(),
+                                       QString::fromStdString(installation_->path()));
+    QCOMPARE(dialog.extension()->text(), QStringLiteral("030111"));
+    QCOMPARE(dialog.target()->text(), QStringLiteral("0301234567"));
+    dialog.extension()->setText(QStringLiteral("030 / 222"));
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const std::string station = platform::upperCase(
-        platform::hostName().substr(0, std::min<std::size_t>(platform::hostName().find('.'), 15)));
-    QCOMPARE(installation_->read("dial.job"),
-             "3,00.00.0000 00:00,030222,0301234567,Anna,0" + station + "\r\n");
-    QVERIFY(installation_->read("win.ini").find("RueckrufNummer=030 / 222") != std::string::npos);
+    QCOMPARE(installation_->read("dial.job"), "3,00.00.0000 00:00,030222,0301234567,Anna,0PC7\r\n");
     QVERIFY(boxes_.empty());
 }
 
-void CalllistWindowsTest::callBackNeedsBothNumbers() {
-    names_desktop::CallBackDialog dialog(nullptr, QString(), QString());
-    dialog.personField()->setText(QStringLiteral("030222"));
+void CalllistWindowsTest::callBackOfACallWithoutNumberAsksForIt() {
+    appendToLog("12.05.2026,11:40:12,4711,,4\r\n");
+    auto client = makeClient();
+    QCOMPARE(client->selectedNumber(), QString());  // "?" is no number
+    QCOMPARE(client->selectedName(), QString());
+    names_desktop::RedialDialog dialog(nullptr, client->selectedNumber(), client->selectedName(),
+                                       QString::fromStdString(installation_->path()));
+    dialog.extension()->setText(QStringLiteral("030222"));
     dialog.accept();
     QCOMPARE(boxes_.size(), std::size_t{1});
-    QCOMPARE(boxes_[0], "Bitte geben Sie die Nummer ein, die zurückgerufen werden soll.");
-    dialog.targetField()->setText(QStringLiteral("0301234567"));
-    dialog.personField()->setText(QStringLiteral("-"));
-    dialog.accept();
-    QCOMPARE(boxes_.size(), std::size_t{2});
     QVERIFY(installation_->read("dial.job").empty());
-    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 void CalllistWindowsTest::framePlacementKeepsTheWindowUsable_data() {
