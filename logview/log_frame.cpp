@@ -1,22 +1,24 @@
 // The frame of tv_log.
 #include "logview/log_frame.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
-#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 
+#include "common/desktop/command_menus.h"
+#include "common/desktop/frame_state.h"
 #include "common/desktop/message_box.h"
 #include "common/desktop/my_list_window.h"
 #include "common/settings/settings_store.h"
+#include "logview/all_voice_mail.h"
+#include "logview/caller_info.h"
 #include "logview/help_topic.h"
+#include "logview/log_view.h"
+#include "logview/setting_prompts.h"
 #include "logview/t_main.h"
 #include "logview/voice_mail_dialog.h"
 #include "names/desktop/names_dialogs.h"
@@ -32,72 +34,67 @@ constexpr int kHeight = 455;
 constexpr int kMinimumWidth = 600;
 constexpr int kMinimumHeight = 380;
 constexpr int kEdge = 50;
-constexpr unsigned kMaximisedBit = 16777216;
-constexpr unsigned kMinimisedBit = 536870912;
 
 enum Command : int {
     kDeleteLog = 3003,
     kQuit = 24310,
+    kAnsweringMachine = 3005,
     kOwnVoiceMails = 3002,
+    kAllVoiceMails = 3001,
     kCalls = 3015,
     kSendSms = 3032,
-    kVoiceMailIds = 3006,
+    kSmsLog = 3009,
+    kCallBackLog = 3114,
+    kFaxLog = 3010,
     kLearnNumber = 3011,
     kUserAdministration = 3022,
+    kCallAction = 3039,
+    kShowMsn = 3041,
+    kVoiceMailIds = 3006,
+    kCallBack = 3113,
     kContents = 3047,
     kAbout = 3050,
 };
 
-struct MenuItem {
-    int command;  // 0: a separator
-    const char* text;
-    const char* hint;
-};
-
-struct Menu {
-    const char* title;
-    std::vector<MenuItem> items;
-};
-
-const std::vector<Menu>& menus() {
-    static const std::vector<Menu> list = {
+const std::vector<desktop::Menu>& menus() {
+    static const std::vector<desktop::Menu> list = {
         {"&Datei",
          {{kDeleteLog, "&Löschen", "Löschen des Protokolls und der Anrufbeantworter-Nachrichten"},
           {0, nullptr, nullptr},
           {kQuit, "&Beenden\tAlt+F4", "Beenden des Programms"}}},
         {"&Bearbeiten",
-         {{kOwnVoiceMails, "Voice-&Mails abhören (eigene)...",
-           "Abhören der vorhandenen, eigenen Voice-Mail-Nachrichten"}}},
+         {{kAnsweringMachine, "&Anrufbeantworter abhören...",
+           "Abhören der eingegangenen Anrufbeantworter-Nachrichten"},
+          {kOwnVoiceMails, "Voice-&Mails abhören (eigene)...",
+           "Abhören der vorhandenen, eigenen Voice-Mail-Nachrichten"},
+          {0, nullptr, nullptr},
+          {kAllVoiceMails, "&Voice-Mails kontrollieren (alle)...",
+           "Übersicht über alle Voice-Mails (auch andere Benutzer)"}}},
         {"&Öffnen",
-         {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"}, {kSendSms, "&SMS senden...", ""}}},
+         {{kCalls, "&Anrufe...", "Übersicht über alle Anrufe"},
+          {kSendSms, "&SMS senden...", "Schreiben und Senden einer SMS-Nachricht"},
+          {kSmsLog, "&SMS-Benachrichtigungs-Protokoll...",
+           "Protokoll über die getätigten SMS-Nachrichten"},
+          {kCallBackLog, "Rückruf-Protokoll...",
+           "Protokoll über ausgeführte und fehlgeschlagene Rückrufversuche"},
+          {kFaxLog, "&Fax-Sende-Protokoll...",
+           "Protokoll über die getätigten Anrufe zur Benachrichtigung"}}},
         {"&Konfiguration",
          {{kLearnNumber, "&Nummer lernen...",
            "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
           {kUserAdministration, "&Benutzerverwaltung...",
            "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
           {0, nullptr, nullptr},
+          {kShowMsn, "Freischaltung von &MSN's für Anrufmeldung...",
+           "Welche Anrufe sollen auf diesem Rechner gemeldet werden?"},
           {kVoiceMailIds, "Freischaltung von &Voice-Mail-Nummern...",
            "Eingabe der für diese Workstation offenen Voice-Mail-Nummern"}}},
         {"&Hilfe",
-         {{kContents, "&Inhalt", ""}, {0, nullptr, nullptr}, {kAbout, "I&nfo über...", ""}}},
+         {{kContents, "&Inhalt", "Anzeige der Hilfe zum Protokoll"},
+          {0, nullptr, nullptr},
+          {kAbout, "I&nfo über...", "Programmversion und Hersteller"}}},
     };
     return list;
-}
-
-std::optional<QRect> parseRectangle(const std::string& text) {
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    int values[4] = {};
-    for (int index = 0; index < 4; ++index) {
-        bool number = false;
-        values[index] = parts[index].trimmed().toInt(&number);
-        if (!number) {
-            return std::nullopt;
-        }
-    }
-    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 }  // namespace
@@ -131,57 +128,40 @@ LogFrame::LogFrame(const ViewerPaths& paths) : paths_(paths), client_(new TMain(
     connect(client_, &TMain::statusText, this,
             [this](const QString& text) { statusBar()->showMessage(text); });
     connect(client_, &TMain::callLogChanged, this, &LogFrame::updateCommands);
+    connect(client_, &TMain::contextMenuRequested, this, [this] {
+        QMenu* menu = contextMenu();
+        menu->exec(QCursor::pos());
+        menu->deleteLater();
+    });
     updateCommands();
 }
 
 void LogFrame::createMenus() {
-    for (const Menu& menu : menus()) {
-        QMenu* opened = menuBar()->addMenu(QString::fromUtf8(menu.title));
-        for (const MenuItem& item : menu.items) {
-            if (item.command == 0) {
-                opened->addSeparator();
-                continue;
-            }
-            QString text = QString::fromUtf8(item.text);
-            QAction* action = opened->addAction(text.section(QLatin1Char('\t'), 0, 0));
-            if (text.contains(QLatin1Char('\t'))) {
-                action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
-            }
-            action->setObjectName(QStringLiteral("command%1").arg(item.command));
-            action->setStatusTip(QString::fromUtf8(item.hint));
-            connect(action, &QAction::triggered, this,
-                    [this, command = item.command] { runCommand(command); });
-        }
-        connect(opened, &QMenu::aboutToShow, this, &LogFrame::updateCommands);
-    }
+    desktop::addCommandMenus(
+        *this, menus(), [this](int command) { runCommand(command); }, [this] { updateCommands(); });
 }
 
 void LogFrame::createToolBar() {
-    QToolBar* toolBar = addToolBar(QStringLiteral("Werkzeuge"));
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setMovable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    const std::pair<int, QStyle::StandardPixmap> buttons[] = {
+    // Separators group the buttons: programs, the log, the names, messages, voice mails,
+    // notification logs.
+    const std::vector<desktop::ToolButton> buttons = {
         {kCalls, QStyle::SP_FileDialogListView},
         {kSendSms, QStyle::SP_MessageBoxInformation},
         {0, QStyle::SP_CustomBase},
         {kDeleteLog, QStyle::SP_TrashIcon},
         {0, QStyle::SP_CustomBase},
+        {kUserAdministration, QStyle::SP_DirHomeIcon},
+        {kLearnNumber, QStyle::SP_FileDialogNewFolder},
+        {0, QStyle::SP_CustomBase},
+        {kAnsweringMachine, QStyle::SP_MediaVolume},
         {kOwnVoiceMails, QStyle::SP_MediaPlay},
+        {0, QStyle::SP_CustomBase},
+        {kAllVoiceMails, QStyle::SP_FileDialogDetailedView},
+        {0, QStyle::SP_CustomBase},
+        {kFaxLog, QStyle::SP_FileIcon},
+        {kSmsLog, QStyle::SP_FileDialogInfoView},
     };
-    for (const auto& [command, icon] : buttons) {
-        const int chosen = command;
-        if (command == 0) {
-            toolBar->addSeparator();
-            continue;
-        }
-        QAction* menuAction = findChild<QAction*>(QStringLiteral("command%1").arg(command));
-        QAction* action = toolBar->addAction(style()->standardIcon(icon), menuAction->text());
-        action->setObjectName(QStringLiteral("tool%1").arg(command));
-        action->setToolTip(menuAction->text().remove(QLatin1Char('&')));
-        action->setStatusTip(menuAction->statusTip());
-        connect(action, &QAction::triggered, this, [this, chosen] { runCommand(chosen); });
-    }
+    desktop::addCommandToolBar(*this, buttons, [this](int command) { runCommand(command); });
 }
 
 bool LogFrame::commandEnabled(int command) const {
@@ -189,6 +169,8 @@ bool LogFrame::commandEnabled(int command) const {
         case kDeleteLog:
         case kLearnNumber:
             return platform::resolveExistingPath(paths_.callLog()).has_value();
+        case kAnsweringMachine:
+            return names::existFile(paths_.mailDirectory() + "rec*.pcm");
         case kOwnVoiceMails:
             for (const std::string& user : client_->userNumbers()) {
                 if (names::existFile(paths_.mailDirectory() + user + "*.pcm")) {
@@ -196,20 +178,23 @@ bool LogFrame::commandEnabled(int command) const {
                 }
             }
             return client_->userNumbers().empty();  // then the command says what is missing
+        case kAllVoiceMails:
+            return names::existFile(paths_.mailDirectory() + "0*.pcm");
+        case kSmsLog:
+            return names::existFile(paths_.workingDirectory + "sms.log");
+        case kCallBackLog:
+            return names::existFile(paths_.workingDirectory + "dial.log");
+        case kFaxLog:
+            return names::existFile(paths_.workingDirectory + "fax.log");
+        case kCallBack:
+            return client_->callBackPossible();
         default:
             return true;
     }
 }
 
 void LogFrame::updateCommands() {
-    for (QAction* action : findChildren<QAction*>()) {
-        const QString name = action->objectName();
-        if (name.startsWith(QStringLiteral("command")) || name.startsWith(QStringLiteral("tool"))) {
-            const int command =
-                name.section(QRegularExpression(QStringLiteral("[a-z]+")), 1).toInt();
-            action->setEnabled(commandEnabled(command));
-        }
-    }
+    desktop::updateCommandStates(*this, [this](int command) { return commandEnabled(command); });
 }
 
 void LogFrame::runCommand(int command) {
@@ -220,23 +205,49 @@ void LogFrame::runCommand(int command) {
         case kQuit:
             close();
             break;
+        case kAnsweringMachine:
+            openAnsweringMachine();
+            break;
         case kOwnVoiceMails:
             openOwnVoiceMails();
             break;
+        case kAllVoiceMails: {
+            AllVoiceMail dialog(this, paths_.workingDirectory, paths_.helpDirectory,
+                                [this] { return client_->newLinesSerial(); });
+            dialog.exec();
+            break;
+        }
         case kCalls:
             static_cast<void>(platform::startProgram("tv_phone", {"nosplash"}));
             break;
         case kSendSms:
             static_cast<void>(platform::startProgram("smsedit", {}));
             break;
-        case kVoiceMailIds:
-            askVoiceMailIds();
+        case kSmsLog:
+            openLogView(LogKind::Sms);
+            break;
+        case kCallBackLog:
+            openLogView(LogKind::CallBack);
+            break;
+        case kFaxLog:
+            openLogView(LogKind::Fax);
             break;
         case kLearnNumber:
             learnNumber();
             break;
         case kUserAdministration:
             names_desktop::runNamesAdministration(this);
+            break;
+        case kShowMsn:
+            askShowMsn(this, paths_.helpDirectory);
+            break;
+        case kVoiceMailIds:
+            if (askVoiceMailIds(this, paths_.helpDirectory)) {
+                client_->reloadVoiceMailIds();
+            }
+            break;
+        case kCallBack:
+            client_->callBack();
             break;
         case kContents:
             names_desktop::showHtmlHelp(this, QString::fromStdString(paths_.helpDirectory),
@@ -252,6 +263,36 @@ void LogFrame::runCommand(int command) {
             break;
     }
     updateCommands();
+}
+
+void LogFrame::openAnsweringMachine() {
+    CallerInfo player(this, paths_.callLog(), paths_.workingDirectory, paths_.helpDirectory,
+                      "+@rec", [this](long line) { client_->selectCallLine(line); });
+    player.exec();
+}
+
+void LogFrame::openLogView(LogKind kind) {
+    TLogView view(this, kind, paths_, client_->phoneBook());
+    view.exec();
+}
+
+QMenu* LogFrame::contextMenu() {
+    auto* menu = new QMenu(this);
+    for (const int command : {int{kCallBack}, int{kLearnNumber}, 0, int{kUserAdministration}}) {
+        if (command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        const QAction* menuAction =
+            command == kCallBack ? nullptr
+                                 : findChild<QAction*>(QStringLiteral("command%1").arg(command));
+        QAction* action = menu->addAction(menuAction != nullptr ? menuAction->text()
+                                                                : QStringLiteral("&Rückruf..."));
+        action->setObjectName(QStringLiteral("context%1").arg(command));
+        action->setEnabled(commandEnabled(command));
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+    return menu;
 }
 
 void LogFrame::openOwnVoiceMails() {
@@ -284,62 +325,19 @@ void LogFrame::learnNumber() {
     }
 }
 
-void LogFrame::askVoiceMailIds() {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
-    bool confirmed = false;
-    QString value = QInputDialog::getText(
-        this, QStringLiteral("Usernummern"),
-        QStringLiteral("Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf "
-                       "dieser Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt "
-                       "durch ';'):"),
-        QLineEdit::Normal,
-        QString::fromStdString(settings::readSetting(winIni, settings::winini::kVoiceMailId)),
-        &confirmed);
-    if (!confirmed) {
-        return;
-    }
-    value.remove(QRegularExpression(QStringLiteral("[^0-9;]")));
-    if (!settings::writeSetting(winIni, settings::winini::kVoiceMailId,
-                                value.left(59).toStdString())) {
-        desktop::showMessageBox(this, "Die Einstellung konnte nicht gespeichert werden.", "Fehler",
-                                desktop::MessageIcon::Error);
-        return;
-    }
-    client_->reloadVoiceMailIds();
-}
-
 void LogFrame::showAsStored() {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect place = framePlacement(
-        area, parseRectangle(settings::readSetting(winIni, settings::winini::kLogWindowPosition)));
+    const QRect place =
+        framePlacement(area, desktop::storedFramePosition(settings::winini::kLogWindowPosition));
     move(place.topLeft());
     resize(place.size());
-    const std::string state = settings::readSetting(winIni, settings::winini::kLogWindowState);
-    if (state == std::to_string(kMaximisedBit)) {
-        showMaximized();
-    } else if (state == std::to_string(kMinimisedBit)) {
-        showMinimized();
-    } else {
-        show();
-    }
+    desktop::showFrameAsStored(*this, settings::winini::kLogWindowState);
 }
 
 void LogFrame::closeEvent(QCloseEvent* event) {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
-    const QRect place = normalGeometry();
-    const unsigned state =
-        (isMaximized() ? kMaximisedBit : 0) | (isMinimized() ? kMinimisedBit : 0);
-    [[maybe_unused]] const bool stored =
-        settings::writeSetting(winIni, settings::winini::kLogWindowPosition,
-                               QStringLiteral("%1,%2,%3,%4")
-                                   .arg(place.x())
-                                   .arg(place.y())
-                                   .arg(place.width())
-                                   .arg(place.height())
-                                   .toStdString()) &&
-        settings::writeSetting(winIni, settings::winini::kLogWindowState, std::to_string(state));
+    [[maybe_unused]] const bool stored = desktop::storeFramePlacement(
+        *this, settings::winini::kLogWindowPosition, settings::winini::kLogWindowState);
     client_->CanClose();
     event->accept();
 }

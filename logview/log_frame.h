@@ -7,7 +7,10 @@
 #include <QRect>
 #include <optional>
 
+#include "logview/log_view.h"
 #include "logview/viewer_paths.h"
+
+class QMenu;
 
 namespace logview {
 
@@ -32,6 +35,8 @@ public:
     void runCommand(int command);
     // Whether a command can be chosen now.
     bool commandEnabled(int command) const;
+    // The context menu of the lists: "&Rückruf...", "&Nummer lernen...", "&Benutzerverwaltung...".
+    QMenu* contextMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -40,9 +45,10 @@ private:
     void createMenus();
     void createToolBar();
     void updateCommands();
+    void openAnsweringMachine();
     void openOwnVoiceMails();
+    void openLogView(LogKind kind);
     void learnNumber();
-    void askVoiceMailIds();
 
     ViewerPaths paths_;
     TMain* client_;

@@ -19,6 +19,7 @@
 #include "logview/question_box.h"
 #include "logview/t_forward.h"
 #include "names/call_action.h"
+#include "names/desktop/names_dialogs.h"
 #include "names/number_filter.h"
 #include "names/providers.h"
 #include "names/voice_mail_users.h"
@@ -34,6 +35,9 @@ constexpr int kRenameButton = 135;
 constexpr int kExportButton = 127;
 constexpr int kDeleteButton = 130;
 constexpr int kPhoneBookCheckTicks = 11;
+constexpr int kFirstController = 1;
+// A call-back holds the first call while it dials the second.
+constexpr int kCallBackService = settings::kServiceHoldRetrieve;
 
 struct ButtonText {
     int id;
@@ -133,7 +137,12 @@ TMain::TMain(ViewerPaths paths, QWidget* parent)
         listen();
         updateButtons();
     });
+    connect(callList_, &desktop::TMyListWindow::contextNotified, this,
+            &TMain::contextMenuRequested);
+    connect(activityList_, &desktop::TMyListWindow::contextNotified, this,
+            &TMain::contextMenuRequested);
     readWholeCallLog();
+    readCallBackBit();
     pollTimer_.setObjectName(QStringLiteral("timer100"));
     connect(&pollTimer_, &QTimer::timeout, this, &TMain::poll);
     pollTimer_.start(kPollInterval);
@@ -162,19 +171,22 @@ void TMain::reloadVoiceMailIds() {
 }
 
 void TMain::poll() {
-    if (++ticks_ % kPhoneBookCheckTicks == 0 && phoneBook_.reloadIfChanged()) {
-        readWholeCallLog();
-        return;
+    if (++ticks_ % kPhoneBookCheckTicks == 0) {
+        readCallBackBit();
+        if (phoneBook_.reloadIfChanged()) {
+            readWholeCallLog();
+            return;
+        }
     }
-    const LogUpdate update = reader_.poll();
-    if (update.change != LogChange::None) {
-        readCallLog(update,
-                    update.change == LogChange::Appended ? Announcements::On : Announcements::Off);
+    const logs::LogUpdate update = reader_.poll();
+    if (update.change != logs::LogChange::None) {
+        readCallLog(update, update.change == logs::LogChange::Appended ? Announcements::On
+                                                                       : Announcements::Off);
     }
 }
 
-void TMain::readCallLog(const LogUpdate& update, Announcements announcements) {
-    if (update.change == LogChange::Reloaded) {
+void TMain::readCallLog(const logs::LogUpdate& update, Announcements announcements) {
+    if (update.change == logs::LogChange::Reloaded) {
         callList_->ClearRows();
         activityList_->ClearRows();
         activities_.clear();
@@ -225,7 +237,7 @@ void TMain::addCallRow(std::size_t line) {
 }
 
 void TMain::announce(std::size_t line) {
-    if (!announcesHere()) {
+    if (!desktop::popupsAllowedHere()) {
         return;
     }
     const std::string& text = reader_.lines()[line];
@@ -261,6 +273,16 @@ std::optional<std::size_t> TMain::selectedLine() const {
         return std::nullopt;
     }
     return rowLines_[static_cast<std::size_t>(position)];
+}
+
+void TMain::selectCallLine(long line) {
+    const int position = callList_->FindRowByKey(static_cast<int>(line));
+    if (position < 0) {
+        return;
+    }
+    callList_->selectDisplayRow(position);
+    callList_->scrollTo(callList_->model()->index(position, 0));
+    rebuildActivityList();
 }
 
 QString TMain::selectedNumber() const {
@@ -419,6 +441,29 @@ void TMain::deleteCallLog() {
             [[maybe_unused]] const bool deleted = messages::deleteMessageFile(recording.path);
         }
     }
+}
+
+void TMain::readCallBackBit() {
+    const int services = platform::ProfileFile(paths_.settingsFile)
+                             .readInt(settings::kCapiServicesSection,
+                                      settings::capiServicesKey(kFirstController), 0);
+    callBackPossible_ = (services & kCallBackService) != 0;
+}
+
+void TMain::callBack() {
+    if (!callBackPossible_) {
+        return;
+    }
+    QString number = selectedNumber();
+    if (number == QStringLiteral("?")) {
+        number.clear();
+    }
+    const int position = callList_->SelectedRowPosition();
+    QString name = position < 0 ? QString() : callList_->CellText(position, 4);
+    if (name.startsWith(QLatin1Char('?'))) {
+        name.clear();  // no phone-book name
+    }
+    names_desktop::runRedial(this, number, name, qText(paths_.programDirectory));
 }
 
 bool TMain::CanClose() {

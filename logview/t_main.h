@@ -1,7 +1,7 @@
 // TMain: tv_log's client — the call list, the selected call's activity list and the
 // buttons that act on the message an activity names.
 //
-// Architecture: CallLogReader reads telvanta.log as it grows (timer 100, every 2 seconds);
+// Architecture: logs::GrowingLogReader reads telvanta.log as it grows (timer 100, every 2 seconds);
 // every line becomes a call row keyed by its line number, so that a line that cannot be
 // read keeps the later rows on their own lines. Selecting a call rebuilds its activity
 // list from the line (activity_display); the selected activity is classified
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "common/logs/growing_log_reader.h"
 #include "logview/core/activity_display.h"
 #include "logview/core/activity_target.h"
-#include "logview/core/call_log_reader.h"
 #include "logview/viewer_paths.h"
 #include "names/phone_book.h"
 
@@ -53,6 +53,9 @@ public:
     // win.ini "VoiceMailID" changed: read it and the whole call log again.
     void reloadVoiceMailIds();
 
+    // Selects the call of a call-log line (0-based) and shows its activities.
+    void selectCallLine(long line);
+
     // The target of the selected activity row.
     ActivityTarget selectedTarget() const;
     // The number and name of the selected call ("?" when none).
@@ -74,6 +77,12 @@ public:
     // The selected activity changed: the buttons follow its target.
     void updateButtons();
 
+    // Whether the controller can place the call-back (telvanta.ini [CAPI-Services] "1",
+    // bit 0), as read at the start and every eleventh tick.
+    bool callBackPossible() const { return callBackPossible_; }
+    // "&Rückruf...": orders a call-back of the selected call's number.
+    void callBack();
+
     // Counts the reads that found new lines; the voice-mail windows refill when it changes.
     int newLinesSerial() const { return newLinesSerial_; }
 
@@ -94,21 +103,24 @@ public:
 signals:
     void statusText(const QString& text);
     void callLogChanged();
+    // The context menu of either list was asked for.
+    void contextMenuRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void readCallLog(const LogUpdate& update, Announcements announcements);
+    void readCallLog(const logs::LogUpdate& update, Announcements announcements);
     void addCallRow(std::size_t line);
     void announce(std::size_t line);
     std::optional<std::size_t> selectedLine() const;
     TargetContext targetContext(std::size_t line) const;
     void showGoneMessage(TargetKind kind);
     void layOut();
+    void readCallBackBit();
 
     ViewerPaths paths_;
-    CallLogReader reader_;
+    logs::GrowingLogReader reader_;
     names::PhoneBook phoneBook_;
     std::vector<std::string> userNumbers_;
     desktop::TMyListWindow* callList_;
@@ -119,6 +131,7 @@ private:
     QTimer pollTimer_;
     int ticks_ = 0;
     int newLinesSerial_ = 0;
+    bool callBackPossible_ = false;
     Announcer announcer_;
 };
 

@@ -11,11 +11,10 @@
 #include "common/messages/message_files.h"
 #include "logview/help_topic.h"
 #include "logview/message_actions.h"
+#include "logview/message_texts.h"
 #include "logview/t_forward.h"
-#include "names/time_texts.h"
 #include "names/voice_mail_users.h"
 #include "platform/case_fold.h"
-#include "platform/clock.h"
 #include "platform/text_encoding.h"
 
 namespace logview {
@@ -87,11 +86,9 @@ void VoiceMailDialog::fill() {
     messages_->clear();
     for (const messages::MessageFile& file :
          messages::listMessageFiles(workingDirectory_ + "mail/", userNumber_)) {
-        const std::string time = names::dosFileTimeText(
-            names::packDosFileTime(platform::fromEpochSeconds(file.modified)), " ");
-        const std::string sender = names::pcmSender(file.path, true);
-        QString text = QString::fromStdString(time + "     " + platform::foldCase(file.name) +
-                                              "\t" + (sender.empty() ? "?" : sender));
+        QString text =
+            QString::fromStdString(recordingTimeText(file.modified) + "     " +
+                                   platform::foldCase(file.name) + "\t" + senderText(file.path));
         if (file.unheard) {
             text += QStringLiteral("  (neu)");
         }

@@ -74,6 +74,18 @@ bool createCallJob(std::string_view number, std::string_view subject,
     return callJobs(programDirectory).append(jobLine(attempts(), due, filtered, messages));
 }
 
+bool createCallBackJob(std::string_view number, std::string_view target, std::string_view name,
+                       std::string_view station, const std::string& programDirectory) {
+    const std::string called = filterNumber(number);
+    const std::string connected = filterNumber(target);
+    if (called.empty() || connected.empty()) {
+        return false;
+    }
+    return JobFile(programDirectory + "dial.job")
+        .append(jobLine(attempts(), kAtOnce, called, connected) + "," + fieldText(name) + ",0" +
+                fieldText(station));
+}
+
 std::optional<WakeUpTime> setWakeUp(std::string_view userNumber, std::string_view digits,
                                     const std::string& programDirectory) {
     if (digits.size() != 4 || !isDigits(digits)) {

@@ -1,4 +1,5 @@
-// Call jobs: the lines of call.job (program directory) that the voice server works off.
+// Call jobs and call-back jobs: the lines of call.job and dial.job (program directory)
+// that the voice server works off.
 //
 // A line is "attempts,due,number,subject": attempts a decimal count, due either "hh:mm"
 // (a time of day, for wake-up calls) or "dd.mm.yyyy hh:mm" ("00.00.0000 00:00" for at
@@ -24,6 +25,15 @@ inline constexpr std::string_view kAtOnce = "00.00.0000 00:00";
 // ("hh:mm", "dd.mm.yyyy hh:mm") is refused.
 [[nodiscard]] bool createCallJob(std::string_view number, std::string_view subject,
                                  const std::string& programDirectory, std::string_view due);
+
+// Adds a call-back job to dial.job: the server calls `number` and connects the person who
+// answers to `target`; `station` is the LAN name told about the call. The line is
+// "attempts,00.00.0000 00:00,number,target,name,0station": the station field begins with
+// the retry delay in seconds, 0 for the server's own. Both numbers are filtered; an empty
+// one is refused.
+[[nodiscard]] bool createCallBackJob(std::string_view number, std::string_view target,
+                                     std::string_view name, std::string_view station,
+                                     const std::string& programDirectory);
 
 struct WakeUpTime {
     int hour = 0;

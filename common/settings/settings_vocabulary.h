@@ -88,6 +88,8 @@ inline constexpr Key kCallActionAutomatic{kWinIniSection, "AnrufAktionAuto", "0"
 inline constexpr Key kPickupId{kWinIniSection, "PickupID", "", ValueSyntax::SemicolonList};
 inline constexpr Key kShowMsn{kWinIniSection, "ShowMSN", "", ValueSyntax::SemicolonList};
 inline constexpr Key kVoiceMailId{kWinIniSection, "VoiceMailID", "", ValueSyntax::SemicolonList};
+// The workstation's own telephone, called first by a call-back it orders (names library).
+inline constexpr Key kCallBackExtension{kWinIniSection, "RueckrufApparat", ""};
 }  // namespace winini
 
 // ---- telvanta.ini ------------------------------------------------------------------------

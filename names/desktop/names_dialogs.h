@@ -29,4 +29,9 @@ void showHtmlHelp(QWidget* parent, const QString& helpDirectory, const QString& 
 // phone-book entry for that number ("Nummer lernen"). True when something was saved.
 bool runNamesAdministration(QWidget* parent, const QString& number = {}, const QString& name = {});
 
+// Orders a call-back of `number` through the voice server (dial.job in the program
+// directory), modal. True when the job was written; without a display nothing is ordered.
+bool runRedial(QWidget* parent, const QString& number, const QString& name,
+               const QString& programDirectory);
+
 }  // namespace names_desktop

@@ -68,6 +68,15 @@ TEST_P(CallJobTest, WritesTheLineTheServerReads) {
 INSTANTIATE_TEST_SUITE_P(Jobs, CallJobTest, testing::ValuesIn(kCallJobCases),
                          testing_support::caseName<CallJobCase>);
 
+TEST_F(JobsTest, CallBackJobIsTheLineTheServerDials) {
+    EXPECT_TRUE(names::createCallBackJob("030 / 1111", "0302222", "Meier, Hans", "PC1",
+                                         programDirectory()));
+    EXPECT_FALSE(names::createCallBackJob("", "0302222", "", "PC1", programDirectory()));
+    EXPECT_FALSE(names::createCallBackJob("0301111", "--", "", "PC1", programDirectory()));
+    EXPECT_EQ(directory.read("dial.job"),
+              "3,00.00.0000 00:00,0301111,0302222,Meier  Hans,0PC1\r\n");
+}
+
 TEST_F(JobsTest, AppendingKeepsLinesTheServerRewroteAndAddsALineEndFirst) {
     directory.write("call.job", "0,07:30,0171555,Wecker00042");
     ASSERT_TRUE(names::createCallJob("0301234", "rec", programDirectory(), "00.00.0000 00:00"));
