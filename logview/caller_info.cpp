@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/desktop/message_box.h"
-#include "logview/core/call_log_reader.h"
+#include "common/logs/growing_log_reader.h"
 #include "logview/help_topic.h"
 #include "logview/message_actions.h"
 #include "platform/case_insensitive_path.h"
@@ -75,7 +75,7 @@ CallerInfo::CallerInfo(QWidget* parent, std::string callLog, std::string working
 }
 
 std::vector<std::string> CallerInfo::lines() {
-    CallLogReader reader(callLog_);
+    logs::GrowingLogReader reader(callLog_);
     static_cast<void>(reader.reload());
     if (!reader.exists() && platform::resolveExistingPath(callLog_)) {
         desktop::showMessageBox(this, "Es sind keine Nachrichten vorhanden!", "Hinweis",

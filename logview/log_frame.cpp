@@ -1,17 +1,17 @@
 // The frame of tv_log.
 #include "logview/log_frame.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 
+#include "common/desktop/call_action_prompt.h"
+#include "common/desktop/command_menus.h"
+#include "common/desktop/frame_state.h"
 #include "common/desktop/message_box.h"
 #include "common/desktop/my_list_window.h"
 #include "common/settings/settings_store.h"
@@ -35,8 +35,6 @@ constexpr int kHeight = 455;
 constexpr int kMinimumWidth = 600;
 constexpr int kMinimumHeight = 380;
 constexpr int kEdge = 50;
-constexpr unsigned kMaximisedBit = 16777216;
-constexpr unsigned kMinimisedBit = 536870912;
 
 enum Command : int {
     kDeleteLog = 3003,
@@ -59,19 +57,13 @@ enum Command : int {
     kAbout = 3050,
 };
 
-struct MenuItem {
-    int command;  // 0: a separator
-    const char* text;
-    const char* hint;
-};
+constexpr const char* kCallActionPrompt =
+    "Geben Sie eine Kommandozeile ein, die bei einem Anruf ausgeführt werden soll. (&NR als "
+    "Platzhalter für die Nummer, &NA für den Telefonbuchnamen, &MSN für die angerufene "
+    "Nummer)";
 
-struct Menu {
-    const char* title;
-    std::vector<MenuItem> items;
-};
-
-const std::vector<Menu>& menus() {
-    static const std::vector<Menu> list = {
+const std::vector<desktop::Menu>& menus() {
+    static const std::vector<desktop::Menu> list = {
         {"&Datei",
          {{kDeleteLog, "&Löschen", "Löschen des Protokolls und der Anrufbeantworter-Nachrichten"},
           {0, nullptr, nullptr},
@@ -98,6 +90,8 @@ const std::vector<Menu>& menus() {
            "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
           {kUserAdministration, "&Benutzerverwaltung...",
            "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
+          {kCallAction, "&Standardaktion bei Anruf...",
+           "Befehl, der bei einem gemeldeten Anruf ausgeführt wird"},
           {0, nullptr, nullptr},
           {kShowMsn, "Freischaltung von &MSN's für Anrufmeldung...",
            "Welche Anrufe sollen auf diesem Rechner gemeldet werden?"},
@@ -109,22 +103,6 @@ const std::vector<Menu>& menus() {
           {kAbout, "I&nfo über...", "Programmversion und Hersteller"}}},
     };
     return list;
-}
-
-std::optional<QRect> parseRectangle(const std::string& text) {
-    const QStringList parts = QString::fromStdString(text).split(QLatin1Char(','));
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    int values[4] = {};
-    for (int index = 0; index < 4; ++index) {
-        bool number = false;
-        values[index] = parts[index].trimmed().toInt(&number);
-        if (!number) {
-            return std::nullopt;
-        }
-    }
-    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 }  // namespace
@@ -167,35 +145,14 @@ LogFrame::LogFrame(const ViewerPaths& paths) : paths_(paths), client_(new TMain(
 }
 
 void LogFrame::createMenus() {
-    for (const Menu& menu : menus()) {
-        QMenu* opened = menuBar()->addMenu(QString::fromUtf8(menu.title));
-        for (const MenuItem& item : menu.items) {
-            if (item.command == 0) {
-                opened->addSeparator();
-                continue;
-            }
-            QString text = QString::fromUtf8(item.text);
-            QAction* action = opened->addAction(text.section(QLatin1Char('\t'), 0, 0));
-            if (text.contains(QLatin1Char('\t'))) {
-                action->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
-            }
-            action->setObjectName(QStringLiteral("command%1").arg(item.command));
-            action->setStatusTip(QString::fromUtf8(item.hint));
-            connect(action, &QAction::triggered, this,
-                    [this, command = item.command] { runCommand(command); });
-        }
-        connect(opened, &QMenu::aboutToShow, this, &LogFrame::updateCommands);
-    }
+    desktop::addCommandMenus(
+        *this, menus(), [this](int command) { runCommand(command); }, [this] { updateCommands(); });
 }
 
 void LogFrame::createToolBar() {
-    QToolBar* toolBar = addToolBar(QStringLiteral("Werkzeuge"));
-    toolBar->setObjectName(QStringLiteral("toolBar"));
-    toolBar->setMovable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     // Separators group the buttons: programs, the log, the names, messages, voice mails,
     // notification logs.
-    const std::pair<int, QStyle::StandardPixmap> buttons[] = {
+    const std::vector<desktop::ToolButton> buttons = {
         {kCalls, QStyle::SP_FileDialogListView},
         {kSendSms, QStyle::SP_MessageBoxInformation},
         {0, QStyle::SP_CustomBase},
@@ -212,19 +169,7 @@ void LogFrame::createToolBar() {
         {kFaxLog, QStyle::SP_FileIcon},
         {kSmsLog, QStyle::SP_FileDialogInfoView},
     };
-    for (const auto& [command, icon] : buttons) {
-        const int chosen = command;
-        if (command == 0) {
-            toolBar->addSeparator();
-            continue;
-        }
-        QAction* menuAction = findChild<QAction*>(QStringLiteral("command%1").arg(command));
-        QAction* action = toolBar->addAction(style()->standardIcon(icon), menuAction->text());
-        action->setObjectName(QStringLiteral("tool%1").arg(command));
-        action->setToolTip(menuAction->text().remove(QLatin1Char('&')));
-        action->setStatusTip(menuAction->statusTip());
-        connect(action, &QAction::triggered, this, [this, chosen] { runCommand(chosen); });
-    }
+    desktop::addCommandToolBar(*this, buttons, [this](int command) { runCommand(command); });
 }
 
 bool LogFrame::commandEnabled(int command) const {
@@ -257,14 +202,7 @@ bool LogFrame::commandEnabled(int command) const {
 }
 
 void LogFrame::updateCommands() {
-    for (QAction* action : findChildren<QAction*>()) {
-        const QString name = action->objectName();
-        if (name.startsWith(QStringLiteral("command")) || name.startsWith(QStringLiteral("tool"))) {
-            const int command =
-                name.section(QRegularExpression(QStringLiteral("[a-z]+")), 1).toInt();
-            action->setEnabled(commandEnabled(command));
-        }
-    }
+    desktop::updateCommandStates(*this, [this](int command) { return commandEnabled(command); });
 }
 
 void LogFrame::runCommand(int command) {
@@ -307,6 +245,9 @@ void LogFrame::runCommand(int command) {
             break;
         case kUserAdministration:
             names_desktop::runNamesAdministration(this);
+            break;
+        case kCallAction:
+            desktop::configureCallAction(this, QString::fromUtf8(kCallActionPrompt));
             break;
         case kShowMsn:
             askShowMsn(this, paths_.helpDirectory);
@@ -396,37 +337,18 @@ void LogFrame::learnNumber() {
 }
 
 void LogFrame::showAsStored() {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const QRect place = framePlacement(
-        area, parseRectangle(settings::readSetting(winIni, settings::winini::kLogWindowPosition)));
+    const QRect place =
+        framePlacement(area, desktop::storedFramePosition(settings::winini::kLogWindowPosition));
     move(place.topLeft());
     resize(place.size());
-    const std::string state = settings::readSetting(winIni, settings::winini::kLogWindowState);
-    if (state == std::to_string(kMaximisedBit)) {
-        showMaximized();
-    } else if (state == std::to_string(kMinimisedBit)) {
-        showMinimized();
-    } else {
-        show();
-    }
+    desktop::showFrameAsStored(*this, settings::winini::kLogWindowState);
 }
 
 void LogFrame::closeEvent(QCloseEvent* event) {
-    const platform::ProfileFile winIni = platform::ProfileFile::winIni();
-    const QRect place = normalGeometry();
-    const unsigned state =
-        (isMaximized() ? kMaximisedBit : 0) | (isMinimized() ? kMinimisedBit : 0);
-    [[maybe_unused]] const bool stored =
-        settings::writeSetting(winIni, settings::winini::kLogWindowPosition,
-                               QStringLiteral("%1,%2,%3,%4")
-                                   .arg(place.x())
-                                   .arg(place.y())
-                                   .arg(place.width())
-                                   .arg(place.height())
-                                   .toStdString()) &&
-        settings::writeSetting(winIni, settings::winini::kLogWindowState, std::to_string(state));
+    [[maybe_unused]] const bool stored = desktop::storeFramePlacement(
+        *this, settings::winini::kLogWindowPosition, settings::winini::kLogWindowState);
     client_->CanClose();
     event->accept();
 }

@@ -178,15 +178,15 @@ void TMain::poll() {
             return;
         }
     }
-    const LogUpdate update = reader_.poll();
-    if (update.change != LogChange::None) {
-        readCallLog(update,
-                    update.change == LogChange::Appended ? Announcements::On : Announcements::Off);
+    const logs::LogUpdate update = reader_.poll();
+    if (update.change != logs::LogChange::None) {
+        readCallLog(update, update.change == logs::LogChange::Appended ? Announcements::On
+                                                                       : Announcements::Off);
     }
 }
 
-void TMain::readCallLog(const LogUpdate& update, Announcements announcements) {
-    if (update.change == LogChange::Reloaded) {
+void TMain::readCallLog(const logs::LogUpdate& update, Announcements announcements) {
+    if (update.change == logs::LogChange::Reloaded) {
         callList_->ClearRows();
         activityList_->ClearRows();
         activities_.clear();
@@ -237,7 +237,7 @@ void TMain::addCallRow(std::size_t line) {
 }
 
 void TMain::announce(std::size_t line) {
-    if (!announcesHere()) {
+    if (!desktop::popupsAllowedHere()) {
         return;
     }
     const std::string& text = reader_.lines()[line];

@@ -1,7 +1,7 @@
 // TMain: tv_log's client — the call list, the selected call's activity list and the
 // buttons that act on the message an activity names.
 //
-// Architecture: CallLogReader reads telvanta.log as it grows (timer 100, every 2 seconds);
+// Architecture: logs::GrowingLogReader reads telvanta.log as it grows (timer 100, every 2 seconds);
 // every line becomes a call row keyed by its line number, so that a line that cannot be
 // read keeps the later rows on their own lines. Selecting a call rebuilds its activity
 // list from the line (activity_display); the selected activity is classified
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "common/logs/growing_log_reader.h"
 #include "logview/core/activity_display.h"
 #include "logview/core/activity_target.h"
-#include "logview/core/call_log_reader.h"
 #include "logview/viewer_paths.h"
 #include "names/phone_book.h"
 
@@ -110,7 +110,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void readCallLog(const LogUpdate& update, Announcements announcements);
+    void readCallLog(const logs::LogUpdate& update, Announcements announcements);
     void addCallRow(std::size_t line);
     void announce(std::size_t line);
     std::optional<std::size_t> selectedLine() const;
@@ -120,7 +120,7 @@ private:
     void readCallBackBit();
 
     ViewerPaths paths_;
-    CallLogReader reader_;
+    logs::GrowingLogReader reader_;
     names::PhoneBook phoneBook_;
     std::vector<std::string> userNumbers_;
     desktop::TMyListWindow* callList_;

@@ -13,6 +13,7 @@
 
 #include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
+#include "common/desktop/window_requests.h"
 #include "logview/log_frame.h"
 #include "logview/viewer_paths.h"
 #include "names/desktop/names_dialogs.h"
@@ -64,21 +65,7 @@ int main(int argc, char** argv) {
         logview::LogFrame frame(paths);
         std::unique_ptr<QSocketNotifier> notifier;
         if (claim.socket) {
-            notifier = std::make_unique<QSocketNotifier>(claim.socket->descriptor(),
-                                                         QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, &frame, [&] {
-                for (const platform::WindowRequest request : claim.socket->takeRequests()) {
-                    if (request == platform::WindowRequest::Close) {
-                        frame.close();
-                    } else {
-                        // Minimised and restored, so that it catches the user's eye.
-                        frame.showMinimized();
-                        frame.showNormal();
-                        frame.raise();
-                        frame.activateWindow();
-                    }
-                }
-            });
+            notifier = desktop::answerWindowRequests(*claim.socket, frame);
         }
         frame.showAsStored();
         status = application.exec();

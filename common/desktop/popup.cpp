@@ -11,7 +11,11 @@
 #include <QVBoxLayout>
 
 #include "common/desktop/sizing_frame.h"
+#include "common/settings/program_titles.h"
+#include "common/settings/settings_store.h"
 #include "names/file_start.h"
+#include "platform/profile_file.h"
+#include "platform/window_presence.h"
 
 namespace desktop {
 namespace {
@@ -125,6 +129,20 @@ void showOrRefreshPopup(QWidget* mainWindow, const QString& firstLine, const QSt
 
 TPopup* currentPopup() {
     return openPopup.data();
+}
+
+QString startAutomaticCallAction(const QString& action) {
+    if (action.isEmpty() || settings::readSetting(platform::ProfileFile::winIni(),
+                                                  settings::winini::kCallActionAutomatic) != "1") {
+        return action;
+    }
+    // A command that cannot be started is not reported, as with "Start".
+    names::startFile(action.toStdString());
+    return {};
+}
+
+bool popupsAllowedHere() {
+    return !platform::windowExists(settings::kVoiceServerTitle);
 }
 
 }  // namespace desktop

@@ -52,7 +52,17 @@ private:
 void showOrRefreshPopup(QWidget* mainWindow, const QString& firstLine, const QString& secondLine,
                         const QString& action, PopupModality modality = PopupModality::Modeless);
 
+// The action a call's popup offers: with win.ini [Telvanta] "AnrufAktionAuto" "1" a
+// non-empty action starts at once, and the popup then offers none; otherwise it is offered
+// unchanged for "Start".
+QString startAutomaticCallAction(const QString& action);
+
 // The open popup; nullptr when none is open.
 TPopup* currentPopup();
+
+// The log viewer and the call list announce calls only while no voice server runs on this
+// computer (its window "Telvanta - VoiceServer" does not exist here): the server announces
+// them itself, and two popups for one call would be one too many.
+bool popupsAllowedHere();
 
 }  // namespace desktop

@@ -2,7 +2,6 @@
 #include "logview/core/call_announcement.h"
 
 #include "logview/core/call_log_line.h"
-#include "platform/window_presence.h"
 
 namespace logview {
 
@@ -15,10 +14,6 @@ std::optional<std::string> announcementFor(std::string_view lastLine, bool rowAd
         return std::string(kNewVoiceMailText);
     }
     return std::nullopt;
-}
-
-bool announcesHere() {
-    return !platform::windowExists("Telvanta - VoiceServer");
 }
 
 }  // namespace logview

@@ -1,9 +1,8 @@
 // Whether a new call-log line is announced with the popup, and with which first line.
 //
-// The viewer announces only while the voice server does not run on this computer (its
-// window "Telvanta - VoiceServer" does not exist there): the server announces its calls
-// itself. Only lines appended while the viewer watches are announced, never a log read
-// again from its start.
+// The viewer announces only while the voice server does not run on this computer
+// (desktop::popupsAllowedHere): the server announces its calls itself. Only lines appended
+// while the viewer watches are announced, never a log read again from its start.
 #pragma once
 
 #include <optional>
@@ -20,8 +19,5 @@ inline constexpr std::string_view kNewVoiceMailText = "Neue Voice-Mail eingegang
 // it announces nothing. `rowAdded`: the read added at least one row.
 std::optional<std::string> announcementFor(std::string_view lastLine, bool rowAdded,
                                            const std::vector<std::string>& userNumbers);
-
-// True when no voice server runs on this computer.
-bool announcesHere();
 
 }  // namespace logview

@@ -2,10 +2,10 @@
 // row, its activities and the answering-machine message they name.
 #include <gtest/gtest.h>
 
+#include "common/logs/growing_log_reader.h"
 #include "logview/core/activity_display.h"
 #include "logview/core/activity_target.h"
 #include "logview/core/call_log_line.h"
-#include "logview/core/call_log_reader.h"
 #include "tests/server/caller_voice.h"
 #include "tests/server/engine_fixture.h"
 
@@ -19,7 +19,7 @@ TEST_F(CallLogOfACall, ViewerFindsTheRecordedMessageOfTheCall) {
     // The log's times come from the engine's clock, the message's time from the file system:
     // both begin now, as on a real installation.
     ASSERT_TRUE(clock_.setLocalTime(platform::systemClock().localTime()));
-    logview::CallLogReader reader(installation_.file("TELVANTA.LOG"));
+    logs::GrowingLogReader reader(installation_.file("TELVANTA.LOG"));
     reader.reload();
     start();
     const int call = placeIncomingCall();
@@ -31,8 +31,8 @@ TEST_F(CallLogOfACall, ViewerFindsTheRecordedMessageOfTheCall) {
     }));
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
 
-    const logview::LogUpdate update = reader.poll();
-    ASSERT_NE(update.change, logview::LogChange::None) << log("telvanta.log");
+    const logs::LogUpdate update = reader.poll();
+    ASSERT_NE(update.change, logs::LogChange::None) << log("telvanta.log");
     ASSERT_EQ(reader.lines().size(), 1u);
     const std::string& line = reader.lines()[0];
     const std::optional<logview::CallLogLine> parsed = logview::parseCallLogLine(line);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/settings/program_titles.h"
+#include "platform/window_presence.h"
 #include "tests/support/temporary_directory.h"
 
 using desktop::currentPopup;
@@ -65,6 +67,9 @@ private slots:
     void edgesFormASizingFrame_data();
     void edgesFormASizingFrame();
     void sizingFrameStopsAtTheMinimumSize();
+    void noPopupsWhileTheVoiceServerRunsHere();
+    void automaticCallActionStartsAtOnce_data();
+    void automaticCallActionStartsAtOnce();
 };
 
 void PopupTest::cleanup() {
@@ -266,6 +271,51 @@ void PopupTest::sizingFrameStopsAtTheMinimumSize() {
     sendMouse(popup, QEvent::MouseMove, inside + QPoint(50, 50), Qt::LeftButton);
     sendMouse(popup, QEvent::MouseButtonRelease, inside, Qt::NoButton);
     QCOMPARE(popup->geometry(), before);
+}
+
+void PopupTest::noPopupsWhileTheVoiceServerRunsHere() {
+    const testing_support::TemporaryDirectory runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.path()));
+    QVERIFY(desktop::popupsAllowedHere());
+    {
+        const std::unique_ptr<platform::WindowTitleSocket> server =
+            platform::WindowTitleSocket::listen(settings::kVoiceServerTitle);
+        QVERIFY(server != nullptr);
+        QVERIFY(!desktop::popupsAllowedHere());
+    }
+    QVERIFY(desktop::popupsAllowedHere());
+    qputenv("XDG_RUNTIME_DIR", before);
+}
+
+void PopupTest::automaticCallActionStartsAtOnce_data() {
+    QTest::addColumn<QString>("automatic");
+    QTest::addColumn<bool>("startsAtOnce");
+    QTest::newRow("AnrufAktionAuto=1") << QStringLiteral("1") << true;
+    QTest::newRow("AnrufAktionAuto=0") << QStringLiteral("0") << false;
+    QTest::newRow("missing") << QString() << false;
+}
+
+void PopupTest::automaticCallActionStartsAtOnce() {
+    QFETCH(QString, automatic);
+    QFETCH(bool, startsAtOnce);
+    const testing_support::TemporaryDirectory directory;
+    const QByteArray before = qgetenv("TELVANTA_WININI");
+    qputenv("TELVANTA_WININI", QByteArray::fromStdString(directory.file("win.ini")));
+    directory.write("win.ini",
+                    automatic.isNull()
+                        ? std::string("[Telvanta]\r\n")
+                        : "[Telvanta]\r\nAnrufAktionAuto=" + automatic.toStdString() + "\r\n");
+    const QString marker = QString::fromStdString(directory.file("started"));
+    const QString action = QStringLiteral("touch \"%1\"").arg(marker);
+
+    const QString offered = desktop::startAutomaticCallAction(action);
+    QCOMPARE(offered, startsAtOnce ? QString() : action);
+    if (startsAtOnce) {
+        QTRY_VERIFY(QFileInfo::exists(marker));
+    }
+    QCOMPARE(desktop::startAutomaticCallAction(QString()), QString());
+    qputenv("TELVANTA_WININI", before);
 }
 
 QTEST_MAIN(PopupTest)

@@ -1,5 +1,5 @@
 // Reading the call log while the server appends to it.
-#include "logview/core/call_log_reader.h"
+#include "common/logs/growing_log_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +10,9 @@
 
 namespace {
 
-using logview::CallLogReader;
-using logview::LogChange;
+using logs::GrowingLogReader;
+using logs::LogChange;
+using logs::LogUpdate;
 
 class CallLogReading : public testing::Test {
 protected:
@@ -20,7 +21,7 @@ protected:
     }
 
     testing_support::TemporaryDirectory directory_;
-    CallLogReader reader_{directory_.file("TELVANTA.LOG")};
+    GrowingLogReader reader_{directory_.file("TELVANTA.LOG")};
 };
 
 TEST_F(CallLogReading, MissingLogHasNoLines) {
@@ -42,7 +43,7 @@ TEST_F(CallLogReading, AppendedLinesAreReadOnTheNextPoll) {
     reader_.reload();
     EXPECT_EQ(reader_.poll().change, LogChange::None);
     append("second\r\nthird\r\n");
-    const logview::LogUpdate update = reader_.poll();
+    const logs::LogUpdate update = reader_.poll();
     EXPECT_EQ(update.change, LogChange::Appended);
     EXPECT_EQ(update.firstNewLine, 1u);
     EXPECT_EQ(reader_.lines(), (std::vector<std::string>{"first", "second", "third"}));
@@ -67,8 +68,22 @@ TEST_F(CallLogReading, DeletedLogIsReadAgainFromItsStart) {
     EXPECT_EQ(reader_.poll().change, LogChange::Reloaded);
     EXPECT_TRUE(reader_.lines().empty());
     append("new\r\n");
-    EXPECT_EQ(reader_.poll().change, LogChange::Reloaded) << "a log that appears again";
+    const LogUpdate update = reader_.poll();
+    EXPECT_EQ(update.change, LogChange::Appended) << "a log that appears again holds new lines";
+    EXPECT_EQ(update.firstNewLine, 0u);
     EXPECT_EQ(reader_.lines(), std::vector<std::string>{"new"});
+}
+
+TEST_F(CallLogReading, LogThatAppearsHoldsOnlyNewLines) {
+    reader_.reload();
+    EXPECT_FALSE(reader_.exists());
+    append("first call");
+    EXPECT_EQ(reader_.poll().change, LogChange::None) << "no line end yet";
+    append("\r\n");
+    const LogUpdate update = reader_.poll();
+    EXPECT_EQ(update.change, LogChange::Appended);
+    EXPECT_EQ(update.firstNewLine, 0u);
+    EXPECT_EQ(reader_.lines(), std::vector<std::string>{"first call"});
 }
 
 TEST_F(CallLogReading, ShorterLogIsReadAgainFromItsStart) {

@@ -1,5 +1,5 @@
-// Incremental reading of the call log.
-#include "logview/core/call_log_reader.h"
+// Incremental reading of a growing log.
+#include "common/logs/growing_log_reader.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include "platform/text_encoding.h"
 #include "platform/text_file.h"
 
-namespace logview {
+namespace logs {
 namespace {
 
 class Descriptor {
@@ -47,9 +47,9 @@ std::string readAt(int descriptor, std::uint64_t offset, std::uint64_t count) {
 
 }  // namespace
 
-CallLogReader::CallLogReader(std::string path) : path_(std::move(path)) {}
+GrowingLogReader::GrowingLogReader(std::string path) : path_(std::move(path)) {}
 
-LogUpdate CallLogReader::reload() {
+LogUpdate GrowingLogReader::reload() {
     lines_.clear();
     size_ = 0;
     consumed_ = 0;
@@ -63,7 +63,7 @@ LogUpdate CallLogReader::reload() {
     return {LogChange::Reloaded, 0};
 }
 
-LogUpdate CallLogReader::poll() {
+LogUpdate GrowingLogReader::poll() {
     const Descriptor file(platform::openForReading(path_));
     const std::optional<platform::FileStatus> status =
         file.get() >= 0 ? platform::fileStatus(file.get()) : std::nullopt;
@@ -73,7 +73,13 @@ LogUpdate CallLogReader::poll() {
     if (exists_ && status->size == size_) {
         return {};
     }
-    if (!exists_ || status->size < size_ || status->size < consumed_) {
+    if (!exists_) {
+        // A log that appears where there was none (a first call, or the first after the log
+        // was deleted) holds only new lines.
+        reload();
+        return lines_.empty() ? LogUpdate{} : LogUpdate{LogChange::Appended, 0};
+    }
+    if (status->size < size_ || status->size < consumed_) {
         return reload();
     }
     const std::size_t before = lines_.size();
@@ -83,7 +89,7 @@ LogUpdate CallLogReader::poll() {
     return lines_.size() > before ? LogUpdate{LogChange::Appended, before} : LogUpdate{};
 }
 
-bool CallLogReader::readFrom(int descriptor, std::uint64_t size) {
+bool GrowingLogReader::readFrom(int descriptor, std::uint64_t size) {
     // The part read so far must still be there: it ends with a line end.
     if (consumed_ > 0 && readAt(descriptor, consumed_ - 1, 1) != "\n") {
         return false;
@@ -102,4 +108,4 @@ bool CallLogReader::readFrom(int descriptor, std::uint64_t size) {
     return true;
 }
 
-}  // namespace logview
+}  // namespace logs

@@ -1,18 +1,20 @@
-// Reads the call log as it grows: the whole file once, then only what was appended.
+// Reads a text log as it grows: the whole file once, then only what was appended.
 //
-// The server appends whole lines while the viewer reads, possibly over a network share
-// that offers no change notification, so the viewer compares the file's size on every
-// poll. Only complete lines are taken: a line still being written is read when its line
-// end has arrived. A file that became smaller, or whose byte before the remembered
-// position is no line end any more, was deleted or replaced and is read again from its
-// start. Lines are kept as UTF-8 (bytes of older files read as Windows-1252).
+// The voice server appends whole lines to its logs (telvanta.log, phone.log) while the
+// desktop programs read them, possibly over a network share that offers no change
+// notification, so a reader compares the file's size on every poll. Only complete lines are
+// taken: a line still being written is read when its line end has arrived. A file that
+// became smaller, or whose byte before the remembered position is no line end any more, was
+// deleted or replaced and is read again from its start. A log that appears where there was
+// none holds only new lines: they count as appended. Lines are kept as UTF-8 (bytes of
+// older files read as Windows-1252).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace logview {
+namespace logs {
 
 enum class LogChange {
     None,      // nothing new
@@ -25,9 +27,9 @@ struct LogUpdate {
     std::size_t firstNewLine = 0;  // index of the first line read by this update
 };
 
-class CallLogReader {
+class GrowingLogReader {
 public:
-    explicit CallLogReader(std::string path);
+    explicit GrowingLogReader(std::string path);
 
     // Reads the whole file again.
     LogUpdate reload();
@@ -51,4 +53,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace logview
+}  // namespace logs
