@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
+#include "common/desktop/call_action_prompt.h"
 #include "common/desktop/command_menus.h"
 #include "common/desktop/frame_state.h"
 #include "common/desktop/message_box.h"
@@ -56,6 +57,11 @@ enum Command : int {
     kAbout = 3050,
 };
 
+constexpr const char* kCallActionPrompt =
+    "Geben Sie eine Kommandozeile ein, die bei einem Anruf ausgeführt werden soll. (&NR als "
+    "Platzhalter für die Nummer, &NA für den Telefonbuchnamen, &MSN für die angerufene "
+    "Nummer)";
+
 const std::vector<desktop::Menu>& menus() {
     static const std::vector<desktop::Menu> list = {
         {"&Datei",
@@ -84,6 +90,8 @@ const std::vector<desktop::Menu>& menus() {
            "Aktuellen Anrufer aus der Liste ins Telefonbuch aufnehmen"},
           {kUserAdministration, "&Benutzerverwaltung...",
            "Konfiguration der Benutzerverwaltung und des Telefonbuchs"},
+          {kCallAction, "&Standardaktion bei Anruf...",
+           "Befehl, der bei einem gemeldeten Anruf ausgeführt wird"},
           {0, nullptr, nullptr},
           {kShowMsn, "Freischaltung von &MSN's für Anrufmeldung...",
            "Welche Anrufe sollen auf diesem Rechner gemeldet werden?"},
@@ -237,6 +245,9 @@ void LogFrame::runCommand(int command) {
             break;
         case kUserAdministration:
             names_desktop::runNamesAdministration(this);
+            break;
+        case kCallAction:
+            desktop::configureCallAction(this, QString::fromUtf8(kCallActionPrompt));
             break;
         case kShowMsn:
             askShowMsn(this, paths_.helpDirectory);

@@ -613,10 +613,11 @@ void LogviewWindowsTest::everyMenuCommandHasAHint() {
             }
         }
     }
-    QCOMPARE(commands, (QStringList{"command3003", "command24310", "command3005", "command3002",
-                                    "command3001", "command3015", "command3032", "command3009",
-                                    "command3114", "command3010", "command3011", "command3022",
-                                    "command3041", "command3006", "command3047", "command3050"}));
+    QCOMPARE(commands,
+             (QStringList{"command3003", "command24310", "command3005", "command3002",
+                          "command3001", "command3015", "command3032", "command3009", "command3114",
+                          "command3010", "command3011", "command3022", "command3039", "command3041",
+                          "command3006", "command3047", "command3050"}));
     QStringList tools;
     for (const QAction* action : frame.findChild<QToolBar*>(QStringLiteral("toolBar"))->actions()) {
         tools << (action->isSeparator() ? QStringLiteral("|") : action->objectName().mid(4));
