@@ -55,6 +55,7 @@ ConfigTimeProfile::ConfigTimeProfile(QWidget* parent, const std::string& profile
     periods_->setHeaderLabels({QStringLiteral(" Zeitraum"), QStringLiteral(" Anrufprofil")});
     periods_->setRootIsDecorated(false);
     periods_->header()->setSectionsMovable(false);
+    periods_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(periods_, &QTreeWidget::itemDoubleClicked, this, &ConfigTimeProfile::askCallProfile);
 
     const auto addButton = [this](const QString& text, auto action) {

@@ -28,6 +28,7 @@ TimeProfiles::TimeProfiles(const settings::InstallationPaths& paths, QWidget* pa
     list_->setColumnCount(2);
     list_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Kurzwahlcode")});
     list_->setRootIsDecorated(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &TimeProfiles::editSelected);
 
     auto* buttons = new QHBoxLayout;
