@@ -70,6 +70,7 @@ ConfigFrame::ConfigFrame(settings::InstallationPaths paths, DialogLauncher& laun
     createToolBar();
     statusBar();
     setCentralWidget(client_);
+    client_->load(paths_.settings());
     connect(client_, &TMain::okPressed, this, [this] { storeAndCheck(true); });
     connect(client_, &TMain::applyPressed, this, [this] { storeAndCheck(false); });
     connect(client_, &TMain::cancelPressed, this, &QWidget::close);
@@ -193,7 +194,13 @@ void ConfigFrame::runCommand(ConfigCommand command) {
 }
 
 void ConfigFrame::storeAndCheck(bool leaveWhenDone) {
-    // FIXME: the number assignment is stored here first once the client holds it.
+    if (!client_->store(paths_.settings())) {
+        // The check would examine an assignment that is not the one on the screen.
+        desktop::showMessageBox(
+            this, "Die Einstellungen konnten nicht gespeichert werden: " + paths_.settingsFile,
+            "Fehler", desktop::MessageIcon::Error);
+        return;
+    }
     const CheckResult result = runConsistencyCheck(this, paths_, services_);
     if (leaveWhenDone && result == CheckResult::Close) {
         close();

@@ -14,7 +14,6 @@
 #include "config/dialog_placement.h"
 
 namespace config {
-namespace {
 
 QValidator* validatorFor(InputCharacters characters, QObject* parent) {
     switch (characters) {
@@ -29,8 +28,6 @@ QValidator* validatorFor(InputCharacters characters, QObject* parent) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 Input::Input(QWidget* parent, const InputRequest& request)
     : QDialog(parent),

@@ -13,6 +13,8 @@
 
 class QLabel;
 class QLineEdit;
+class QObject;
+class QValidator;
 class QPushButton;
 
 namespace config {
@@ -22,6 +24,9 @@ enum class InputCharacters {
     TelephoneNumber,  // the characters of "0-9 ()/-*"
     Digits,           // "0-9"
 };
+
+// The validator that lets a field take only these characters; null for any.
+QValidator* validatorFor(InputCharacters characters, QObject* parent);
 
 struct InputRequest {
     QString prompt;

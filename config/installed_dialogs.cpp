@@ -4,6 +4,7 @@
 #include "config/internal_announcements_dialog.h"
 #include "config/notification_settings_dialog.h"
 #include "config/sms_settings_dialog.h"
+#include "config/time_profiles.h"
 #include "config/transfer_options_dialog.h"
 
 namespace config {
@@ -24,8 +25,8 @@ bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
         case SettingsDialog::Notifications:
         case SettingsDialog::Sms:
         case SettingsDialog::InternalAnnouncements:
-            return true;
         case SettingsDialog::TimeProfiles:
+            return true;
         case SettingsDialog::CallProfiles:
         case SettingsDialog::Lcr:
         case SettingsDialog::InformationMenus:
@@ -52,6 +53,8 @@ void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
             runDialog<InternalAnnouncementsDialog>(paths_, parent);
             return;
         case SettingsDialog::TimeProfiles:
+            runDialog<TimeProfiles>(paths_, parent);
+            return;
         case SettingsDialog::CallProfiles:
         case SettingsDialog::Lcr:
         case SettingsDialog::InformationMenus:

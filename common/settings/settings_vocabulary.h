@@ -184,6 +184,17 @@ inline constexpr std::string_view kCallProfileListed = "1";
 // "Benachrichtigung" and "Benachrichtigung:%c" with a voice code character.
 inline constexpr std::string_view kNotificationTimeProfile = "Benachrichtigung";
 std::string notificationTimeProfile(char voiceCode);
+// The profile the server falls back to, and the entry written when the section is empty.
+inline constexpr std::string_view kStandardTimeProfile = "Standard";
+inline constexpr std::string_view kStandardTimeProfileFile = "1";
+
+// A time profile file: one section per day, keys "hh:mm-hh:mm Uhr" = call profile name.
+inline constexpr std::string_view kTimeProfileDays[] = {"MO", "DI", "MI", "DO",
+                                                        "FR", "SA", "SO", "FE"};
+inline constexpr std::string_view kHolidayDaySection = "FE";
+inline constexpr std::string_view kSundaySection = "SO";
+inline constexpr std::string_view kWorkdayFallbackSection = "MODO";
+inline constexpr std::string_view kWholeDayPeriod = "00:00-24:00 Uhr";
 
 // "Controller %d" (n = 1 … 4): own number → time profile name.
 std::string controllerSection(int controller);

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -386,6 +387,7 @@ void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
     QTest::addColumn<ConfigCommand>("command");
     QTest::addColumn<QString>("title");
     QTest::newRow("general") << ConfigCommand::GeneralSettings << "Allgemeine Einstellungen";
+    QTest::newRow("time profiles") << ConfigCommand::TimeProfiles << "Zeitprofile - Übersicht";
     QTest::newRow("transfer") << ConfigCommand::TransferOptions << "Vermittlungs-Optionen";
     QTest::newRow("notifications") << ConfigCommand::Notifications << "Benachrichtigungen";
     QTest::newRow("sms") << ConfigCommand::Sms << "SMS-Konfiguration";
@@ -539,10 +541,13 @@ void ConfShellTest::applyRunsTheCheckAndStaysOpen() {
     frame->client()->applyButton()->click();
     QCOMPARE(questions_.size(), std::size_t{1});
     QVERIFY(frame->isVisible());
-    set("telvanta.ini", "Common", "MSNAllProf", "Nacht");
+    // The assignment on the screen is stored before the check: one number without a number.
+    frame->client()->eachNumberButton()->setChecked(true);
     frame->client()->applyButton()->click();
     QCOMPARE(questions_.size(), std::size_t{2});
     QCOMPARE(questions_.back().title, std::string("Konfigurationsfehler"));
+    QCOMPARE(questions_.back().text,
+             config::findingText({"Hauptfenster", "MSN 1", "Es wurde noch keine MSN angegeben."}));
     QVERIFY(frame->isVisible());
 }
 
