@@ -2,6 +2,7 @@
 #include "config/menu_access_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,8 +35,10 @@ MenuAccessDialog::MenuAccessDialog(QWidget* parent, const std::string& lock) : Q
                              static_cast<QWidget*>(number_)}) {
         layout->addWidget(control);
     }
-    digits_->setContentsMargins(kIndent, 0, 0, 0);
-    layout->addWidget(digits_);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addSpacing(kIndent);
+    numberRow->addWidget(digits_);
+    layout->addLayout(numberRow);
     layout->addWidget(buttons);
 
     if (lock.empty()) {

@@ -47,6 +47,7 @@ MenuOverviewDialog::MenuOverviewDialog(const settings::InstallationPaths& paths,
 void MenuOverviewDialog::createControls() {
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("menus"));
+    list_->setSortingEnabled(true);
     QPushButton* create = button(this, "new", "&Neu");
     QPushButton* remove = button(this, "delete", "&Löschen");
     QPushButton* edit = button(this, "edit", "&Bearbeiten");
