@@ -63,6 +63,13 @@ std::string baseNameLower(const std::string& path) {
     return platform::foldCase(names::fileNameBody(path));
 }
 
+// Announcements are named in any case; a missing one plays nothing.
+void playIfThere(const std::string& pcmPath) {
+    if (const std::optional<std::string> existing = platform::resolveExistingPath(pcmPath)) {
+        playPcmFile(*existing);
+    }
+}
+
 void removeFile(const std::string& path) {
     if (const std::optional<std::string> existing = platform::resolveExistingPath(path)) {
         std::remove(existing->c_str());
@@ -184,20 +191,20 @@ void MenuEditorDialog::listNodes() {
     if (!mainNode.empty() && !isListed(mainNode)) {
         names.push_back(mainNode);
     }
+    // The file names each node once; the main node may still lack its own entry list.
     for (const std::string& node : names) {
-        if (std::none_of(
-                names.begin(), names.begin() + (&node - names.data()),
-                [&](const std::string& n) { return platform::equalsIgnoringCase(n, node); })) {
-            std::string shown = displayName(node);
-            if (platform::equalsIgnoringCase(node, mainNode)) {
-                shown += kMainNodeSuffix;
-            }
-            auto* item = new QListWidgetItem(QString::fromStdString(shown));
-            item->setData(kNodeRole, QString::fromStdString(node));
-            nodes_->addItem(item);
+        std::string shown = displayName(node);
+        if (platform::equalsIgnoringCase(node, mainNode)) {
+            shown += kMainNodeSuffix;
         }
+        auto* item = new QListWidgetItem(QString::fromStdString(shown));
+        item->setData(kNodeRole, QString::fromStdString(node));
+        nodes_->addItem(item);
     }
     selectNode(previous);
+    if (selectedNode().empty()) {
+        selectNode(mainNode);
+    }
 }
 
 bool MenuEditorDialog::isListed(std::string_view node) const {
@@ -231,7 +238,7 @@ void MenuEditorDialog::showNode() {
     const std::string node = selectedNode();
     slots_ = {};
     if (!node.empty()) {
-        playPcmFile(paths().programDirectory + node + ".pcm");
+        playIfThere(paths().programDirectory + node + ".pcm");
         slots_ = slotsOf(workingCopy_.entries(node).value_or(menus::EntryList{}));
     }
     showMode(hasKeyLinks(slots_));
@@ -401,17 +408,18 @@ void MenuEditorDialog::preview(int key) {
     const std::string& directory = paths().programDirectory;
     switch (link->kind) {
         case menus::BranchKind::FaxDocument:
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(
-                    QString::fromStdString(directory + link->argument + ".tif")))) {
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(
+                    platform::resolveExistingPath(directory + link->argument + ".tif")
+                        .value_or(directory + link->argument + ".tif"))))) {
                 showError("Keine Applikation zur Anzeige von TIF-Dateien gefunden");
             }
             return;
         case menus::BranchKind::Node:
         case menus::BranchKind::External:
-            playPcmFile(directory + link->argument + ".pcm");
+            playIfThere(directory + link->argument + ".pcm");
             return;
         case menus::BranchKind::MessageForUser:
-            playPcmFile(directory + "MAIL/ID" + link->argument + ".pcm");
+            playIfThere(directory + "MAIL/ID" + link->argument + ".pcm");
             return;
         case menus::BranchKind::Board:
         case menus::BranchKind::CallPickup:

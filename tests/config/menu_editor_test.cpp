@@ -295,8 +295,11 @@ void MenuEditorTest::cancelLeavesTheMenuFileAlone() {
     std::unique_ptr<MenuEditorDialog> dialog = editor("info");
     dialog->selectNode("preise");
     dialog->deleteNode();
+    QCOMPARE(dialog->nodeList()->count(), 1);
+    QCOMPARE(dialog->nodeList()->currentItem()->text(), QStringLiteral("Haupt (Hauptknoten)"));
     answerLink(*dialog, LinkChoice::Disable);
     dialog->changeLink(3);
+    QCOMPARE(fixture_->key("mnu.tmp", "Verzweigung", "haupt"), std::string("4:&0891234,5:>00042,"));
     dialog->reject();
     QCOMPARE(fixture_->read("info.mnu"), std::string(kFixtureMenu));
 }
