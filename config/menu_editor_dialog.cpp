@@ -328,20 +328,9 @@ void MenuEditorDialog::changeLink(int key) {
         case LinkChoice::VoiceMail:
             link = askVoiceMail(key);
             break;
-        case LinkChoice::Connect: {
-            const std::optional<menus::Branch>& current = slots_[key];
-            InputRequest request{
-                QStringLiteral("Mit welcher Nummer soll verbunden werden? (evt. Amts-O mit "
-                               "angeben)"),
-                current && current->kind == menus::BranchKind::Connect
-                    ? QString::fromStdString(current->argument)
-                    : QString(),
-                Input::kLongestText, InputCharacters::TelephoneNumber, "verart"};
-            if (const std::optional<QString> number = questions_.number(this, request)) {
-                link = menus::Branch{'0', menus::BranchKind::Connect, number->toStdString()};
-            }
+        case LinkChoice::Connect:
+            link = askConnectNumber(key);
             break;
-        }
     }
     if (*choice != LinkChoice::Disable && !link) {
         return;
@@ -353,6 +342,21 @@ void MenuEditorDialog::changeLink(int key) {
     slots_[key] = link;
     writeNode();
     showCaptions();
+}
+
+std::optional<menus::Branch> MenuEditorDialog::askConnectNumber(int key) {
+    const std::optional<menus::Branch>& current = slots_[key];
+    const InputRequest request{
+        QStringLiteral("Mit welcher Nummer soll verbunden werden? (evt. Amts-O mit angeben)"),
+        current && current->kind == menus::BranchKind::Connect
+            ? QString::fromStdString(current->argument)
+            : QString(),
+        Input::kLongestText, InputCharacters::TelephoneNumber, "verart"};
+    const std::optional<QString> number = questions_.number(this, request);
+    if (!number) {
+        return std::nullopt;
+    }
+    return menus::Branch{'0', menus::BranchKind::Connect, number->toStdString()};
 }
 
 std::optional<menus::Branch> MenuEditorDialog::askFaxDocument() {

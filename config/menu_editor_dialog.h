@@ -83,7 +83,7 @@ private:
     void writeNode();
     bool isListed(std::string_view node) const;
     void addListedNode(const std::string& node);
-    std::optional<menus::Branch> askLink(int key);
+    std::optional<menus::Branch> askConnectNumber(int key);
     std::optional<menus::Branch> askFaxDocument();
     std::optional<menus::Branch> askVoiceMail(int key);
     void preview(int key);
