@@ -2,6 +2,7 @@
 
 #include "config/general_settings_dialog.h"
 #include "config/internal_announcements_dialog.h"
+#include "config/menu_overview_dialog.h"
 #include "config/notification_settings_dialog.h"
 #include "config/sms_settings_dialog.h"
 #include "config/time_profiles.h"
@@ -25,11 +26,11 @@ bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
         case SettingsDialog::Notifications:
         case SettingsDialog::Sms:
         case SettingsDialog::InternalAnnouncements:
+        case SettingsDialog::InformationMenus:
         case SettingsDialog::TimeProfiles:
             return true;
         case SettingsDialog::CallProfiles:
         case SettingsDialog::Lcr:
-        case SettingsDialog::InformationMenus:
             return false;
     }
     return false;
@@ -52,12 +53,14 @@ void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
         case SettingsDialog::InternalAnnouncements:
             runDialog<InternalAnnouncementsDialog>(paths_, parent);
             return;
+        case SettingsDialog::InformationMenus:
+            runDialog<MenuOverviewDialog>(paths_, parent);
+            return;
         case SettingsDialog::TimeProfiles:
             runDialog<TimeProfiles>(paths_, parent);
             return;
         case SettingsDialog::CallProfiles:
         case SettingsDialog::Lcr:
-        case SettingsDialog::InformationMenus:
             return;
     }
 }

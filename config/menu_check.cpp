@@ -1,7 +1,7 @@
 // An information menu file: the main node, every node's announcement, and what the keys 1
 // to 9 of each node lead to (the follow-up at the end of an announcement is not examined).
+#include "common/menus/menu_file.h"
 #include "common/settings/settings_vocabulary.h"
-#include "config/menu_entries.h"
 #include "config/settings_checks.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
@@ -21,17 +21,17 @@ std::string announcementPath(const std::string& programDirectory, std::string_vi
 
 // What is wrong with the link of one key, or nothing.
 std::optional<std::string> linkProblem(const MenuFindings& context, const std::string& node,
-                                       char key, const MenuLink& link) {
+                                       char key, const menus::Branch& link) {
     const std::string where = "<" + node + "> ist auf Taste <" + key + ">";
     const std::string inNode = "im Knoten <" + node + "> der Taste <" + key + ">";
     switch (link.kind) {
-        case MenuLinkKind::Board:
+        case menus::BranchKind::Board:
             if (isListed(context.settings, settings::kBoardsSection, link.argument)) {
                 return std::nullopt;
             }
             return "Dem Knoten " + where + " ein Informations-Brett mit der Nummer " +
                    link.argument + " zugeordnet, dessen Konfiguration unvollständig ist.";
-        case MenuLinkKind::FaxPolling: {
+        case menus::BranchKind::FaxDocument: {
             // A document of several pages is stored as name01.tif, name02.tif, …
             const std::string pattern = context.programDirectory + link.argument + "*.tif";
             if (!platform::listMatching(pattern).empty()) {
@@ -40,13 +40,13 @@ std::optional<std::string> linkProblem(const MenuFindings& context, const std::s
             return "Die TIF-Datei, die " + inNode +
                    " zugeordnet ist, ist nicht mehr vorhanden.\n(" + pattern + ")";
         }
-        case MenuLinkKind::VoiceMail:
+        case menus::BranchKind::MessageForUser:
             if (context.userExists(link.argument)) {
                 return std::nullopt;
             }
             return "Dem Knoten " + where + " ein Voicemail-Konto mit der Nummer " + link.argument +
                    " zugeordnet, das nicht existiert.";
-        case MenuLinkKind::External: {
+        case menus::BranchKind::External: {
             const std::string path = announcementPath(context.programDirectory, link.argument);
             if (fileExists(path)) {
                 return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<std::string> linkProblem(const MenuFindings& context, const std::s
                    "vorhanden.\n(" +
                    path + ")";
         }
-        case MenuLinkKind::Announcement: {
+        case menus::BranchKind::Node: {
             const std::string path = announcementPath(context.programDirectory, link.argument);
             if (fileExists(path)) {
                 return std::nullopt;
@@ -64,18 +64,17 @@ std::optional<std::string> linkProblem(const MenuFindings& context, const std::s
             return "Die PCM-Datei, die " + inNode +
                    " zugeordnet ist, ist nicht mehr vorhanden.\n(" + path + ")";
         }
-        case MenuLinkKind::Connect:
-        case MenuLinkKind::PrizeDraw:
-        case MenuLinkKind::RoomMonitoring:
-        case MenuLinkKind::CallPickup:
+        case menus::BranchKind::Connect:
+        case menus::BranchKind::PrizeDraw:
+        case menus::BranchKind::RoomMonitoring:
+        case menus::BranchKind::CallPickup:
             return std::nullopt;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> menuProblem(const MenuFindings& context,
-                                       const platform::ProfileFile& menu) {
-    const std::string mainNode = menu.readString("Start", "Start", "");
+std::optional<std::string> menuProblem(const MenuFindings& context, const menus::MenuFile& menu) {
+    const std::string mainNode = menu.startNode();
     if (mainNode.empty()) {
         return "Es wurde noch kein Hauptknoten definiert.";
     }
@@ -83,18 +82,18 @@ std::optional<std::string> menuProblem(const MenuFindings& context,
     if (!fileExists(mainAnnouncement)) {
         return "Die PCM-Datei des Hauptknotens fehlt.\n(" + mainAnnouncement + ")";
     }
-    for (const std::string& node : menu.readKeys("Verzweigung")) {
+    for (const std::string& node : menu.nodes()) {
         const std::string announcement = announcementPath(context.programDirectory, node);
         if (!fileExists(announcement)) {
             return "Die PCM-Datei für den Knoten <" + node + "> fehlt.\n(" + announcement + ")";
         }
-        const NodeLinks links = parseNodeEntries(menu.readString("Verzweigung", node, ""));
-        for (std::size_t key = 1; key < links.size(); ++key) {
-            if (!links[key]) {
+        const menus::EntryList links = menu.entries(node).value_or(menus::EntryList{});
+        for (char key = '1'; key <= '9'; ++key) {
+            const menus::Branch* link = links.branchFor(key);
+            if (link == nullptr) {
                 continue;
             }
-            if (std::optional<std::string> problem =
-                    linkProblem(context, node, static_cast<char>('0' + key), *links[key])) {
+            if (std::optional<std::string> problem = linkProblem(context, node, key, *link)) {
                 return problem;
             }
         }
@@ -108,7 +107,7 @@ std::optional<Finding> checkMenu(const platform::ProfileFile& settings,
                                  const std::string& programDirectory, const std::string& menuPath,
                                  const std::function<bool(std::string_view)>& userExists) {
     const MenuFindings context{programDirectory, settings, userExists};
-    std::optional<std::string> problem = menuProblem(context, platform::ProfileFile(menuPath));
+    std::optional<std::string> problem = menuProblem(context, menus::MenuFile(menuPath));
     if (!problem) {
         return std::nullopt;
     }

@@ -393,6 +393,7 @@ void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
     QTest::newRow("sms") << ConfigCommand::Sms << "SMS-Konfiguration";
     QTest::newRow("announcements")
         << ConfigCommand::InternalAnnouncements << "Konfiguration der Standardansagen";
+    QTest::newRow("menus") << ConfigCommand::InformationMenus << "Infomenü - Übersicht";
 }
 
 // The launcher tv_conf runs with: the menu item opens the real dialog over the frame.

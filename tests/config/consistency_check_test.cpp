@@ -1,6 +1,5 @@
 // The consistency check: a complete installation passes, and each broken installation gives
-// its first finding with the exact place, section and message; the finding's box text; the
-// node entry lists the menu check reads.
+// its first finding with the exact place, section and message; the finding's box text.
 #include "config/consistency_check.h"
 
 #include <gtest/gtest.h>
@@ -9,15 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "config/menu_entries.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
 using config::Finding;
-using config::MenuLink;
-using config::MenuLinkKind;
 using testing_support::TemporaryDirectory;
 
 constexpr const char* kWholeDay = "00:00-24:00 Uhr";
@@ -298,38 +294,6 @@ TEST(ConsistencyFinding, BoxTextLinesTheValuesUp) {
               "Abschnitt :                      MSN 1\n"
               "\n"
               "Es wurde noch keine MSN angegeben.");
-}
-
-TEST(MenuEntries, KeyModeGivesEveryKind) {
-    const config::NodeLinks links = config::parseNodeEntries(
-        "1:preise,2:*fax,3:#7,4:>00042,5:~extern,6:&030 12*,7:@kasse,8:/lose,9:<mikro,");
-    EXPECT_FALSE(links[0]);
-    EXPECT_EQ(links[1], (MenuLink{MenuLinkKind::Announcement, "preise"}));
-    EXPECT_EQ(links[2], (MenuLink{MenuLinkKind::FaxPolling, "fax"}));
-    EXPECT_EQ(links[3], (MenuLink{MenuLinkKind::Board, "7"}));
-    EXPECT_EQ(links[4], (MenuLink{MenuLinkKind::VoiceMail, "00042"}));
-    EXPECT_EQ(links[5], (MenuLink{MenuLinkKind::External, "extern"}));
-    EXPECT_EQ(links[6], (MenuLink{MenuLinkKind::Connect, "030 12*"}));
-    EXPECT_EQ(links[7], (MenuLink{MenuLinkKind::CallPickup, "kasse"}));
-    EXPECT_EQ(links[8], (MenuLink{MenuLinkKind::PrizeDraw, "lose"}));
-    EXPECT_EQ(links[9], (MenuLink{MenuLinkKind::RoomMonitoring, "mikro"}));
-}
-
-TEST(MenuEntries, FollowUpWithoutCommaAndReturnWithoutEntries) {
-    const config::NodeLinks followUp = config::parseNodeEntries("0:preise");
-    EXPECT_EQ(followUp[0], (MenuLink{MenuLinkKind::Announcement, "preise"}));
-    for (std::size_t key = 1; key < followUp.size(); ++key) {
-        EXPECT_FALSE(followUp[key]) << key;
-    }
-    for (const std::optional<MenuLink>& link : config::parseNodeEntries("Ruecksprung")) {
-        EXPECT_FALSE(link);
-    }
-}
-
-TEST(MenuEntries, KeyAndColonInsideAnArgumentStartNoEntry) {
-    const config::NodeLinks links = config::parseNodeEntries("1:&032:5,");
-    EXPECT_EQ(links[1], (MenuLink{MenuLinkKind::Connect, "032:5"}));
-    EXPECT_FALSE(links[2]);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const BranchCase kBranchCases[] = {
     {"return_node", "Ruecksprung", '0', nullptr},
     {"marker_kept_for_other_kinds", "5:@kasse,", '5', "@kasse"},
     {"unknown_character_belongs_to_the_name", "2:!neu,", '2', "!neu"},
+    {"key_and_colon_inside_an_argument_are_part_of_it", "1:&032:5,", '1', "&032:5"},
+    {"key_and_colon_inside_an_argument_start_no_entry", "1:&032:5,", '5', nullptr},
 };
 
 class BranchFor : public testing::TestWithParam<BranchCase> {};
