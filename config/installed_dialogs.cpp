@@ -1,5 +1,6 @@
 #include "installed_dialogs.h"
 
+#include "config/call_profiles_overview.h"
 #include "config/general_settings_dialog.h"
 #include "config/internal_announcements_dialog.h"
 #include "config/notification_settings_dialog.h"
@@ -24,9 +25,9 @@ bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
         case SettingsDialog::Notifications:
         case SettingsDialog::Sms:
         case SettingsDialog::InternalAnnouncements:
+        case SettingsDialog::CallProfiles:
             return true;
         case SettingsDialog::TimeProfiles:
-        case SettingsDialog::CallProfiles:
         case SettingsDialog::Lcr:
         case SettingsDialog::InformationMenus:
             return false;
@@ -51,8 +52,10 @@ void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
         case SettingsDialog::InternalAnnouncements:
             runDialog<InternalAnnouncementsDialog>(paths_, parent);
             return;
-        case SettingsDialog::TimeProfiles:
         case SettingsDialog::CallProfiles:
+            runDialog<CallProfilesOverview>(paths_, parent);
+            return;
+        case SettingsDialog::TimeProfiles:
         case SettingsDialog::Lcr:
         case SettingsDialog::InformationMenus:
             return;

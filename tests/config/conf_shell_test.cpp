@@ -391,6 +391,7 @@ void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
     QTest::newRow("sms") << ConfigCommand::Sms << "SMS-Konfiguration";
     QTest::newRow("announcements")
         << ConfigCommand::InternalAnnouncements << "Konfiguration der Standardansagen";
+    QTest::newRow("call profiles") << ConfigCommand::CallProfiles << "Anrufprofile - Übersicht";
 }
 
 // The launcher tv_conf runs with: the menu item opens the real dialog over the frame.
