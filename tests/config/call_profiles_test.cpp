@@ -21,6 +21,7 @@
 #include "config/call_profiles_overview.h"
 #include "config/input.h"
 #include "dialog_fixture.h"
+#include "server/dialogue/call_profile_lookup.h"
 #include "tests/support/window_screenshot.h"
 
 using config::CallProfileSheet;
@@ -120,6 +121,9 @@ private slots:
     void deleteRemovesSectionAndListKey();
     void doubleClickEditsTheProfile();
     void screenshots();
+
+    void serverAnswersByWhatTheSheetWrote();
+    void serverDoesNotAnswerWithAnUneditedProfile();
 
 private:
     std::unique_ptr<CallProfileSheet> sheet(const std::string& profile = "Tag") const {
@@ -556,6 +560,84 @@ void CallProfilesTest::screenshots() {
         showPage(*dialog, page);
         QVERIFY(!testing_support::saveWindowScreenshot(*dialog, names[page]).isEmpty());
     }
+}
+
+// ---- The voice server reads what the sheet writes -------------------------------------------
+
+namespace {
+
+const char* const kWeekOfDays =
+    "[Time-Profiles]\r\nWoche=woche\r\n"
+    "[Call-Profiles]\r\nTag=1\r\n";
+
+server::LoadedCallProfile serverProfile(const DialogFixture& fixture) {
+    fixture.write("woche.ini", "[MO]\r\n00:00-24:00 Uhr=Tag\r\n");
+    const server::CallProfileLookup lookup(fixture.paths().programDirectory,
+                                           fixture.paths().workingDirectory,
+                                           fixture.paths().settings());
+    const platform::LocalTime mondayNoon{2026, 12, 7, 1, 12, 0, 0, 0};
+    return lookup.loadCallProfile("Woche", "", mondayNoon, server::CallProfileSettings{});
+}
+
+}  // namespace
+
+void CallProfilesTest::serverAnswersByWhatTheSheetWrote() {
+    fixture_->write("telvanta.ini", std::string(kWeekOfDays) + "[CAPI-Services]\r\n1=1\r\n");
+    fixture_->write("Haupt.mnu", "");
+    fixture_->write("ansage.pcm", "x");
+    const auto dialog = sheet();
+    dialog->show();
+    child<QComboBox>(*dialog, "menu")->setCurrentText("Haupt");
+    click(*dialog, "menuOnly");
+    click(*dialog, "userList");
+    showPage(*dialog, 1);
+    setText(*dialog, "playFile", "ansage.pcm");
+    click(*dialog, "afterConnect");
+    setText(*dialog, "connectNumber", "0301234");
+    showPage(*dialog, 2);
+    click(*dialog, "logVoiceCalls");
+    showPage(*dialog, 3);
+    setText(*dialog, "ringWithMessages", "3");
+    setText(*dialog, "ringWithoutMessages", "7");
+    setText(*dialog, "recordLimit", "120");
+    setText(*dialog, "shortestRecording", "4");
+    setText(*dialog, "callLimit", "900");
+    click(*dialog, "ok");
+    QVERIFY(!dialog->isVisible());
+
+    const server::LoadedCallProfile loaded = serverProfile(*fixture_);
+    const server::CallProfileSettings& s = loaded.settings;
+    QCOMPARE(loaded.name, std::string("Tag"));
+    QVERIFY(s.answer);
+    QCOMPARE(s.startPrompt, fixture_->directory().file("ansage.pcm"));
+    QCOMPARE(s.afterAnnouncement, 2);
+    QCOMPARE(s.connectNumber, std::string("0301234"));
+    QCOMPARE(s.menuFile, fixture_->directory().file("Haupt.mnu"));
+    QVERIFY(s.menuOnly);
+    QVERIFY(!s.userList);
+    QVERIFY(s.voiceMail);
+    QVERIFY(!s.noDtmf);
+    QCOMPARE(s.protocol, 1);
+    QVERIFY(s.callLog);
+    QCOMPARE(s.ringDelayWithMessages, 3);
+    QCOMPARE(s.ringDelayNoMessages, 7);
+    QCOMPARE(s.recordLimit, 120);
+    QCOMPARE(s.minRecordLength, 4);
+    QCOMPARE(s.callLimit, 900);
+}
+
+// The sheet shows "System aktiv" and "Alles" for a profile without keys; the voice server
+// neither answers with it nor logs its callers.
+void CallProfilesTest::serverDoesNotAnswerWithAnUneditedProfile() {
+    fixture_->write("telvanta.ini", kWeekOfDays);
+    const auto dialog = sheet();
+    showPage(*dialog, 2);
+    QVERIFY(isChecked(*dialog, "answer"));
+    QVERIFY(isChecked(*dialog, "logAll"));
+    const server::CallProfileSettings s = serverProfile(*fixture_).settings;
+    QVERIFY(!s.answer);
+    QCOMPARE(s.protocol, 0);
+    QVERIFY(!s.callLog);
 }
 
 QTEST_MAIN(CallProfilesTest)
