@@ -1,5 +1,6 @@
 #include "installed_dialogs.h"
 
+#include "config/call_profiles_overview.h"
 #include "config/general_settings_dialog.h"
 #include "config/internal_announcements_dialog.h"
 #include "config/menu_overview_dialog.h"
@@ -28,8 +29,8 @@ bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
         case SettingsDialog::InternalAnnouncements:
         case SettingsDialog::InformationMenus:
         case SettingsDialog::TimeProfiles:
-            return true;
         case SettingsDialog::CallProfiles:
+            return true;
         case SettingsDialog::Lcr:
             return false;
     }
@@ -60,6 +61,8 @@ void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
             runDialog<TimeProfiles>(paths_, parent);
             return;
         case SettingsDialog::CallProfiles:
+            runDialog<CallProfilesOverview>(paths_, parent);
+            return;
         case SettingsDialog::Lcr:
             return;
     }

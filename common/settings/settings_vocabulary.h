@@ -180,6 +180,45 @@ inline constexpr int kServiceThreePartyConference = 1 << 3;
 std::string callProfileSection(std::string_view profileName);
 inline constexpr std::string_view kCallProfileListed = "1";
 
+// A key of a call profile's section. The configuration program shows some keys with another
+// default than the voice server answers with; `editorDefault` is the configuration program's.
+// `writtenAs` is the spelling the configuration program writes the key in.
+struct CallProfileKey {
+    std::string_view name;
+    std::string_view serverDefault;
+    std::string_view editorDefault;
+    std::string_view writtenAs;
+};
+
+namespace callprofile {
+// The "Infomenue" value for a profile without an information menu; any value beginning with
+// '<' means none.
+inline constexpr std::string_view kNoMenu = "<kein Infomenü>";
+// "BenutzerListe" defaults to "Common" "Benutzerliste" in both programs; "CallLog" to the
+// profile's "Protokoll" value. Their defaults here are empty for that reason.
+inline constexpr CallProfileKey kOn{"ON", "0", "1", "ON"};
+inline constexpr CallProfileKey kUserList{"BenutzerListe", "", "", "Benutzerliste"};
+inline constexpr CallProfileKey kPrepaid{"Prepaid", "0", "0", "Prepaid"};
+inline constexpr CallProfileKey kNoDtmf{"NoDTMF", "0", "0", "NoDTMF"};
+inline constexpr CallProfileKey kVoiceMail{"VoiceMail", "1", "1", "VoiceMail"};
+inline constexpr CallProfileKey kMenu{"Infomenue", kNoMenu, kNoMenu, "INFOMENUE"};
+inline constexpr CallProfileKey kMenuOnly{"OnlyMenue", "0", "0", "OnlyMenue"};
+// The server's default is the program directory's "start.pcm".
+inline constexpr CallProfileKey kPlayFile{"PLAYFILE", "", "", "PLAYFILE"};
+// "0" back to the start announcement, "1" record, "2" connect, "3" hang up.
+inline constexpr CallProfileKey kAfterAnnouncement{"RECON", "1", "1", "RECON"};
+inline constexpr CallProfileKey kConnectNumber{"VerbindungsNummer", "", "", "Verbindungsnummer"};
+// "Aus", "Sprache" or "Alles".
+inline constexpr CallProfileKey kProtocol{"Protokoll", "Aus", "Alles", "Protokoll"};
+inline constexpr CallProfileKey kCallLog{"CallLog", "", "", "CallLog"};  // "An" / "Aus"
+inline constexpr CallProfileKey kRingWithMessages{"WAITTIMEMAIL", "5", "5", "WAITTIMEMAIL"};
+inline constexpr CallProfileKey kRingWithoutMessages{"WAITTIMENOMAIL", "10", "10",
+                                                     "WAITTIMENOMAIL"};
+inline constexpr CallProfileKey kRecordLimit{"RECTIME", "60", "60", "RECTIME"};
+inline constexpr CallProfileKey kShortestRecording{"MINRECTIME", "2", "2", "MINRECTIME"};
+inline constexpr CallProfileKey kCallLimit{"MAXTIME", "600", "600", "MAXTIME"};
+}  // namespace callprofile
+
 // "Time-Profiles": name → file base name; the notification profiles are
 // "Benachrichtigung" and "Benachrichtigung:%c" with a voice code character.
 inline constexpr std::string_view kNotificationTimeProfile = "Benachrichtigung";

@@ -394,6 +394,7 @@ void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
     QTest::newRow("announcements")
         << ConfigCommand::InternalAnnouncements << "Konfiguration der Standardansagen";
     QTest::newRow("menus") << ConfigCommand::InformationMenus << "Infomenü - Übersicht";
+    QTest::newRow("call profiles") << ConfigCommand::CallProfiles << "Anrufprofile - Übersicht";
 }
 
 // The launcher tv_conf runs with: the menu item opens the real dialog over the frame.
