@@ -8,20 +8,10 @@
 
 #include "config/call_profile_list.h"
 #include "config/call_profile_sheet.h"
+#include "config/dialog_controls.h"
 #include "config/input.h"
 
 namespace config {
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* text) {
-    auto* created = new QPushButton(QString::fromUtf8(text), parent);
-    created->setObjectName(QString::fromUtf8(name));
-    created->setAutoDefault(false);
-    return created;
-}
-
-}  // namespace
-
 CallProfilesOverview::CallProfilesOverview(const settings::InstallationPaths& paths,
                                            QWidget* parent)
     : ConfigurationDialog(paths, QStringLiteral("Anrufprofile - Übersicht"), "anrufprofile",

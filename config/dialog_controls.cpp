@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
@@ -25,6 +26,13 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* text) {
     auto* box = new QCheckBox(QString::fromUtf8(text), parent);
     box->setObjectName(QString::fromUtf8(name));
     return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text) {
+    auto* created = new QPushButton(QString::fromUtf8(text), parent);
+    created->setObjectName(QString::fromUtf8(name));
+    created->setAutoDefault(false);
+    return created;
 }
 
 QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& pattern, int maximumLength) {

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
@@ -17,6 +18,8 @@ inline constexpr int kIndent = 20;
 
 QRadioButton* radioButton(QWidget* parent, const char* name, const char* text);
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* text);
+// A button that Enter does not press: Enter belongs to the dialog's default button.
+QPushButton* button(QWidget* parent, const char* name, const char* text);
 // A field that takes only text matching `pattern` (a regular expression; empty: any text),
 // at most `maximumLength` characters.
 QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& pattern, int maximumLength);

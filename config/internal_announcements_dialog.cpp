@@ -10,22 +10,12 @@
 
 #include "common/desktop/message_box.h"
 #include "common/settings/settings_vocabulary.h"
+#include "config/dialog_controls.h"
 #include "config/pcm_preview.h"
 #include "names/file_helpers.h"
 #include "platform/case_insensitive_path.h"
 
 namespace config {
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* text) {
-    auto* created = new QPushButton(QString::fromUtf8(text), parent);
-    created->setObjectName(QString::fromUtf8(name));
-    created->setAutoDefault(false);
-    return created;
-}
-
-}  // namespace
-
 InternalAnnouncementsDialog::InternalAnnouncementsDialog(const settings::InstallationPaths& paths,
                                                          QWidget* parent)
     : ConfigurationDialog(paths, QStringLiteral("Konfiguration der Standardansagen"), "sonst",

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "common/settings/settings_vocabulary.h"
+#include "config/dialog_controls.h"
 #include "config/menu_editor_dialog.h"
 #include "config/menu_links.h"
 #include "names/file_helpers.h"
@@ -17,13 +18,6 @@
 
 namespace config {
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const char* text) {
-    auto* created = new QPushButton(QString::fromUtf8(text), parent);
-    created->setObjectName(QString::fromUtf8(name));
-    created->setAutoDefault(false);
-    return created;
-}
 
 bool isMenuName(const std::string& name) {
     return !name.empty() && name.size() <= static_cast<std::size_t>(kMenuNameLength) &&

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include "common/logs/leading_fields.h"
+
 namespace calllist {
 namespace {
 
@@ -40,21 +42,6 @@ constexpr Service kServices[] = {
     {28, "28 = Video-Telefon L2"},
 };
 
-// The comma-separated fields; the last one keeps the rest of the line.
-std::vector<std::string> splitFields(std::string_view line, std::size_t count) {
-    std::vector<std::string> fields;
-    while (fields.size() + 1 < count) {
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        fields.emplace_back(line.substr(0, comma));
-        line.remove_prefix(comma + 1);
-    }
-    fields.emplace_back(line);
-    return fields;
-}
-
 }  // namespace
 
 std::optional<PhoneLogLine> parsePhoneLogLine(std::string_view line) {
@@ -62,7 +49,7 @@ std::optional<PhoneLogLine> parsePhoneLogLine(std::string_view line) {
         line[kDateLength] != ',') {
         return std::nullopt;
     }
-    const std::vector<std::string> fields = splitFields(line, 5);
+    const std::vector<std::string> fields = logs::leadingFields(line, 5);
     if (fields.size() < 5) {
         return std::nullopt;
     }

@@ -3,30 +3,17 @@
 
 #include <vector>
 
+#include "common/logs/leading_fields.h"
+
 namespace logview {
 namespace {
 
 constexpr std::size_t kShownFields = 6;
 
-// The first `count` comma-separated fields; the last one holds the rest of the line.
-std::vector<std::string> leadingFields(std::string_view line, std::size_t count) {
-    std::vector<std::string> fields;
-    while (fields.size() + 1 < count) {
-        const std::size_t comma = line.find(',');
-        if (comma == std::string_view::npos) {
-            break;
-        }
-        fields.emplace_back(line.substr(0, comma));
-        line.remove_prefix(comma + 1);
-    }
-    fields.emplace_back(line);
-    return fields;
-}
-
 }  // namespace
 
 std::optional<NotificationLogRow> parseNotificationLogLine(std::string_view line) {
-    std::vector<std::string> fields = leadingFields(line, kShownFields + 1);
+    std::vector<std::string> fields = logs::leadingFields(line, kShownFields + 1);
     if (fields.size() < kShownFields) {
         return std::nullopt;
     }
@@ -35,7 +22,7 @@ std::optional<NotificationLogRow> parseNotificationLogLine(std::string_view line
 }
 
 SmsDetails parseSmsDetails(std::string_view line) {
-    std::vector<std::string> fields = leadingFields(line, 8);
+    std::vector<std::string> fields = logs::leadingFields(line, 8);
     fields.resize(8);
     return {fields[0] + "," + fields[1],
             fields[2],
