@@ -55,12 +55,12 @@ TMain::TMain(settings::InstallationPaths paths, QWidget* parent, const platform:
                                            desktop::WidthStore::Save, desktop::RowSelection::Single,
                                            desktop::Banding::Plain)) {
     for (std::size_t column = 0; column < kColumnCount; ++column) {
-        const Column& spec = kColumns[column];
+        const Column& shown = kColumns[column];
         const int sampleWidth =
-            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.sample)) +
+            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(shown.sample)) +
             kCellMargins;
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(spec.title),
-                                std::max(spec.width, sampleWidth), Qt::AlignLeft);
+        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(shown.title),
+                                std::max(shown.width, sampleWidth), Qt::AlignLeft);
     }
     callList_->RestoreColumnWidths();
     connect(callList_, &desktop::TMyListWindow::contextNotified, this,

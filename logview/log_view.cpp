@@ -38,15 +38,15 @@ struct Column {
     int width;
 };
 
-struct ViewSpec {
+struct ViewLayout {
     int id;
     const char* file;
     const char* caption;
     Column columns[5];
 };
 
-const ViewSpec& specOf(LogKind kind) {
-    static const ViewSpec kSpecs[] = {
+const ViewLayout& layoutOf(LogKind kind) {
+    static const ViewLayout kLayouts[] = {
         {14,
          "sms.log",
          "Protokoll der SMS-Benachrichtigungen (SMS.LOG)",
@@ -60,7 +60,7 @@ const ViewSpec& specOf(LogKind kind) {
          "Protokoll der Rückrufe",
          {{"Datum", 110}, {"Apparat", 50}, {"Zielnummer", 110}, {"Kennung", 50}, {"Status", 160}}},
     };
-    return kSpecs[static_cast<int>(kind)];
+    return kLayouts[static_cast<int>(kind)];
 }
 
 // The lines of a log, decoded; empty when it is missing.
@@ -103,24 +103,24 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
       kind_(kind),
       paths_(paths),
       phoneBook_(phoneBook),
-      list_(new desktop::TMyListWindow(this, specOf(kind).id, QStringLiteral("Telvanta"),
+      list_(new desktop::TMyListWindow(this, layoutOf(kind).id, QStringLiteral("Telvanta"),
                                        desktop::WidthStore::Save, desktop::RowSelection::Single,
                                        desktop::Banding::Plain)),
       closeButton_(new QPushButton(QStringLiteral("Schließen"), this)),
       deleteButton_(new QPushButton(QStringLiteral("Löschen"), this)) {
-    const ViewSpec& spec = specOf(kind);
-    setWindowTitle(QString::fromUtf8(spec.caption));
+    const ViewLayout& layout = layoutOf(kind);
+    setWindowTitle(QString::fromUtf8(layout.caption));
     closeButton_->setObjectName(QStringLiteral("control1"));
     deleteButton_->setObjectName(QStringLiteral("control5101"));
     for (int column = 0; column < 5; ++column) {
-        list_->insertColumn(column, QString::fromUtf8(spec.columns[column].title),
-                            spec.columns[column].width, Qt::AlignLeft);
+        list_->insertColumn(column, QString::fromUtf8(layout.columns[column].title),
+                            layout.columns[column].width, Qt::AlignLeft);
     }
     // The date and time must show whole in today's font, wider than the system's first one.
     const int dateWidth =
         list_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) +
         kCellMargins;
-    list_->setColumnWidth(0, std::max(spec.columns[0].width, dateWidth));
+    list_->setColumnWidth(0, std::max(layout.columns[0].width, dateWidth));
     list_->RestoreColumnWidths();
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(deleteButton_, &QPushButton::clicked, this, &TLogView::deleteLog);
@@ -132,7 +132,7 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
     }
 
     const QStringList size = QString::fromStdString(platform::ProfileFile::winIni().readString(
-                                                        "Telvanta", sizeKey(spec.id), "580,400"))
+                                                        "Telvanta", sizeKey(layout.id), "580,400"))
                                  .split(QLatin1Char(','));
     const int width = size.size() == 2 ? size[0].toInt() : 0;
     const int height = size.size() == 2 ? size[1].toInt() : 0;
@@ -147,11 +147,11 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
 }
 
 int TLogView::viewId() const {
-    return specOf(kind_).id;
+    return layoutOf(kind_).id;
 }
 
 std::string TLogView::logPath() const {
-    return paths_.workingDirectory + specOf(kind_).file;
+    return paths_.workingDirectory + layoutOf(kind_).file;
 }
 
 std::uint64_t TLogView::fileSize() const {

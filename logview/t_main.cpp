@@ -119,12 +119,12 @@ TMain::TMain(ViewerPaths paths, QWidget* parent)
     userNumbers_ = parseVoiceMailIds(
         settings::readSetting(platform::ProfileFile::winIni(), settings::winini::kVoiceMailId));
     for (std::size_t column = 0; column < std::size(kCallColumns); ++column) {
-        const CallColumn& spec = kCallColumns[column];
+        const CallColumn& shown = kCallColumns[column];
         const int sampleWidth =
-            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(spec.sample)) +
+            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(shown.sample)) +
             kCellMargins;
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(spec.title),
-                                std::max(spec.width, sampleWidth), spec.alignment);
+        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(shown.title),
+                                std::max(shown.width, sampleWidth), shown.alignment);
     }
     callList_->RestoreColumnWidths();
     activityList_->insertColumn(0, QStringLiteral("Aktion"), 300, Qt::AlignLeft);
