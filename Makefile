@@ -1,4 +1,5 @@
-# The two commands of the README: `make demo` and `make test`.
+# The two commands of the README: `make demo` and `make test`; `make package` builds the
+# Debian package.
 BUILD_DIR ?= build
 JOBS ?= 2
 ARGS ?=
@@ -12,7 +13,7 @@ SANITIZED_TESTS ?= settings_tests platform_tests names_tests pcmconv_tests tvpcm
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: all setup build test demo bench format format-check sanitize clean
+.PHONY: all setup build test demo bench package format format-check sanitize clean
 
 all: build
 
@@ -25,6 +26,10 @@ build: setup
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j$(JOBS) --timeout 300
+
+# The Debian package of the whole system, in $(BUILD_DIR)/ (telvanta_VERSION_ARCH.deb).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 demo: build
 	scripts/demo.sh $(BUILD_DIR) $(ARGS)

@@ -47,12 +47,29 @@ bool isAbsolutePath(std::string_view path) {
     return !path.empty() && path.front() == '/';
 }
 
+InstalledLayout installedLayout() {
+    return {withTrailingSeparator(TELVANTA_INSTALLED_PROGRAMS),
+            withTrailingSeparator(TELVANTA_INSTALLED_DATA)};
+}
+
+std::string executableDirectory() {
+    return directoryOf(runningExecutablePath());
+}
+
+std::string programDirectoryFor(std::string_view executableDirectory,
+                                const InstalledLayout& layout) {
+    if (executableDirectory == layout.programs) {
+        return layout.data;
+    }
+    return std::string(executableDirectory);
+}
+
 std::string programDirectory() {
     const std::string overridden = environment("TELVANTA_PROGDIR");
     if (!overridden.empty()) {
         return withTrailingSeparator(overridden);
     }
-    return directoryOf(runningExecutablePath());
+    return programDirectoryFor(executableDirectory(), installedLayout());
 }
 
 std::string winIniPath() {

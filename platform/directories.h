@@ -10,7 +10,29 @@
 
 namespace platform {
 
-// The directory of the running program (TELVANTA_PROGDIR when set).
+// Where a package installs the system: its programs in one directory, and the files that the
+// programs write beside them (settings, prompts, job lists) in a directory that may be written.
+// Both end in '/'.
+struct InstalledLayout {
+    std::string programs;
+    std::string data;
+};
+
+// The layout the build was configured for (/usr/lib/telvanta/ and /var/lib/telvanta/ in the
+// Debian package).
+InstalledLayout installedLayout();
+
+// The directory of the running executable, where the system's programs lie side by side.
+std::string executableDirectory();
+
+// The program directory of a program that runs from `executableDirectory`: an installed
+// program keeps its files in the layout's data directory, any other (a build tree, an unpacked
+// copy) in its own directory.
+std::string programDirectoryFor(std::string_view executableDirectory,
+                                const InstalledLayout& layout);
+
+// The program directory: TELVANTA_PROGDIR when set, else programDirectoryFor() the running
+// executable and the installed layout.
 std::string programDirectory();
 
 // The user profile that stands in for win.ini (TELVANTA_WININI, else

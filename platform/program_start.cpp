@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +102,13 @@ StartResult startProgram(const std::string& name, const std::vector<std::string>
     std::string lowerName = name;
     std::transform(lowerName.begin(), lowerName.end(), lowerName.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return startExecutable(programDirectory() + lowerName, arguments);
+    // An installed system keeps its programs apart from its program directory; a copy in
+    // the program directory (an update, a private installation) comes first.
+    const std::string inProgramDirectory = programDirectory() + lowerName;
+    if (access(inProgramDirectory.c_str(), X_OK) == 0) {
+        return startExecutable(inProgramDirectory, arguments);
+    }
+    return startExecutable(executableDirectory() + lowerName, arguments);
 }
 
 }  // namespace platform

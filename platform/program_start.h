@@ -28,8 +28,8 @@ struct RunResult {
 RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
                         std::chrono::milliseconds timeLimit);
 
-// Starts one of the system's programs from the program directory, by its lower-case name
-// ("tv_log", "smsedit").
+// Starts one of the system's programs by its lower-case name ("tv_log", "smsedit"): from the
+// program directory when it lies there, else from the running program's own directory.
 StartResult startProgram(const std::string& name, const std::vector<std::string>& arguments);
 
 }  // namespace platform

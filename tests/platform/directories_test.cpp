@@ -35,6 +35,26 @@ TEST(Directories, ProgramDirectoryIsOwnDirectoryOrOverride) {
     EXPECT_EQ(platform::programDirectory(), "/opt/telvanta/");
 }
 
+// An installed program keeps its files in the data directory of the installed layout; a
+// program anywhere else, a build tree or an unpacked package, in its own directory.
+TEST(Directories, InstalledProgramsUseTheDataDirectory) {
+    const platform::InstalledLayout layout{"/usr/lib/telvanta/", "/var/lib/telvanta/"};
+    EXPECT_EQ(platform::programDirectoryFor("/usr/lib/telvanta/", layout), "/var/lib/telvanta/");
+    EXPECT_EQ(platform::programDirectoryFor("/tmp/root/usr/lib/telvanta/", layout),
+              "/tmp/root/usr/lib/telvanta/");
+    EXPECT_EQ(platform::programDirectoryFor("/home/u/build/server/program/", layout),
+              "/home/u/build/server/program/");
+}
+
+TEST(Directories, InstalledLayoutIsTwoAbsoluteDirectories) {
+    const platform::InstalledLayout layout = platform::installedLayout();
+    for (const std::string& directory : {layout.programs, layout.data}) {
+        EXPECT_TRUE(platform::isAbsolutePath(directory)) << directory;
+        EXPECT_EQ(directory.back(), '/') << directory;
+    }
+    EXPECT_NE(layout.programs, layout.data);
+}
+
 TEST(Directories, WinIniLocation) {
     const ScopedEnvironment noOverride("TELVANTA_WININI", nullptr);
     {

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
+#include "platform/directories.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 
@@ -43,6 +45,25 @@ TEST(ProgramStart, ArgumentsArriveUnchangedWithoutShell) {
     unsetenv("TELVANTA_PROGDIR");
     ASSERT_EQ(result, StartResult::Started);
     EXPECT_EQ(waitForFile(directory, "args"), "nosplash\n$(id); rm -rf x\na b\n");
+}
+
+// An installed system's program directory holds no programs: they start from the directory
+// of the running program, here the test's own.
+TEST(ProgramStart, ProgramMissingInProgramDirectoryStartsFromOwnDirectory) {
+    TemporaryDirectory programDirectory;
+    TemporaryDirectory output;
+    const std::string name = "tv_started_" + std::to_string(getpid());
+    const std::string beside = platform::executableDirectory() + name;
+    const std::string script = "#!/bin/sh\necho started > '" + output.file("mark.tmp") + "'\nmv '" +
+                               output.file("mark.tmp") + "' '" + output.file("mark") + "'\n";
+    std::ofstream(beside) << script;
+    ASSERT_EQ(chmod(beside.c_str(), 0755), 0);
+    setenv("TELVANTA_PROGDIR", programDirectory.path().c_str(), 1);
+    const StartResult result = platform::startProgram(name, {});
+    unsetenv("TELVANTA_PROGDIR");
+    EXPECT_EQ(result, StartResult::Started);
+    EXPECT_EQ(waitForFile(output, "mark"), "started\n");
+    unlink(beside.c_str());
 }
 
 TEST(ProgramStart, MissingProgramIsReported) {
