@@ -33,7 +33,7 @@ deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb')
 echo "Paket: $deb"
 
 # lintian: no error (warnings may stay).
-lintian --no-tag-display-limit "$deb" > "$scratch/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 if grep -q '^E: ' "$scratch/lintian.log"; then
     fail "lintian meldet Fehler"
