@@ -32,7 +32,8 @@ deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb')
 [ -n "$deb" ] || { echo "FEHLER: kein .deb in $scratch/out"; exit 1; }
 echo "Paket: $deb"
 
-# lintian: no error (warnings may stay).
+# lintian: no error (warnings may stay). scripts/setup.sh installs it with dpkg-deb.
+command -v lintian > /dev/null || fail "lintian fehlt"
 lintian --tag-display-limit 0 "$deb" > "$scratch/lintian.log" 2>&1 || true
 cat "$scratch/lintian.log"
 if grep -q '^E: ' "$scratch/lintian.log"; then
