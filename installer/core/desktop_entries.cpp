@@ -96,7 +96,7 @@ std::string idPart(std::string_view text) {
     std::string part;
     for (const char character : text) {
         const auto byte = static_cast<unsigned char>(character);
-        if (std::isalnum(byte) != 0 && byte < 0x80) {
+        if ((std::isalnum(byte) != 0 || character == '_') && byte < 0x80) {
             part += static_cast<char>(std::tolower(byte));
         } else if (!part.empty() && part.back() != '-') {
             part += '-';

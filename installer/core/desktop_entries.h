@@ -15,11 +15,11 @@
 
 namespace installer {
 
-// The product's prefix of desktop file ids and MIME types: lower case letters, digits and
-// '-' only ("Telvanta" -> "telvanta").
+// The product's prefix of desktop file ids and MIME types: lower case letters, digits, '_'
+// and '-' only ("Telvanta" -> "telvanta").
 std::string vendorPrefix(const SetupSettings& settings);
 
-// A file name made of lower case letters, digits and '-' from any text.
+// A file name made of lower case letters, digits, '_' and '-' from any text.
 std::string idPart(std::string_view text);
 
 // One argument of an Exec line, quoted when it needs to be.

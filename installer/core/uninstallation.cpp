@@ -49,7 +49,18 @@ bool hasNoKeys(std::string_view content) {
     return true;
 }
 
-void removeWhenWithoutKeys(const std::string& path) {
+// Deleting a section leaves the blank line that separated it from the one before at the
+// end of the file; it goes too, and so does a file left without keys.
+void tidyProfile(const std::string& path) {
+    static_cast<void>(platform::rewriteLocked(
+        path, platform::WhenMissing::LeaveAlone,
+        [](std::string_view current) -> std::optional<std::string> {
+            std::string content(current);
+            while (content.ends_with("\r\n\r\n") || content.ends_with("\n\n")) {
+                content.resize(content.size() - (content.ends_with("\r\n") ? 2 : 1));
+            }
+            return content;
+        }));
     static_cast<void>(platform::removeLockedIf(path, hasNoKeys));
 }
 
@@ -98,7 +109,7 @@ void removeDefaultApplication(const std::string& mimeAppsPath, const std::string
         [&](std::string_view current) -> std::optional<std::string> {
             return withoutDefaultApplication(current, mimeType, entryId);
         }));
-    removeWhenWithoutKeys(mimeAppsPath);
+    tidyProfile(mimeAppsPath);
 }
 
 Outcome Uninstallation::run() {
@@ -146,13 +157,13 @@ void Uninstallation::takeBack(const InstalledItem& item) {
                 if (file.readKeys(values[1]).empty()) {
                     static_cast<void>(file.deleteSection(values[1]));
                 }
-                removeWhenWithoutKeys(values[0]);
+                tidyProfile(values[0]);
             }
             return;
         case ItemKind::RegistryKey:
             if (values.size() == 2) {
                 static_cast<void>(platform::ProfileFile(values[0]).deleteSection(values[1]));
-                removeWhenWithoutKeys(values[0]);
+                tidyProfile(values[0]);
             }
             return;
         case ItemKind::MimePackage:
