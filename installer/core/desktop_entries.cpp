@@ -122,8 +122,8 @@ std::string execArgument(std::string_view argument) {
         }
     }
     for (const char character : argument) {
-        if (quoted && (character == '"' || character == '`' || character == '$' ||
-                       character == '\\')) {
+        if (quoted &&
+            (character == '"' || character == '`' || character == '$' || character == '\\')) {
             result += '\\';
         }
         result += character == '%' ? std::string("%%") : std::string(1, character);
@@ -192,8 +192,8 @@ bool writeShortcuts(const SetupSettings& settings, const std::string& installati
         entry.name = item.name;
         entry.program = installationDirectory + item.file;
         entry.workingDirectory = installationDirectory;
-        const std::string path = directories.autostart + vendor + "-" + idPart(item.name) +
-                                 ".desktop";
+        const std::string path =
+            directories.autostart + vendor + "-" + idPart(item.name) + ".desktop";
         if (!writeEntry(path, applicationEntryText(entry), list)) {
             return false;
         }

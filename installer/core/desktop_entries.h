@@ -39,8 +39,7 @@ std::string applicationEntryText(const ApplicationEntry& entry);
 // them could not be written.
 [[nodiscard]] bool writeProgramGroup(const SetupSettings& settings,
                                      const std::string& installationDirectory,
-                                     const TargetDirectories& directories,
-                                     const InstallList& list);
+                                     const TargetDirectories& directories, const InstallList& list);
 [[nodiscard]] bool writeShortcuts(const SetupSettings& settings,
                                   const std::string& installationDirectory,
                                   const TargetDirectories& directories, const InstallList& list);

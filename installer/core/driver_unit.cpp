@@ -39,9 +39,8 @@ std::optional<std::string> installDriverUnit(const SetupSettings& settings,
     }
     const bool english = language == Language::English;
     const std::string unitName = settings.driverFile + ".service";
-    const std::string templatePath =
-        platform::resolveExistingPath(installationDirectory + unitName)
-            .value_or(installationDirectory + unitName);
+    const std::string templatePath = platform::resolveExistingPath(installationDirectory + unitName)
+                                         .value_or(installationDirectory + unitName);
     const auto unit = platform::readFileBytes(templatePath);
     if (!unit.has_value()) {
         return (english ? "The service unit of the driver is missing: "

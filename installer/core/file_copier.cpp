@@ -200,9 +200,9 @@ FileCopier::Step FileCopier::copy(const FileEntry& entry, const std::string& sou
         bytes = std::move(expanded);
     }
     struct stat sourceStatus {};
-    const mode_t permissions =
-        ::stat(sourcePath.c_str(), &sourceStatus) == 0 ? sourceStatus.st_mode & kPermissionBits
-                                                       : 0644;
+    const mode_t permissions = ::stat(sourcePath.c_str(), &sourceStatus) == 0
+                                   ? sourceStatus.st_mode & kPermissionBits
+                                   : 0644;
     const bool systemFile =
         entry.target == TargetKind::System || entry.target == TargetKind::SystemWhenPresent;
     const std::string directory = target.substr(0, target.rfind('/') + 1);
@@ -240,8 +240,7 @@ void FileCopier::showProgress(const FileEntry& entry, const std::string& source,
         status.sourceLine = text(Message::Source) + ": " + source;
         status.targetLine = text(Message::Target) + ": " + target;
     }
-    status.percent =
-        filesOnDisk_ == 0 ? 100 : static_cast<int>(handled_ * 100 / filesOnDisk_);
+    status.percent = filesOnDisk_ == 0 ? 100 : static_cast<int>(handled_ * 100 / filesOnDisk_);
     ui_.showStatus(status);
 }
 

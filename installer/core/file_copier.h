@@ -41,8 +41,7 @@ private:
     [[nodiscard]] bool waitForDisk();
     std::string targetDirectory(const FileEntry& entry) const;
     Step copy(const FileEntry& entry, const std::string& source, const std::string& target);
-    void showProgress(const FileEntry& entry, const std::string& source,
-                      const std::string& target);
+    void showProgress(const FileEntry& entry, const std::string& source, const std::string& target);
     std::string text(Message message) const;
 
     const CopyJob& job_;

@@ -15,11 +15,11 @@ namespace installer {
 inline constexpr std::string_view kInstallListName = "uninstall.lst";
 
 enum class ItemKind {
-    File,         // a file or link: path
-    Directory,    // a directory, removed when empty: path
-    ProfileKey,   // a key of an INI file (win.ini, mimeapps.list): file, section, key
-    RegistryKey,  // a section of registry.ini: file, section
-    MimePackage,  // a MIME type description installed through xdg-mime: its XML file
+    File,                // a file or link: path
+    Directory,           // a directory, removed when empty: path
+    ProfileKey,          // a key of an INI file (win.ini, mimeapps.list): file, section, key
+    RegistryKey,         // a section of registry.ini: file, section
+    MimePackage,         // a MIME type description installed through xdg-mime: its XML file
     DefaultApplication,  // the default program of a MIME type: mimeapps.list, type, entry
 };
 

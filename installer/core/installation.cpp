@@ -125,15 +125,16 @@ Outcome Installation::run() {
     if (installed) {
         // From here on the installed copy of the settings is the one in use.
         const auto settingsBytes = platform::readFileBytes(place_.settingsPath);
-        installedSettingsPath_ = installationDirectory_ +
-                                 place_.settingsPath.substr(place_.settingsPath.rfind('/') + 1);
+        installedSettingsPath_ =
+            installationDirectory_ + place_.settingsPath.substr(place_.settingsPath.rfind('/') + 1);
         installed = settingsBytes.has_value() &&
                     writeListedFile(installedSettingsPath_, *settingsBytes, 0644, list) ==
                         WriteOutcome::Written;
     }
     if (installed) {
-        const CopyJob job{settings_, language_, place_.sourceDirectory, installationDirectory_,
-                          place_.directories, list};
+        const CopyJob job{
+            settings_,          language_, place_.sourceDirectory, installationDirectory_,
+            place_.directories, list};
         FileCopier copier(job, ui_);
         installed = copier.copyAll();
     }
@@ -147,8 +148,8 @@ Outcome Installation::run() {
         installed = recordInstallation(list);
     }
     if (installed) {
-        if (auto warning = installDriverUnit(settings_, installationDirectory_,
-                                             place_.directories, list, language_)) {
+        if (auto warning = installDriverUnit(settings_, installationDirectory_, place_.directories,
+                                             list, language_)) {
             warnings_.push_back(*warning);
         }
         installed = settings_.uninstaller.empty() || writeUninstallEntry(list);
@@ -170,8 +171,7 @@ bool Installation::chooseLanguage() {
 }
 
 bool Installation::showLicense() {
-    const std::string name =
-        language_ == Language::English ? "VERTRAG$.TXT" : "VERTRAG.TXT";
+    const std::string name = language_ == Language::English ? "VERTRAG$.TXT" : "VERTRAG.TXT";
     const auto licence = readExisting(place_.sourceDirectory + name);
     if (!licence.has_value()) {
         return true;
@@ -284,18 +284,17 @@ void Installation::finish(bool installed) {
     if (!settings_.note.empty()) {
         ui_.showMessage(settings_.note, settings_.name, BoxIcon::Information);
     }
-    ui_.showMessage(fillIn(text(installed ? Message::Installed : Message::NotInstalled),
-                           settings_.name),
-                    settings_.name, installed ? BoxIcon::Information : BoxIcon::Error);
+    ui_.showMessage(
+        fillIn(text(installed ? Message::Installed : Message::NotInstalled), settings_.name),
+        settings_.name, installed ? BoxIcon::Information : BoxIcon::Error);
     if (!installed) {
         return;
     }
     if (const auto readme = platform::resolveExistingPath(installationDirectory_ + "readme.wri")) {
         runner_.run({"xdg-open", *readme});
     }
-    if (settings_.restartAfterSetup &&
-        ui_.ask(text(Message::RestartQuestion), settings_.name, BoxIcon::Question,
-                Buttons::YesNo)) {
+    if (settings_.restartAfterSetup && ui_.ask(text(Message::RestartQuestion), settings_.name,
+                                               BoxIcon::Question, Buttons::YesNo)) {
         if (const auto failure = place_.restart()) {
             ui_.showMessage(*failure, "Exit Error", BoxIcon::Error);
         }

@@ -34,8 +34,8 @@ std::string settingsPathFor(const std::string& programPath);
 // What the start finds: the settings and the version, or the message that ends it.
 struct SetupStart {
     std::optional<SetupSettings> settings;
-    std::string version;       // "VERSION" in the installer's directory, up to 9 characters
-    std::string errorText;     // set when settings is empty
+    std::string version;    // "VERSION" in the installer's directory, up to 9 characters
+    std::string errorText;  // set when settings is empty
     std::string errorTitle;
 };
 SetupStart startSetup(const InstallerPlace& place);

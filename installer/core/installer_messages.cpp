@@ -51,7 +51,8 @@ constexpr std::array kMessages{
                  "The target directory could not be created."},
     MessageTexts{Message::InsertDiskNumber, "Bitte legen Sie die Diskette mit der Nummer %c ein.",
                  "Please insert disk number %c."},
-    MessageTexts{Message::InsertDiskLabel, "Bitte legen Sie die Diskette mit dem Namen\n\n%s\n\nein.",
+    MessageTexts{Message::InsertDiskLabel,
+                 "Bitte legen Sie die Diskette mit dem Namen\n\n%s\n\nein.",
                  "Please insert the disk labelled\n\n%s\n\n"},
     MessageTexts{Message::SourceFileMissing, "Datei auf Installationsdiskette fehlt:",
                  "File missing on the installation disk:"},
@@ -62,7 +63,7 @@ constexpr std::array kMessages{
 int messageNumber(Message message, Language language) {
     const int number = static_cast<int>(message);
     return language == Language::English && message != Message::SettingsMissing ? number + 1
-                                                                                 : number;
+                                                                                : number;
 }
 
 std::string messageText(Message message, Language language) {

@@ -1,9 +1,10 @@
 // Creating files and directories so that the install list names each one that is new.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "install_list.h"
 

@@ -100,7 +100,8 @@ std::optional<std::string> readFileEntry(const std::string& key, std::string_vie
         entry.target = TargetKind::Windows;
     } else if (isNumber(target) && target.size() <= 3) {
         entry.subdirectory = std::stoi(target);
-        entry.target = entry.subdirectory == 0 ? TargetKind::Installation : TargetKind::Subdirectory;
+        entry.target =
+            entry.subdirectory == 0 ? TargetKind::Installation : TargetKind::Subdirectory;
         if (entry.subdirectory > static_cast<int>(subdirectoryCount)) {
             return "Das Ziel nennt ein Unterverzeichnis, das [Verzeichnisse] nicht kennt.";
         }

@@ -84,7 +84,7 @@ struct SettingsProblem {
 };
 
 struct SettingsReading {
-    std::optional<SetupSettings> settings;  // set when the file is complete and well formed
+    std::optional<SetupSettings> settings;   // set when the file is complete and well formed
     std::optional<SettingsProblem> problem;  // set otherwise
 };
 

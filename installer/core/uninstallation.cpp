@@ -67,7 +67,7 @@ void tidyProfile(const std::string& path) {
 }  // namespace
 
 std::string withoutDefaultApplication(std::string_view content, const std::string& mimeType,
-                                     const std::string& entryId) {
+                                      const std::string& entryId) {
     std::string result;
     bool inDefaults = false;
     std::size_t start = 0;
@@ -104,23 +104,23 @@ std::string withoutDefaultApplication(std::string_view content, const std::strin
 
 void removeDefaultApplication(const std::string& mimeAppsPath, const std::string& mimeType,
                               const std::string& entryId) {
-    static_cast<void>(platform::rewriteLocked(
-        mimeAppsPath, platform::WhenMissing::LeaveAlone,
-        [&](std::string_view current) -> std::optional<std::string> {
-            return withoutDefaultApplication(current, mimeType, entryId);
-        }));
+    static_cast<void>(
+        platform::rewriteLocked(mimeAppsPath, platform::WhenMissing::LeaveAlone,
+                                [&](std::string_view current) -> std::optional<std::string> {
+                                    return withoutDefaultApplication(current, mimeType, entryId);
+                                }));
     tidyProfile(mimeAppsPath);
 }
 
 Outcome Uninstallation::run() {
-    const std::string name = platform::ProfileFile(settingsPath_).readString("Anwendung", "Name", "");
+    const std::string name =
+        platform::ProfileFile(settingsPath_).readString("Anwendung", "Name", "");
     if (!platform::fileStatus(settingsPath_).has_value()) {
         ui_.showMessage(messageText(Message::SettingsMissing, Language::German), "Fehler",
                         BoxIcon::Error);
         return Outcome::Failed;
     }
-    if (!ui_.ask(question(name), std::string(kUninstallTitle), BoxIcon::Question,
-                 Buttons::YesNo)) {
+    if (!ui_.ask(question(name), std::string(kUninstallTitle), BoxIcon::Question, Buttons::YesNo)) {
         return Outcome::Cancelled;
     }
     const InstallList list(platform::directoryOf(settingsPath_) + std::string(kInstallListName));

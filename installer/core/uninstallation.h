@@ -34,7 +34,7 @@ private:
 // [Default Applications] section, every other byte as it was; an entry among several is
 // taken out of its list.
 std::string withoutDefaultApplication(std::string_view content, const std::string& mimeType,
-                                     const std::string& entryId);
+                                      const std::string& entryId);
 
 // Removes the line "type=entry" from the [Default Applications] section of a mimeapps.list,
 // leaving every other byte as it was; an entry among several is taken out of its list.

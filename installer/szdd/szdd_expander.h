@@ -24,7 +24,7 @@ namespace szdd {
 inline constexpr std::size_t kHeaderSize = 14;
 
 struct Header {
-    char missingCharacter = 0;   // last character of the original name; 0 when not stored
+    char missingCharacter = 0;       // last character of the original name; 0 when not stored
     std::uint32_t expandedSize = 0;  // in bytes
 };
 

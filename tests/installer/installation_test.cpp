@@ -34,7 +34,10 @@ std::string settingsWith(const InstallerWorld& world, const std::string& files,
 
 // A compressed file as compress.exe writes it, with literals only.
 std::string compressed(const std::string& content, char missingCharacter) {
-    std::string bytes("SZDD\x88\xF0\x27\x33" "A", 9);
+    std::string bytes(
+        "SZDD\x88\xF0\x27\x33"
+        "A",
+        9);
     bytes += missingCharacter;
     for (int shift = 0; shift < 32; shift += 8) {
         bytes += static_cast<char>(content.size() >> shift & 0xFF);
@@ -53,12 +56,12 @@ bool exists(const std::string& path) {
 
 struct ModeCase {
     const char* name;
-    const char* entry;        // the value of "data.txt=" in [Dateien]
-    const char* existing;     // a file below the root that holds "old" before, or ""
-    bool answer;              // to the replace question
-    const char* expectedAt;   // below the root
-    const char* expected;     // its content afterwards; "" when it must not exist
-    const char* untouched;    // a path that must not exist afterwards, or ""
+    const char* entry;       // the value of "data.txt=" in [Dateien]
+    const char* existing;    // a file below the root that holds "old" before, or ""
+    bool answer;             // to the replace question
+    const char* expectedAt;  // below the root
+    const char* expected;    // its content afterwards; "" when it must not exist
+    const char* untouched;   // a path that must not exist afterwards, or ""
     bool asked;
 };
 
@@ -66,25 +69,25 @@ const ModeCase kModeCases[] = {
     {"InstallationDirectory", "0,Daten,R", "", true, "home/Telvanta/data.txt", "new", "", false},
     {"Subdirectory", "1,Daten,R", "", true, "home/Telvanta/prompts/data.txt", "new",
      "home/Telvanta/data.txt", false},
-    {"WindowsDirectory", "W,Daten,R", "", true, "windows/data.txt", "new",
-     "home/Telvanta/data.txt", false},
-    {"SystemDirectory", "S,Daten,R", "", true, "system/data.txt", "new",
-     "home/Telvanta/data.txt", false},
-    {"SystemWhenPresentGoesToInstallation", "B,Daten,R", "", true, "home/Telvanta/data.txt",
-     "new", "system/data.txt", false},
-    {"SystemWhenPresentLeavesSystemFile", "B,Daten,A", "system/data.txt", true,
-     "system/data.txt", "old", "home/Telvanta/data.txt", false},
+    {"WindowsDirectory", "W,Daten,R", "", true, "windows/data.txt", "new", "home/Telvanta/data.txt",
+     false},
+    {"SystemDirectory", "S,Daten,R", "", true, "system/data.txt", "new", "home/Telvanta/data.txt",
+     false},
+    {"SystemWhenPresentGoesToInstallation", "B,Daten,R", "", true, "home/Telvanta/data.txt", "new",
+     "system/data.txt", false},
+    {"SystemWhenPresentLeavesSystemFile", "B,Daten,A", "system/data.txt", true, "system/data.txt",
+     "old", "home/Telvanta/data.txt", false},
     {"KeepExisting", "0,Daten,N", "home/Telvanta/data.txt", true, "home/Telvanta/data.txt", "old",
      "", false},
     {"KeepCopiesMissing", "0,Daten,N", "", true, "home/Telvanta/data.txt", "new", "", false},
-    {"AskYesReplaces", "0,Daten,A", "home/Telvanta/data.txt", true, "home/Telvanta/data.txt",
-     "new", "", true},
+    {"AskYesReplaces", "0,Daten,A", "home/Telvanta/data.txt", true, "home/Telvanta/data.txt", "new",
+     "", true},
     {"AskNoKeeps", "0,Daten,A", "home/Telvanta/data.txt", false, "home/Telvanta/data.txt", "old",
      "", true},
     {"AskCopiesMissingWithoutAsking", "0,Daten,A", "", false, "home/Telvanta/data.txt", "new", "",
      false},
-    {"DeleteRemovesExisting", "0,Daten,D", "home/Telvanta/data.txt", true,
-     "home/Telvanta/data.txt", "", "", false},
+    {"DeleteRemovesExisting", "0,Daten,D", "home/Telvanta/data.txt", true, "home/Telvanta/data.txt",
+     "", "", false},
     {"DeleteOfMissingCopiesNothing", "W,Daten,D", "", true, "windows/data.txt", "", "", false},
     {"ReplaceExisting", "0,Daten,R", "home/Telvanta/data.txt", true, "home/Telvanta/data.txt",
      "new", "", false},
@@ -178,8 +181,7 @@ TEST(Installation, InstallsAWholeProductAndRecordsIt) {
     EXPECT_TRUE(exists(home + ".local/share/applications/telvanta-tv_serv.desktop"));
     EXPECT_TRUE(exists(home + ".local/share/applications/telvanta-tv_play.desktop"));
     EXPECT_TRUE(exists(home + ".local/share/applications/telvanta-open-pcm.desktop"));
-    EXPECT_TRUE(
-        exists(home + ".local/share/desktop-directories/telvanta-telvanta-isdn.directory"));
+    EXPECT_TRUE(exists(home + ".local/share/desktop-directories/telvanta-telvanta-isdn.directory"));
     EXPECT_TRUE(exists(home + ".config/menus/applications-merged/telvanta-telvanta-isdn.menu"));
     EXPECT_TRUE(exists(home + ".config/autostart/telvanta-telvanta-sprachserver.desktop"));
     EXPECT_EQ(fs::read_symlink(home + ".local/share/nautilus/scripts/Telvanta Player").string(),
@@ -189,17 +191,17 @@ TEST(Installation, InstallsAWholeProductAndRecordsIt) {
                   .find("Exec=" + directory + "tv_serv\n"),
               std::string::npos);
 
-    EXPECT_EQ(world.root().read("units/korvex.service"),
-              "[Service]\nExecStart=" + world.root().file("windows/korvex") +
-                  " --group telvanta\n");
+    EXPECT_EQ(
+        world.root().read("units/korvex.service"),
+        "[Service]\nExecStart=" + world.root().file("windows/korvex") + " --group telvanta\n");
 
     const std::string package = directory + "telvanta-pcm.xml";
     ASSERT_EQ(runner.calls.size(), 2U);
     EXPECT_EQ(runner.calls[0],
               (std::vector<std::string>{"xdg-mime", "install", "--mode", "user", package}));
-    EXPECT_EQ(runner.calls[1], (std::vector<std::string>{"xdg-mime", "default",
-                                                         "telvanta-open-pcm.desktop",
-                                                         "application/x-telvanta-pcm"}));
+    EXPECT_EQ(runner.calls[1],
+              (std::vector<std::string>{"xdg-mime", "default", "telvanta-open-pcm.desktop",
+                                        "application/x-telvanta-pcm"}));
     EXPECT_NE(world.root().read("home/Telvanta/telvanta-pcm.xml").find("<glob pattern=\"*.pcm\"/>"),
               std::string::npos);
 
@@ -301,7 +303,8 @@ TEST(Installation, RegistersTheMimeTypeWithTheRealXdgMime) {
     EXPECT_TRUE(exists(data + "mime/packages/telvanta-pcm.xml"));
     EXPECT_NE(world.root().read("home/.local/share/mime/globs2").find("application/x-telvanta-pcm"),
               std::string::npos);
-    EXPECT_NE(world.root().read("home/.config/mimeapps.list")
+    EXPECT_NE(world.root()
+                  .read("home/.config/mimeapps.list")
                   .find("application/x-telvanta-pcm=telvanta-open-pcm.desktop"),
               std::string::npos);
 

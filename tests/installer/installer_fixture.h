@@ -23,9 +23,7 @@ public:
     // The directories typed, in turn; nothing stands for "Abbruch". The last one repeats.
     std::vector<std::optional<std::string>> directories;
     // The answer to a question box, by its text.
-    std::function<bool(const std::string& text)> answer = [](const std::string&) {
-        return true;
-    };
+    std::function<bool(const std::string& text)> answer = [](const std::string&) { return true; };
     std::vector<std::string> journal;
     std::vector<installer::CopyStatus> statuses;
 

@@ -15,7 +15,10 @@ namespace {
 using testing_support::TemporaryDirectory;
 
 std::string header(char missingCharacter, std::uint32_t length) {
-    std::string bytes("SZDD\x88\xF0\x27\x33" "A", 9);
+    std::string bytes(
+        "SZDD\x88\xF0\x27\x33"
+        "A",
+        9);
     bytes += missingCharacter;
     for (int shift = 0; shift < 32; shift += 8) {
         bytes += static_cast<char>(length >> shift & 0xFF);
@@ -84,7 +87,10 @@ TEST(SzddExpander, BackReferencesReachTheSpacesTheRingStartsWith) {
 
 TEST(SzddExpander, ReferenceOverlappingItsOwnOutputRepeatsIt) {
     // "ab" as literals at 4080 and 4081, then 18 bytes from 4080: "ab" nine more times.
-    const std::string file = header(0, 20) + std::string("\x03" "ab\xF0\xFF", 5);
+    const std::string file = header(0, 20) + std::string(
+                                                 "\x03"
+                                                 "ab\xF0\xFF",
+                                                 5);
     EXPECT_EQ(szdd::expand(file), std::optional<std::string>("abababababababababab"));
 }
 
@@ -104,8 +110,13 @@ struct CorruptCase {
 
 const CorruptCase kCorruptCases[] = {
     {"HeaderCutShort", header('T', 4).substr(0, 12)},
-    {"UnknownMethod", std::string("SZDD\x88\xF0\x27\x33" "B", 9) + std::string(5, '\0')},
-    {"DataEndsEarly", header(0, 10) + std::string("\xFF" "abc", 4)},
+    {"UnknownMethod", std::string("SZDD\x88\xF0\x27\x33"
+                                  "B",
+                                  9) +
+                          std::string(5, '\0')},
+    {"DataEndsEarly", header(0, 10) + std::string("\xFF"
+                                                  "abc",
+                                                  4)},
     {"ReferenceCutInHalf", header(0, 10) + std::string("\x00\xED", 2)},
     {"DataLongerThanStated", header(0, 2) + std::string("\x00\xED\xF0", 3)},
 };
