@@ -5,6 +5,7 @@
 
 #include "desktop_entries.h"
 #include "listed_files.h"
+#include "platform/text_file.h"
 
 namespace installer {
 namespace {
@@ -31,6 +32,20 @@ std::string mimePackageText(const SetupSettings& settings) {
            "\"/>\n  </mime-type>\n</mime-info>\n";
 }
 
+std::optional<std::string> packagedMimeType(std::string_view package) {
+    constexpr std::string_view kTypeAttribute = "<mime-type type=\"";
+    const std::size_t start = package.find(kTypeAttribute);
+    if (start == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = start + kTypeAttribute.size();
+    const std::size_t end = package.find('"', first);
+    if (end == std::string_view::npos || end == first) {
+        return std::nullopt;
+    }
+    return std::string(package.substr(first, end - first));
+}
+
 bool registerFileAssociation(const SetupSettings& settings,
                              const std::string& installationDirectory,
                              const TargetDirectories& directories, const InstallList& list,
@@ -39,19 +54,29 @@ bool registerFileAssociation(const SetupSettings& settings,
         return true;
     }
     const std::string vendor = vendorPrefix(settings);
-    const std::string mimeType = associatedMimeType(settings);
     // xdg-mime takes a package only when its name is "vendor-name.xml".
     const std::string package =
         installationDirectory + vendor + "-" + idPart(settings.extension) + ".xml";
+    std::string mimeType = associatedMimeType(settings);
+    // A package that came with the product's files describes the type better than the
+    // installer can; one is written only when there is none.
+    if (const auto shipped = platform::readFileBytes(package)) {
+        const auto type = packagedMimeType(*shipped);
+        if (!type.has_value()) {
+            return false;
+        }
+        mimeType = *type;
+    } else if (writeListedFile(package, mimePackageText(settings), kFilePermissions, list) !=
+               WriteOutcome::Written) {
+        return false;
+    }
     const std::string entryId = vendor + "-open-" + idPart(settings.extension) + ".desktop";
     ApplicationEntry opener;
     opener.name = settings.name;
     opener.program = installationDirectory + settings.extensionProgram;
     opener.mimeType = mimeType;
     opener.hidden = true;
-    if (writeListedFile(package, mimePackageText(settings), kFilePermissions, list) !=
-            WriteOutcome::Written ||
-        !makeListedDirectory(directories.applications, list) ||
+    if (!makeListedDirectory(directories.applications, list) ||
         writeListedFile(directories.applications + entryId, applicationEntryText(opener),
                         kFilePermissions, list) != WriteOutcome::Written) {
         return false;

@@ -1,12 +1,15 @@
 // The file association of [Anwendung] "Extension": a MIME type of the product for the
 // extension, installed for the user through xdg-mime, opened by the program named for it.
 //
-// The type is "application/x-VENDOR-EXT" ("application/x-telvanta-pcm"), described by an
-// XML file in the installation directory; a hidden desktop entry opens such files with the
+// The type is described by the MIME package "VENDOR-EXT.xml" in the installation directory:
+// the one the product's files brought along, or else one the installer writes for the type
+// "application/x-VENDOR-EXT"; a hidden desktop entry opens such files with the
 // program, and xdg-mime makes it the type's default application in mimeapps.list.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "install_list.h"
 #include "installer_ui.h"
@@ -15,7 +18,11 @@
 
 namespace installer {
 
+// The type the installer gives the extension when the product brings no package.
 std::string associatedMimeType(const SetupSettings& settings);
+
+// The type a MIME package describes, or nothing when it names none.
+std::optional<std::string> packagedMimeType(std::string_view package);
 
 // The MIME package (shared-mime-info XML) describing the type.
 std::string mimePackageText(const SetupSettings& settings);

@@ -129,11 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FileModes, testing::ValuesIn(kModeCases),
 
 // The settings of a whole product: menu group, start-up entry, send-to, association, driver
 // and uninstaller.
-std::string productSettings(const InstallerWorld& world) {
+std::string productSettings(const InstallerWorld& world, const std::string& moreFiles = "") {
     return settingsWith(world,
                         "tv_serv=0,Sprachserver,R\r\ntv_play=0,Player,R\r\n"
                         "korvex=W,Treiber,R\r\nkorvex.service=0,Treiber-Dienst,R\r\n"
-                        "prompt.pc_=1,Ansage,R\r\n",
+                        "prompt.pc_=1,Ansage,R\r\n" +
+                            moreFiles,
                         "GruppenName=Telvanta ISDN\r\nUninstall=TVUNINST.EXE\r\n"
                         "Extension=PCM\r\nPCM=tv_play\r\nHinweis=Bitte neu anmelden.\r\n") +
            "[GruppenDateien]\r\ntv_serv=Telvanta Sprachserver\r\ntv_play=PCM-Player\r\n"
@@ -210,6 +211,25 @@ TEST(Installation, InstallsAWholeProductAndRecordsIt) {
               "installiert.");
     EXPECT_EQ(ui.linesStartingWith("message Telvanta - Sprachserver: Bitte neu anmelden.").size(),
               1U);
+}
+
+TEST(Installation, MimePackageThatCameWithTheFilesNamesTheType) {
+    const InstallerWorld world;
+    writeProductDisk(world);
+    world.writeSettings(productSettings(world, "telvanta-pcm.xml=0,Typ,R\r\n"));
+    world.writeOnDisk(
+        '1', "telvanta-pcm.xml",
+        "<mime-info><mime-type type=\"audio/x-telvanta-pcm\"></mime-type></mime-info>");
+    ScriptedUi ui;
+    RecordingRunner runner;
+    ASSERT_EQ(world.install(ui, runner), Outcome::Completed);
+
+    ASSERT_EQ(runner.calls.size(), 2U);
+    EXPECT_EQ(runner.calls[1].back(), "audio/x-telvanta-pcm");
+    EXPECT_NE(world.root()
+                  .read("home/.local/share/applications/telvanta-open-pcm.desktop")
+                  .find("MimeType=audio/x-telvanta-pcm;"),
+              std::string::npos);
 }
 
 TEST(Installation, DesktopFilesPassTheValidator) {
