@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "desktop_entries.h"
 #include "driver_unit.h"
 #include "file_association.h"
@@ -43,6 +45,15 @@ bool isUsableDirectory(const std::string& directory) {
     }
     return directory.find("/../") == std::string::npos &&
            directory.find("/./") == std::string::npos;
+}
+
+// "~/" at the start stands for the user's home directory, as in a shell.
+std::string withHomeExpanded(const std::string& directory) {
+    const char* home = std::getenv("HOME");
+    if (directory.rfind("~/", 0) == 0 && home != nullptr && platform::isAbsolutePath(home)) {
+        return platform::withTrailingSeparator(home) + directory.substr(2);
+    }
+    return directory;
 }
 
 }  // namespace
@@ -197,7 +208,7 @@ bool Installation::chooseDirectory() {
             return false;
         }
         proposal = std::string(platform::firstCharacters(*answer, kDirectoryCharacters));
-        const std::string directory = platform::withTrailingSeparator(proposal);
+        const std::string directory = platform::withTrailingSeparator(withHomeExpanded(proposal));
         if (!isUsableDirectory(directory)) {
             ui_.showMessage(text(Message::InvalidPath), settings_.name, BoxIcon::Error);
             continue;

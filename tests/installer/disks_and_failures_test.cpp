@@ -266,6 +266,17 @@ TEST(Installation, UnusableDirectoryIsAskedForAgain) {
     EXPECT_EQ(ui.linesStartingWith("directory: ").size(), 3U);
 }
 
+TEST(Installation, TildeStandsForTheHomeDirectory) {
+    const InstallerWorld world;
+    world.writeSettings(settingsWith(world, "a.txt=0,Erste,R\n"));
+    world.writeOnDisk('1', "a.txt", "a");
+    ScriptedUi ui;
+    ui.directories = {"~/telvanta"};
+    RecordingRunner runner;
+    ASSERT_EQ(world.install(ui, runner), Outcome::Completed);
+    EXPECT_EQ(world.root().read("home/telvanta/a.txt"), "a");
+}
+
 TEST(Installation, CancelledDialogEndsWithoutChanges) {
     const InstallerWorld world;
     world.writeSettings(settingsWith(world, "a.txt=0,Erste,R\n", "") + "[Sprache]\nEnglish=$\n");
