@@ -60,12 +60,6 @@ constexpr std::array kMessages{
 
 }  // namespace
 
-int messageNumber(Message message, Language language) {
-    const int number = static_cast<int>(message);
-    return language == Language::English && message != Message::SettingsMissing ? number + 1
-                                                                                : number;
-}
-
 std::string messageText(Message message, Language language) {
     for (const MessageTexts& texts : kMessages) {
         if (texts.message == message) {

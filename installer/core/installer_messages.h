@@ -32,9 +32,6 @@ enum class Message {
     SourceFileMissing = 380,
 };
 
-// The number under which the message stands in the resource table for a language.
-int messageNumber(Message message, Language language);
-
 // The text of a message in a language, with its "%s", "%c" and "%d" still in it.
 std::string messageText(Message message, Language language);
 

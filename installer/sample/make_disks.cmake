@@ -11,7 +11,7 @@ file(WRITE ${disk}/VERSION "${VERSION}\n")
 file(READ ${TEMPLATE} settings)
 string(APPEND settings "[Dateien]\nDISK1=\n")
 
-file(STRINGS ${MANIFEST} entries)
+file(STRINGS ${MANIFEST} entries ENCODING UTF-8)
 foreach(entry IN LISTS entries)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 path)

@@ -6,8 +6,10 @@
 // ends the program when it is done.
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 #include "background_window.h"
+#include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
 #include "installer/core/installation.h"
 #include "installer/core/process_runner.h"
@@ -70,6 +72,15 @@ int install(QApplication& application) {
 int main(int argc, char** argv) {
     if (const auto code = platform::answerInformationRequest(argc, argv, "tv_install", kUsage)) {
         return *code;
+    }
+    // Without a display every question would be answered by its default, and the
+    // uninstaller's default is "Ja": the installer only runs where a person can answer.
+    if (!desktop::displayAvailable()) {
+        std::fputs(
+            "tv_install: Installation und Deinstallation brauchen eine grafische "
+            "Oberfläche (DISPLAY oder WAYLAND_DISPLAY).\n",
+            stderr);
+        return 1;
     }
     QApplication application(argc, argv);
     const std::string argument = argc > 1 ? argv[1] : "";
