@@ -24,6 +24,7 @@ namespace config {
 namespace {
 
 constexpr std::string_view kHelpTopic = "lcr";
+constexpr int kLocalListHeight = 120;  // in pixels
 
 std::string_view sectionOf(ConfigLCR::DayType dayType) {
     switch (dayType) {
@@ -127,10 +128,12 @@ QWidget* ConfigLCR::createLocalCalls() {
     localAreaCodes_->setHeaderLabels({QStringLiteral("Vorwahl"), QStringLiteral("Ort")});
     localAreaCodes_->setRootIsDecorated(false);
     localAreaCodes_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // The periods take the room; a few local area codes are enough to see at once.
+    localAreaCodes_->setMaximumHeight(kLocalListHeight);
     provider_->setObjectName(QStringLiteral("localCallProvider"));
 
     auto* actions = new QVBoxLayout;
-    QPushButton* add = button(this, "addLocal", "&Hinzufügen");
+    QPushButton* add = button(this, "addLocal", "Hin&zufügen");
     QPushButton* remove = button(this, "deleteLocal", "L&öschen");
     connect(add, &QPushButton::clicked, this, &ConfigLCR::addLocalAreaCode);
     connect(remove, &QPushButton::clicked, this, &ConfigLCR::deleteLocalAreaCode);

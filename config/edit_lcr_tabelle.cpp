@@ -41,7 +41,7 @@ EditLCRTabelle::EditLCRTabelle(const settings::InstallationPaths& paths, std::st
         connect(created, &QPushButton::clicked, this, action);
         actions->addWidget(created);
     };
-    addButton("add", "&Hinzufügen", &EditLCRTabelle::addEntry);
+    addButton("add", "Hin&zufügen", &EditLCRTabelle::addEntry);
     addButton("edit", "&Bearbeiten", &EditLCRTabelle::editEntry);
     addButton("delete", "&Löschen", &EditLCRTabelle::deleteEntry);
     actions->addStretch();
