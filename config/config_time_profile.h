@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
+#include "config/period_list_view.h"
 #include "platform/profile_file.h"
 
 class QLabel;
 class QPushButton;
-class QTreeWidget;
 
 namespace config {
 
@@ -30,22 +30,21 @@ public:
     ConfigTimeProfile(QWidget* parent, const std::string& profileName, const std::string& file,
                       platform::ProfileFile settingsFile, std::string startingCallProfile);
 
-    QTreeWidget* periods() const { return periods_; }
+    PeriodListView* periods() const { return periods_; }
     QPushButton* dayButton(std::size_t index) const { return dayButtons_.at(index); }
     std::string_view currentDay() const;
 
     void showDay(std::size_t index);
     // The actions behind the buttons, after their question was answered.
-    void addBoundary(const QString& entered);
-    void deleteSelectedPeriod();
-    void changeCallProfile(const std::string& callProfile);
+    void addBoundary(const QString& entered) { periods_->addBoundary(entered); }
+    void deleteSelectedPeriod() { periods_->deleteSelectedPeriod(); }
+    void changeCallProfile(const std::string& callProfile) {
+        periods_->setSelectedValue(callProfile);
+    }
 
 private:
-    void askBoundary();
     void askCallProfile();
     void askCopy();
-    void reload(int selectedRow);
-    int rowOf(const std::string& key) const;
     void reportNotWritten();
 
     platform::ProfileFile file_;
@@ -54,7 +53,7 @@ private:
     std::size_t day_ = 0;
     std::array<QPushButton*, kDays> dayButtons_{};
     std::array<QLabel*, kDays> dayMarks_{};
-    QTreeWidget* periods_;
+    PeriodListView* periods_;
 };
 
 }  // namespace config

@@ -1,6 +1,7 @@
 #include "installed_dialogs.h"
 
 #include "config/call_profiles_overview.h"
+#include "config/config_lcr.h"
 #include "config/general_settings_dialog.h"
 #include "config/internal_announcements_dialog.h"
 #include "config/menu_overview_dialog.h"
@@ -30,9 +31,8 @@ bool InstalledDialogs::canOpen(SettingsDialog dialog) const {
         case SettingsDialog::InformationMenus:
         case SettingsDialog::TimeProfiles:
         case SettingsDialog::CallProfiles:
-            return true;
         case SettingsDialog::Lcr:
-            return false;
+            return true;
     }
     return false;
 }
@@ -64,6 +64,7 @@ void InstalledDialogs::open(SettingsDialog dialog, QWidget* parent) {
             runDialog<CallProfilesOverview>(paths_, parent);
             return;
         case SettingsDialog::Lcr:
+            runDialog<ConfigLCR>(paths_, parent);
             return;
     }
 }

@@ -56,6 +56,9 @@ MenuEditorDialog::Questions realQuestions() {
     };
     questions.number = askInput;
     questions.accessLock = askAccessLock;
+    questions.showDocument = [](QWidget*, const QString& path) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
     return questions;
 }
 
@@ -64,10 +67,11 @@ std::string baseNameLower(const std::string& path) {
 }
 
 // Announcements are named in any case; a missing one plays nothing.
-void playIfThere(const std::string& pcmPath) {
+platform::PlayResult playIfThere(const std::string& pcmPath) {
     if (const std::optional<std::string> existing = platform::resolveExistingPath(pcmPath)) {
-        playPcmFile(*existing);
+        return playPcmFile(*existing);
     }
+    return platform::PlayResult::FileMissing;
 }
 
 void removeFile(const std::string& path) {
@@ -412,18 +416,19 @@ void MenuEditorDialog::preview(int key) {
     const std::string& directory = paths().programDirectory;
     switch (link->kind) {
         case menus::BranchKind::FaxDocument:
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(
-                    platform::resolveExistingPath(directory + link->argument + ".tif")
-                        .value_or(directory + link->argument + ".tif"))))) {
+            if (!questions_.showDocument(
+                    this, QString::fromStdString(
+                              platform::resolveExistingPath(directory + link->argument + ".tif")
+                                  .value_or(directory + link->argument + ".tif")))) {
                 showError("Keine Applikation zur Anzeige von TIF-Dateien gefunden");
             }
             return;
         case menus::BranchKind::Node:
         case menus::BranchKind::External:
-            playIfThere(directory + link->argument + ".pcm");
+            lastPlayResult_ = playIfThere(directory + link->argument + ".pcm");
             return;
         case menus::BranchKind::MessageForUser:
-            playIfThere(directory + "MAIL/ID" + link->argument + ".pcm");
+            lastPlayResult_ = playIfThere(directory + "MAIL/ID" + link->argument + ".pcm");
             return;
         case menus::BranchKind::Board:
         case menus::BranchKind::CallPickup:

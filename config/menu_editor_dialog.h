@@ -20,6 +20,7 @@
 #include "config/menu_link_dialog.h"
 #include "config/menu_links.h"
 #include "config/sound_file_choice.h"
+#include "platform/sound/sound_player.h"
 
 class QLineEdit;
 class QListWidget;
@@ -44,6 +45,8 @@ public:
         std::function<std::optional<std::string>(QWidget*, const std::vector<std::string>&)> node;
         std::function<std::optional<QString>(QWidget*, const InputRequest&)> number;
         std::function<std::optional<std::string>(QWidget*, const std::string& lock)> accessLock;
+        // Shows a fax document in the desktop's viewer; false when there is none.
+        std::function<bool(QWidget*, const QString& path)> showDocument;
     };
 
     static constexpr const char* kMainNodeSuffix = " (Hauptknoten)";
@@ -53,6 +56,8 @@ public:
 
     Questions& questions() { return questions_; }
     SoundFileChoice& soundFileChoice() { return choice_; }
+    // How the last announcement a caption button played went.
+    platform::PlayResult lastPlayResult() const { return lastPlayResult_; }
 
     // The node list, the selection and the captions as shown.
     QListWidget* nodeList() const { return nodes_; }
@@ -68,6 +73,8 @@ public:
     void deleteNode();
     void makeMainNode();
     void changeAccess();
+    // A caption button: plays the key's announcement or shows its fax document.
+    void preview(int key);
 
     void accept() override;
 
@@ -86,7 +93,6 @@ private:
     std::optional<menus::Branch> askConnectNumber(int key);
     std::optional<menus::Branch> askFaxDocument();
     std::optional<menus::Branch> askVoiceMail(int key);
-    void preview(int key);
     bool replaceMenuFile(const std::string& newName);
     void reportUnwritten();
 
@@ -96,6 +102,7 @@ private:
     menus::MenuFile workingCopy_;
     MenuLinkSlots slots_;
     CaptionNames captionNames_;
+    platform::PlayResult lastPlayResult_ = platform::PlayResult::FileMissing;
 
     QLineEdit* name_;
     QListWidget* nodes_;

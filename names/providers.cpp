@@ -5,6 +5,7 @@
 
 #include "common/settings/holiday_file.h"
 #include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
 #include "platform/case_fold.h"
@@ -14,10 +15,6 @@ namespace names {
 namespace {
 
 constexpr std::string_view kProviderSection = "Provider";
-constexpr std::string_view kLocalCallsSection = "Ortsgespraeche";
-constexpr std::string_view kLocalProviderKey = "Provider";
-constexpr std::string_view kWorkdaysSection = "Werktage";
-constexpr std::string_view kWeekendSection = "Wochenende";
 
 platform::ProfileFile providerFile(const std::string& programDirectory) {
     return platform::ProfileFile(programDirectory + std::string(settings::kProviderFileName));
@@ -37,7 +34,8 @@ std::string tableNow(const platform::ProfileFile& lcr, const std::string& progra
                      const platform::LocalTime& now) {
     const bool workday =
         now.dayOfWeek >= 1 && now.dayOfWeek <= 5 && !settings::isHoliday(programDirectory, now);
-    const std::string_view section = workday ? kWorkdaysSection : kWeekendSection;
+    const std::string_view section =
+        workday ? settings::kLcrWorkdaysSection : settings::kLcrWeekendSection;
     const int time = now.hour * 100 + now.minute;
     for (const std::string& key : lcr.readKeys(section)) {
         const std::optional<int> start = periodTime(key, 0);
@@ -70,17 +68,19 @@ std::optional<std::string> longestPrefixValue(const platform::ProfileFile& file,
 std::string chosenProvider(std::string_view number, const std::string& programDirectory,
                            const platform::LocalTime& now) {
     const platform::ProfileFile lcr(programDirectory + std::string(settings::kLcrFileName));
-    const bool local = !number.starts_with("0") ||
-                       longestPrefixValue(lcr, kLocalCallsSection, number, true).has_value();
+    const bool local =
+        !number.starts_with("0") ||
+        longestPrefixValue(lcr, settings::kLcrLocalCallsSection, number, true).has_value();
     if (local) {
-        return filterNumber(lcr.readString(kLocalCallsSection, kLocalProviderKey, ""));
+        return filterNumber(
+            lcr.readString(settings::kLcrLocalCallsSection, settings::kLcrLocalProviderKey, ""));
     }
     const std::string table = tableNow(lcr, programDirectory, now);
     if (table.empty()) {
         return {};
     }
-    return filterNumber(
-        longestPrefixValue(lcr, "LCRTAB " + table, number, false).value_or(std::string()));
+    return filterNumber(longestPrefixValue(lcr, settings::lcrTableSection(table), number, false)
+                            .value_or(std::string()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Message boxes on the screen or, without one, on standard error and the system log.
 #include "common/desktop/message_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
@@ -18,6 +19,11 @@ MessageBoxSink& sink() {
 
 QuestionSink& questionSink() {
     static QuestionSink instance;
+    return instance;
+}
+
+ErrorToneSink& errorToneSink() {
+    static ErrorToneSink instance;
     return instance;
 }
 
@@ -85,12 +91,24 @@ bool askQuestion(QWidget* parent, const std::string& text, const std::string& ti
     return box.exec() == yes;
 }
 
+void errorTone() {
+    if (errorToneSink()) {
+        errorToneSink()();
+        return;
+    }
+    QApplication::beep();
+}
+
 void setMessageBoxSink(MessageBoxSink newSink) {
     sink() = std::move(newSink);
 }
 
 void setQuestionSink(QuestionSink newSink) {
     questionSink() = std::move(newSink);
+}
+
+void setErrorToneSink(ErrorToneSink newSink) {
+    errorToneSink() = std::move(newSink);
 }
 
 }  // namespace desktop

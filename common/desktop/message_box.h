@@ -36,4 +36,11 @@ void setMessageBoxSink(MessageBoxSink sink);
 using QuestionSink = std::function<bool(const std::string& text, const std::string& title)>;
 void setQuestionSink(QuestionSink sink);
 
+// The error tone of a refused action (an action that needs a selection without one).
+void errorTone();
+
+// Hears every error tone instead of the speaker while set; an empty function restores it.
+using ErrorToneSink = std::function<void()>;
+void setErrorToneSink(ErrorToneSink sink);
+
 }  // namespace desktop

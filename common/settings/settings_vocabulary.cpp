@@ -29,6 +29,10 @@ std::string dtmfControllerKey(int controller) {
     return "DTMF-C" + std::to_string(controller);
 }
 
+std::string lcrTableSection(std::string_view tableName) {
+    return "LCRTAB " + std::string(tableName);
+}
+
 std::string callProfileSection(std::string_view profileName) {
     return "CallProfile " + std::string(profileName);
 }

@@ -248,6 +248,21 @@ Key boardFlagsKey(std::string_view board);
 // "WaveIn": caption of a room-monitoring menu entry.
 inline constexpr std::string_view kWaveInCaptionDefault = "?";
 
+// ---- LCR.INI: least-cost routing -----------------------------------------------------------
+
+// "LCR-Tabellen": one key per LCR table with the value "1"; "LCRTAB %s" holds a table:
+// area code (or its prefix) → provider number.
+inline constexpr std::string_view kLcrTablesSection = "LCR-Tabellen";
+inline constexpr std::string_view kLcrTableListed = "1";
+std::string lcrTableSection(std::string_view tableName);
+// The day types: periods "hh:mm-hh:mm Uhr" → LCR table, Monday to Friday and the rest.
+inline constexpr std::string_view kLcrWorkdaysSection = "Werktage";
+inline constexpr std::string_view kLcrWeekendSection = "Wochenende";
+// "Ortsgespraeche": "Provider" the provider number for local calls (empty: the standard
+// provider); every other key an area code counted as local → its place name.
+inline constexpr std::string_view kLcrLocalCallsSection = "Ortsgespraeche";
+inline constexpr std::string_view kLcrLocalProviderKey = "Provider";
+
 // ---- system.ini, section "KorVex": the watchdog driver ------------------------------------
 
 inline constexpr std::string_view kKorvexSection = "KorVex";

@@ -2,6 +2,7 @@
 #include "call_profile_lookup.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "common/menus/menu_file.h"
 #include "common/settings/holiday_file.h"
@@ -15,10 +16,13 @@
 namespace server {
 namespace {
 
-constexpr const char* kDaySections[] = {"SO", "MO", "DI", "MI", "DO", "FR", "SA"};
-constexpr std::string_view kHolidaySection = "FE";
-constexpr std::string_view kWorkdaySection = "MODO";
-constexpr std::string_view kNoMenu = "<kein Infomenü>";
+namespace callprofile = settings::callprofile;
+
+// The day sections by LocalTime::dayOfWeek, Sunday first.
+constexpr std::string_view kDaySections[] = {
+    settings::kSundaySection,      settings::kTimeProfileDays[0], settings::kTimeProfileDays[1],
+    settings::kTimeProfileDays[2], settings::kTimeProfileDays[3], settings::kTimeProfileDays[4],
+    settings::kTimeProfileDays[5]};
 
 std::optional<int> twoDigits(std::string_view text, std::size_t position) {
     if (position + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[position])) ||
@@ -28,14 +32,30 @@ std::optional<int> twoDigits(std::string_view text, std::size_t position) {
     return (text[position] - '0') * 10 + (text[position + 1] - '0');
 }
 
-int intOr(const platform::ProfileFile& file, const std::string& section, std::string_view key,
-          int defaultValue) {
-    return file.readInt(section, key, defaultValue);
+// A call profile key's value, or the voice server's default.
+std::string text(const platform::ProfileFile& file, const std::string& section,
+                 const settings::CallProfileKey& key,
+                 std::size_t bufferSize = platform::kProfileValueBufferSize) {
+    return file.readString(section, key.name, key.serverDefault, bufferSize);
 }
 
-bool exactlyOne(const platform::ProfileFile& file, const std::string& section, std::string_view key,
-                std::string_view defaultValue) {
-    return file.readString(section, key, defaultValue) == "1";
+int number(const platform::ProfileFile& file, const std::string& section,
+           const settings::CallProfileKey& key) {
+    int defaultValue = 0;
+    std::from_chars(key.serverDefault.data(), key.serverDefault.data() + key.serverDefault.size(),
+                    defaultValue);
+    return file.readInt(section, key.name, defaultValue);
+}
+
+// Is the key exactly "1"? A key whose server default is empty takes `defaultValue`.
+bool exactlyOne(const platform::ProfileFile& file, const std::string& section,
+                const settings::CallProfileKey& key, std::string_view defaultValue) {
+    return file.readString(section, key.name, defaultValue) == "1";
+}
+
+bool exactlyOne(const platform::ProfileFile& file, const std::string& section,
+                const settings::CallProfileKey& key) {
+    return exactlyOne(file, section, key, key.serverDefault);
 }
 
 }  // namespace
@@ -74,12 +94,12 @@ std::string CallProfileLookup::promptSetSuffix(std::string_view profileName) {
 std::string CallProfileLookup::todaysSection(const platform::ProfileFile& timeProfile,
                                              const platform::LocalTime& now) const {
     const bool holiday = settings::isHoliday(programDirectory_, now);
-    std::string section = holiday ? std::string(kHolidaySection) : kDaySections[now.dayOfWeek % 7];
+    std::string section(holiday ? settings::kHolidayDaySection : kDaySections[now.dayOfWeek % 7]);
     if (timeProfile.readKeys(section).empty()) {
-        if (section == kHolidaySection) {
-            section = "SO";
+        if (section == settings::kHolidayDaySection) {
+            section = settings::kSundaySection;
         } else if (now.dayOfWeek >= 1 && now.dayOfWeek <= 5) {
-            section = kWorkdaySection;
+            section = settings::kWorkdayFallbackSection;
         }
     }
     return section;
@@ -161,7 +181,7 @@ std::string CallProfileLookup::startAnnouncement(const platform::ProfileFile& se
             return perNumber;
         }
     }
-    const std::string playFile = settingsFile.readString(section, "PLAYFILE", "");
+    const std::string playFile = text(settingsFile, section, callprofile::kPlayFile);
     if (playFile.empty()) {
         return programDirectory_ + "start.pcm";
     }
@@ -181,8 +201,8 @@ LoadedCallProfile CallProfileLookup::loadCallProfile(std::string_view timeProfil
     s = previous;
     s.promptSetSuffix = loaded.promptSetSuffix;
     s.startPrompt = startAnnouncement(file, section, ownNumber);
-    s.answer = !file.readString(section, "ON", "0").starts_with('0');
-    switch (file.readString(section, "RECON", "1").c_str()[0]) {
+    s.answer = !text(file, section, callprofile::kOn).starts_with('0');
+    switch (text(file, section, callprofile::kAfterAnnouncement).c_str()[0]) {
         case '0':
             s.afterAnnouncement = 0;
             break;
@@ -190,7 +210,7 @@ LoadedCallProfile CallProfileLookup::loadCallProfile(std::string_view timeProfil
             s.afterAnnouncement = 1;
             break;
         case '2':
-            s.connectNumber = file.readString(section, "VerbindungsNummer", "", 100);
+            s.connectNumber = text(file, section, callprofile::kConnectNumber, 100);
             s.afterAnnouncement = s.connectNumber.empty() ? 0 : 2;
             break;
         case '3':
@@ -199,21 +219,21 @@ LoadedCallProfile CallProfileLookup::loadCallProfile(std::string_view timeProfil
         default:
             break;
     }
-    s.minRecordLength = intOr(file, section, "MINRECTIME", 2);
-    s.ringDelayWithMessages = intOr(file, section, "WAITTIMEMAIL", 5);
-    s.ringDelayNoMessages = intOr(file, section, "WAITTIMENOMAIL", 10);
-    s.recordLimit = intOr(file, section, "RECTIME", 60);
-    s.callLimit = intOr(file, section, "MAXTIME", 600);
-    const std::string menu = file.readString(section, "Infomenue", kNoMenu);
+    s.minRecordLength = number(file, section, callprofile::kShortestRecording);
+    s.ringDelayWithMessages = number(file, section, callprofile::kRingWithMessages);
+    s.ringDelayNoMessages = number(file, section, callprofile::kRingWithoutMessages);
+    s.recordLimit = number(file, section, callprofile::kRecordLimit);
+    s.callLimit = number(file, section, callprofile::kCallLimit);
+    const std::string menu = text(file, section, callprofile::kMenu);
     s.menuFile =
         menu.starts_with('<') ? std::string() : settings::menuFile(programDirectory_, menu);
-    const std::string protocol = file.readString(section, "Protokoll", "Aus");
+    const std::string protocol = text(file, section, callprofile::kProtocol);
     s.protocol = protocol == "Aus" ? 0 : protocol == "Sprache" ? 1 : 2;
-    s.callLog = file.readString(section, "CallLog", protocol) != "Aus";
-    s.menuOnly = exactlyOne(file, section, "OnlyMenue", "0");
-    s.noDtmf = exactlyOne(file, section, "NoDTMF", "0");
-    s.voiceMail = exactlyOne(file, section, "VoiceMail", "1");
-    s.userList = exactlyOne(file, section, "BenutzerListe",
+    s.callLog = file.readString(section, callprofile::kCallLog.name, protocol) != "Aus";
+    s.menuOnly = exactlyOne(file, section, callprofile::kMenuOnly);
+    s.noDtmf = exactlyOne(file, section, callprofile::kNoDtmf);
+    s.voiceMail = exactlyOne(file, section, callprofile::kVoiceMail);
+    s.userList = exactlyOne(file, section, callprofile::kUserList,
                             settings::readSetting(file, settings::common::kUserList));
     return loaded;
 }

@@ -395,6 +395,7 @@ void ConfShellTest::installedDialogsOpenEachSettingsDialog_data() {
         << ConfigCommand::InternalAnnouncements << "Konfiguration der Standardansagen";
     QTest::newRow("menus") << ConfigCommand::InformationMenus << "Infomenü - Übersicht";
     QTest::newRow("call profiles") << ConfigCommand::CallProfiles << "Anrufprofile - Übersicht";
+    QTest::newRow("lcr") << ConfigCommand::Lcr << "LCR-Zeittafel";
 }
 
 // The launcher tv_conf runs with: the menu item opens the real dialog over the frame.

@@ -1,6 +1,6 @@
 // A private installation for the settings dialogs' tests: program directory, telvanta.ini,
-// win.ini (TELVANTA_WININI), the names library pointed at it, and message boxes and
-// questions caught instead of shown.
+// win.ini (TELVANTA_WININI), the names library pointed at it, and message boxes, questions
+// and error tones caught instead of shown.
 #pragma once
 
 #include <QByteArray>
@@ -35,12 +35,14 @@ public:
             questions_.emplace_back(text, title);
             return answer_;
         });
+        desktop::setErrorToneSink([this] { ++errorTones_; });
     }
     DialogFixture(const DialogFixture&) = delete;
     DialogFixture& operator=(const DialogFixture&) = delete;
     ~DialogFixture() {
         desktop::setMessageBoxSink({});
         desktop::setQuestionSink({});
+        desktop::setErrorToneSink({});
     }
 
     const settings::InstallationPaths& paths() const { return paths_; }
@@ -63,6 +65,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
     // The questions asked so far: text and title.
     const std::vector<std::pair<std::string, std::string>>& questions() const { return questions_; }
+    // The error tones sounded so far.
+    int errorTones() const { return errorTones_; }
     // How the next questions are answered ("Ja"/"OK" or "Nein"/"Abbrechen").
     void setAnswer(bool answer) { answer_ = answer; }
 
@@ -72,6 +76,7 @@ private:
     std::vector<std::pair<std::string, std::string>> messages_;
     std::vector<std::pair<std::string, std::string>> questions_;
     bool answer_ = true;
+    int errorTones_ = 0;
 };
 
 }  // namespace testing_support

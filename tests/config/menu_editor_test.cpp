@@ -58,6 +58,9 @@ private slots:
     void overviewRefusesNames();
     void captions_data();
     void captions();
+    void captionButtonsPreview_data();
+    void captionButtonsPreview();
+    void helpFromTheButtonAndF1();
     void screenshots();
 
 private:
@@ -98,6 +101,7 @@ std::unique_ptr<MenuEditorDialog> MenuEditorTest::editor(const std::string& menu
     };
     dialog->questions().number = [](QWidget*, const config::InputRequest&) { return std::nullopt; };
     dialog->questions().accessLock = [](QWidget*, const std::string&) { return std::nullopt; };
+    dialog->questions().showDocument = [](QWidget*, const QString&) { return false; };
     return dialog;
 }
 
@@ -473,6 +477,92 @@ void MenuEditorTest::captions() {
                                     "\r\n[Start]\r\nstart=haupt\r\n");
     std::unique_ptr<MenuEditorDialog> dialog = editor("info");
     QCOMPARE(dialog->caption(1), caption);
+}
+
+void MenuEditorTest::captionButtonsPreview_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("written");  // a file written before; empty: none
+    QTest::addColumn<bool>("viewer");      // does the desktop have a viewer for TIF files?
+    QTest::addColumn<int>("played");       // platform::PlayResult
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("message");
+    const int started = int(platform::PlayResult::Started);
+    const int missing = int(platform::PlayResult::FileMissing);
+    QTest::newRow("announcement") << "1:preise,"
+                                  << "" << true << started << ""
+                                  << "";
+    QTest::newRow("announcement in other case") << "1:Preise,"
+                                                << "" << true << started << ""
+                                                << "";
+    QTest::newRow("missing announcement") << "1:fehlt,"
+                                          << "" << true << missing << ""
+                                          << "";
+    QTest::newRow("external program") << "1:~ende,"
+                                      << "" << true << started << ""
+                                      << "";
+    QTest::newRow("user's name") << "1:>00042,"
+                                 << "MAIL/ID00042.pcm" << true << started << ""
+                                 << "";
+    QTest::newRow("user without name") << "1:>00042,"
+                                       << "" << true << missing << ""
+                                       << "";
+    QTest::newRow("connect plays nothing") << "1:&0891234,"
+                                           << "" << true << missing << ""
+                                           << "";
+    QTest::newRow("fax document") << "1:*katalog,"
+                                  << "KATALOG.TIF" << true << missing << "KATALOG.TIF"
+                                  << "";
+    QTest::newRow("fax without viewer") << "1:*katalog,"
+                                        << "" << false << missing << "katalog.tif"
+                                        << "Keine Applikation zur Anzeige von TIF-Dateien gefunden";
+}
+
+// A caption button plays its key's announcement, or shows its fax document.
+void MenuEditorTest::captionButtonsPreview() {
+    QFETCH(QString, entry);
+    QFETCH(QString, written);
+    QFETCH(bool, viewer);
+    QFETCH(int, played);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QVERIFY(QDir().mkpath(QString::fromStdString(file("MAIL"))));
+    if (!written.isEmpty()) {
+        fixture_->write(written.toStdString(), std::string(800, '\x80'));
+    }
+    fixture_->write("info.mnu", "[Verzweigung]\r\nhaupt=" + entry.toStdString() +
+                                    "\r\n[Start]\r\nstart=haupt\r\n");
+    std::unique_ptr<MenuEditorDialog> dialog = editor("info");
+    QString documentShown;
+    dialog->questions().showDocument = [&](QWidget*, const QString& path) {
+        documentShown = path;
+        return viewer;
+    };
+    QTest::mouseClick(dialog->findChild<QPushButton*>("caption1"), Qt::LeftButton);
+    QCOMPARE(int(dialog->lastPlayResult()), played);
+    QCOMPARE(documentShown,
+             shown.isEmpty() ? QString() : QString::fromStdString(file(shown.toStdString())));
+    if (message.isEmpty()) {
+        QVERIFY(fixture_->messages().empty());
+    } else {
+        QCOMPARE(fixture_->messages().size(), std::size_t{1});
+        QCOMPARE(fixture_->messages().front().first, message.toStdString());
+    }
+}
+
+void MenuEditorTest::helpFromTheButtonAndF1() {
+    fixture_->write("info.mnu", kFixtureMenu);
+    std::unique_ptr<MenuEditorDialog> dialog = editor("info");
+    QCOMPARE(dialog->helpTopic(), std::string("info"));
+    dialog->show();
+    // F1 is a shortcut of the active window.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QTest::mouseClick(dialog->findChild<QPushButton*>("help"), Qt::LeftButton);
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    QCOMPARE(fixture_->messages().size(), std::size_t{2});
+    for (const auto& [text, title] : fixture_->messages()) {
+        QCOMPARE(text, std::string("Hilfedatei wurde nicht gefunden."));
+    }
 }
 
 void MenuEditorTest::screenshots() {

@@ -3,18 +3,23 @@
 // profile lookup on the files they write.
 #include "config/time_profiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "config/config_time_profile.h"
 #include "config/copy_days.h"
+#include "config/input.h"
 #include "config/new_time_prof.h"
 #include "config/t_main.h"
 #include "config/time_profile_day.h"
@@ -59,6 +64,29 @@ QString text(const std::string& bytes) {
     return QString::fromStdString(bytes);
 }
 
+// Answers the next modal dialog once its loop runs: `answer` gets it, or null when another
+// kind of dialog showed (which is then closed, so that the test goes on).
+template <typename Dialog>
+void whenShown(std::function<void(Dialog*)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<Dialog*>(modal);
+        if (dialog == nullptr && modal != nullptr) {
+            modal->close();
+        }
+        answer(dialog);
+    });
+}
+
+QPushButton* buttonWithText(const QWidget& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    qFatal("no button %s", qPrintable(text));
+}
+
 }  // namespace
 
 class TimeProfilesTest : public QObject {
@@ -79,6 +107,11 @@ private slots:
     void deletePeriod();
     void singlePeriodCannotBeDeleted();
     void otherCallProfileRewritesThePeriod();
+    void newBoundaryIsAskedWithItsPrompt_data();
+    void newBoundaryIsAskedWithItsPrompt();
+    void newProfileThroughItsDialogs();
+    void copyDialogAnswers_data();
+    void copyDialogAnswers();
     void copyDialogChecksTheUsualDays_data();
     void copyDialogChecksTheUsualDays();
     void copyFromMondayReplacesTheWorkdaysCompletely();
@@ -286,6 +319,103 @@ void TimeProfilesTest::otherCallProfileRewritesThePeriod() {
     QCOMPARE(fixture_->key("woche.ini", "FE", "00:00-06:00 Uhr"), std::string("Nacht"));
     QCOMPARE(fixture_->key("woche.ini", "FE", "06:00-24:00 Uhr"), std::string("Tag"));
     QCOMPARE(editor->periods()->currentItem()->text(1), QStringLiteral("Nacht"));
+}
+
+void TimeProfilesTest::newBoundaryIsAskedWithItsPrompt_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("monday");
+    QTest::newRow("OK") << true << "00:00-12:00 Uhr=Tag\r\n12:00-24:00 Uhr=Tag\r\n";
+    QTest::newRow("Abbruch") << false << "00:00-24:00 Uhr=Tag\r\n";
+}
+
+// "Neue Zeitgrenze" through the real input dialog.
+void TimeProfilesTest::newBoundaryIsAskedWithItsPrompt() {
+    QFETCH(bool, confirmed);
+    QFETCH(QString, monday);
+    fixture_->write("woche.ini", wholeDays("Tag"));
+    ConfigTimeProfile* editor = openEditor();
+    QString prompt;
+    whenShown<config::Input>([&](config::Input* input) {
+        if (input == nullptr) {
+            return;
+        }
+        prompt = input->findChild<QLabel*>()->text();
+        QTest::keyClicks(input->field(), "12:00");
+        confirmed ? input->accept() : input->reject();
+    });
+    QTest::mouseClick(editor->findChild<QPushButton*>("newBoundary"), Qt::LeftButton);
+    QCOMPARE(
+        prompt,
+        QStringLiteral("Bitte geben Sie jetzt eine neue Zeitgrenze ein!  (Format 08:00 für 8Uhr)"));
+    QCOMPARE(profileFile(), text(section("MO", monday.toStdString()) + restOfWeek("Tag")));
+    QCOMPARE(editor->periods()->currentItem()->text(0), monday.left(15));
+    QVERIFY(fixture_->messages().empty());
+}
+
+// "Neu" in the overview: the new-profile dialog, then the day editor on the new file.
+void TimeProfilesTest::newProfileThroughItsDialogs() {
+    config::TimeProfiles overview(fixture_->paths(), nullptr);
+    QString editorTitle;
+    QString firstPeriod;
+    whenShown<config::NewTimeProf>([&](config::NewTimeProf* dialog) {
+        if (dialog == nullptr) {
+            return;
+        }
+        QTest::keyClicks(dialog->nameField(), "Urlaub");
+        dialog->callProfiles()->setCurrentRow(2);  // "Nacht"
+        whenShown<ConfigTimeProfile>([&](ConfigTimeProfile* editor) {
+            if (editor == nullptr) {
+                return;
+            }
+            editorTitle = editor->windowTitle();
+            firstPeriod = editor->periods()->topLevelItem(0)->text(0) + "=" +
+                          editor->periods()->topLevelItem(0)->text(1);
+            editor->accept();
+        });
+        dialog->accept();
+    });
+    QTest::mouseClick(buttonWithText(overview, QStringLiteral("&Neu")), Qt::LeftButton);
+    QCOMPARE(editorTitle, QStringLiteral("Zeitprofil <Urlaub>"));
+    QCOMPARE(firstPeriod, QStringLiteral("00:00-24:00 Uhr=Nacht"));
+    const std::string base = fixture_->key("telvanta.ini", "Time-Profiles", "Urlaub");
+    QVERIFY(base != "<missing>" && !base.empty());
+    QCOMPARE(text(fixture_->read(base + ".ini")), text(wholeDays("Nacht")));
+    QCOMPARE(overview.list()->currentItem()->text(0), QStringLiteral("Urlaub"));
+}
+
+void TimeProfilesTest::copyDialogAnswers_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Abbruch") << false;
+}
+
+// "Tageskonfiguration kopieren" through the real copy dialog: "OK" copies Monday to the
+// checked workdays, "Abbruch" leaves the file alone.
+void TimeProfilesTest::copyDialogAnswers() {
+    QFETCH(bool, confirmed);
+    const std::string original =
+        section("MO", "00:00-08:00 Uhr=Nacht\r\n08:00-24:00 Uhr=Tag\r\n") + restOfWeek("Standard");
+    fixture_->write("woche.ini", original);
+    ConfigTimeProfile* editor = openEditor();
+    QString title;
+    whenShown<config::CopyDays>([&](config::CopyDays* dialog) {
+        if (dialog == nullptr) {
+            return;
+        }
+        title = dialog->windowTitle();
+        confirmed ? dialog->accept() : dialog->reject();
+    });
+    QTest::mouseClick(editor->findChild<QPushButton*>("copyDay"), Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Konfiguration kopieren"));
+    if (confirmed) {
+        for (const char* day : {"DI", "MI", "DO", "FR"}) {
+            QCOMPARE(fixture_->key("woche.ini", day, "08:00-24:00 Uhr"), std::string("Tag"));
+            QCOMPARE(fixture_->key("woche.ini", day, "00:00-24:00 Uhr"), std::string("<missing>"));
+        }
+        QCOMPARE(fixture_->key("woche.ini", "SA", "00:00-24:00 Uhr"), std::string("Standard"));
+    } else {
+        QCOMPARE(profileFile(), text(original));
+    }
 }
 
 void TimeProfilesTest::copyDialogChecksTheUsualDays_data() {
