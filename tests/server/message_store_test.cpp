@@ -56,11 +56,16 @@ protected:
         return access(directory_.file("MAIL/" + name).c_str(), F_OK) == 0;
     }
 
-    static platform::LocalTime now(int hour, int day = 13) {
+    // Today (or a later day) at hour:30; the message files' ages count from the real clock.
+    static platform::LocalTime now(int hour, int daysLater = 0) {
         std::time_t seconds = std::time(nullptr);
         std::tm local{};
         localtime_r(&seconds, &local);
-        return {local.tm_year + 1900, local.tm_mon + 1, day, 0, hour, 30, 0, 0};
+        local.tm_mday += daysLater;
+        local.tm_hour = 12;
+        std::time_t later = std::mktime(&local);
+        localtime_r(&later, &local);
+        return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 0, hour, 30, 0, 0};
     }
 
     testing_support::TemporaryDirectory directory_;
@@ -253,7 +258,7 @@ TEST_F(MessageStoreTest, Schedule) {
     EXPECT_TRUE(store_.dailyCleanUp(now(3), hours(3)));
     EXPECT_EQ(notices_.statusTexts.back(), "VoiceMails aufräumen...");
     EXPECT_FALSE(store_.dailyCleanUp(now(3), hours(3) + minutes(1))) << "once on this day";
-    EXPECT_TRUE(store_.dailyCleanUp(now(3, 14), hours(27))) << "the next night";
+    EXPECT_TRUE(store_.dailyCleanUp(now(3, 1), hours(27))) << "the next night";
 }
 
 TEST_F(MessageStoreTest, AutoDelOtherThanZeroSwitchesBothJobsOff) {
