@@ -3,7 +3,7 @@
 #pragma once
 
 #include "exchange_fixture.h"
-#include "sim/capi_codes.h"
+#include "capiserver/capi_codes.h"
 
 namespace sim_test {
 
