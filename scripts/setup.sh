@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils libsystemd-dev
     espeak-ng sox xdg-utils faketime tshark fonts-dejavu-core
     libcurl4-openssl-dev python3-aiosmtpd
+    libre-dev sip-tester baresip
 )
 
 missing=()
