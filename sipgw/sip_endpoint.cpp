@@ -431,7 +431,7 @@ void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
         return;
     }
     const std::string wire = lineToWire(lineAudio);
-    mbuf_set_pos(packet.get(), RTP_HEADER_SIZE);
+    mbuf_fill(packet.get(), 0, RTP_HEADER_SIZE);  // room for the header rtp_send writes
     mbuf_write_mem(packet.get(), reinterpret_cast<const std::uint8_t*>(wire.data()), wire.size());
     mbuf_set_pos(packet.get(), RTP_HEADER_SIZE);
     rtp_send(call->rtp.get(), &call->remote, false, call->firstPacket, kAlawPayloadType,
@@ -460,7 +460,7 @@ void SipEndpoint::sendEvents(Call& call) {
     if (!packet) {
         return;
     }
-    mbuf_set_pos(packet.get(), RTP_HEADER_SIZE);
+    mbuf_fill(packet.get(), 0, RTP_HEADER_SIZE);  // room for the header rtp_send writes
     bool marker = false;
     if (telev_poll(call.events.get(), &marker, packet.get()) != 0) {
         return;

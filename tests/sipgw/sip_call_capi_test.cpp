@@ -107,7 +107,12 @@ TEST_F(SipCallCapiTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
             client_.respond(*message);
         }
     }
-    ASSERT_NE(message, nullptr) << "no DISCONNECT_IND after the BYE";
+    if (message == nullptr) {
+        caller_.join();
+    }
+    ASSERT_NE(message, nullptr) << "no DISCONNECT_IND after the BYE; heard " << heard.size() << "\n"
+                                << gateway_.output() << gateway_.sippErrors() << "gateway ended: "
+                                << gateway_.process->waitForExit(std::chrono::milliseconds(0));
     EXPECT_EQ(message->cmsg.Reason, 0x3490);
     client_.respond(*message);
     caller_.join();
