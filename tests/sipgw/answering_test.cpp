@@ -36,7 +36,7 @@ protected:
                             "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
                             "[Time-Profiles]\r\nStandard=standard\r\n"
                             "[CallProfile Standard]\r\nRECON=1\r\nWAITTIMEMAIL=1\r\n"
-                            "WAITTIMENOMAIL=1\r\nMINRECTIME=2\r\nProtokoll=An\r\n");
+                            "WAITTIMENOMAIL=1\r\nMINRECTIME=2\r\nProtokoll=An\r\nON=1\r\n");
         e2e::writeServerInstallation(installation_);
         installation_.write("home/.capi20rc",
                             "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway_.capiPort) + "\n");
@@ -83,7 +83,7 @@ TEST_F(SipCallTest, CallerIsAnsweredAndLeavesAMessageOfTheAudioSent) {
 
     ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,+@rec00001,\r\n"))
         << installation_.read("work/telvanta.log") << gateway_.output();
-    EXPECT_TRUE(logHolds("phone.log", ",4711,0301234567,1\r\n"))
+    EXPECT_TRUE(logHolds("phone.log", ",4711,0301234567,16\r\n"))  // CIP telephony
         << installation_.read("work/phone.log");
     const std::string message = installation_.read("work/MAIL/rec00001.pcm");
     ASSERT_GT(message.size(), kPcmHeader);
