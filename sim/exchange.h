@@ -28,7 +28,7 @@
 #include "sim/answer_policy.h"
 #include "sim/exchange_config.h"
 #include "sim/network_call.h"
-#include "sim/tone_generator.h"
+#include "capiserver/tone_generator.h"
 
 namespace sim {
 

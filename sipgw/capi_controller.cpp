@@ -5,6 +5,7 @@
 
 #include "capiserver/capi_codes.h"
 #include "capiserver/module_requests.h"
+#include "capiserver/tone_generator.h"
 #include "platform/logger.h"
 
 namespace sipgw {
@@ -537,11 +538,13 @@ void CapiController::dtmfReceived(int id, char digit) {
         return;
     }
     if (!call->dtmfListening) {
-        // Without the controller's recognition the application listens in band; the gateway
-        // does not generate the tones, so the digit is lost (and said so).
-        platform::log(platform::LogLevel::Warning, kLogComponent,
-                      "Gespräch " + std::to_string(id) + ": DTMF-Ziffer " + digit +
-                          " verworfen, die Anwendung hört keine Controller-DTMF");
+        // Without the controller's recognition the application listens in band: it hears
+        // the digit as its tone pair.
+        const std::optional<std::string> tones = dtmfTones(std::string(1, digit), ToneShape{});
+        if (tones && call->b3 == B3State::Open) {
+            call->pendingAudio += *tones;
+            deliverAudio(*call);
+        }
         return;
     }
     send(*application,

@@ -98,5 +98,18 @@ TEST_F(SipCallTest, CallerIsAnsweredAndLeavesAMessageOfTheAudioSent) {
     EXPECT_NEAR(level(middle), level(lineOf(tone)), 0.1 * level(lineOf(tone)));
 }
 
+TEST_F(SipCallTest, HashAsTelephoneEventSkipsTheAnnouncement) {
+    // Ten seconds of announcement; the caller presses '#' after 1.5 s and talks for 2.5 s:
+    // only a skipped announcement leaves time for a message.
+    installation_.write("program/start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+    const std::string tone = toneOnTheWire(2.5, 8000);
+    const int result =
+        gateway_.runSipp(callerScenario(installation_, "caller_hash.xml", tone, 2800),
+                         freeUdpPort(), {"127.0.0.1:" + std::to_string(gateway_.sipPort)});
+    ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output();
+    EXPECT_TRUE(logHolds("telvanta.log", "+@rec00001,"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+}
+
 }  // namespace
 }  // namespace sipgw_test

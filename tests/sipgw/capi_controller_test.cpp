@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "capiserver/capi_codes.h"
+#include "capiserver/tone_generator.h"
 
 namespace sipgw {
 namespace {
@@ -215,9 +216,8 @@ TEST_F(CapiControllerTest, RefusesCallsBeyondItsChannelsAndWithoutListener) {
 TEST_F(CapiControllerTest, DtmfTravelsAsFacilityOnceTheApplicationListens) {
     connectCall();
     const std::uint32_t plci = sink.messages.front().address();
-    controller.dtmfReceived(1, '#');  // not listening yet: no indication
-    EXPECT_NE(messageName(sink.messages.back().command, sink.messages.back().subcommand),
-              "FACILITY_IND");
+    controller.dtmfReceived(1, '#');  // not listening yet: the tone pair in band
+    EXPECT_EQ(last("DATA_B3_IND").data, dtmfTones("#", ToneShape{})->substr(0, kBlockSize));
     std::string startListen;
     appendWord(startListen, 1);
     appendWord(startListen, 60);
