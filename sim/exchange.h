@@ -24,11 +24,11 @@
 #include "capiserver/capi_message.h"
 #include "capiserver/protocol_trace.h"
 #include "capiserver/rcapi_connections.h"
+#include "capiserver/tone_generator.h"
 #include "platform/clock.h"
 #include "sim/answer_policy.h"
 #include "sim/exchange_config.h"
 #include "sim/network_call.h"
-#include "capiserver/tone_generator.h"
 
 namespace sim {
 

@@ -68,9 +68,9 @@ private:
         CallState state = CallState::Offered;
         B3State b3 = B3State::None;
         std::uint16_t reason = 0;
-        bool sipGone = false;      // the SIP side has forgotten the call
+        bool sipGone = false;        // the SIP side has forgotten the call
         bool dtmfListening = false;  // the application asked for the controller's DTMF
-        std::string pendingAudio;  // for the application
+        std::string pendingAudio;    // for the application
         // For the caller: the audio not sent yet, and the requests to confirm once the
         // audio up to their end has left.
         struct PendingConfirmation {

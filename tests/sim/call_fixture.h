@@ -2,8 +2,8 @@
 // call that most tests share.
 #pragma once
 
-#include "exchange_fixture.h"
 #include "capiserver/capi_codes.h"
+#include "exchange_fixture.h"
 
 namespace sim_test {
 
