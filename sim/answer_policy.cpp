@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <sstream>
 
-#include "sim/capi_codes.h"
+#include "capiserver/capi_codes.h"
 
 namespace sim {
+
+using namespace capiserver;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "capiserver/capi_codes.h"
 #include "sim/audio_file.h"
-#include "sim/capi_codes.h"
 
 namespace sim {
 

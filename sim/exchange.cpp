@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "sim/capi_codes.h"
-#include "sim/module_requests.h"
+#include "capiserver/capi_codes.h"
+#include "capiserver/module_requests.h"
 
 namespace sim {
 
@@ -265,22 +265,8 @@ void Exchange::sendToConnection(int connection, const std::string& body) {
 
 void Exchange::confirm(Application& application, const CapiMessage& request, std::uint32_t address,
                        std::uint16_t infoCode) {
-    // Every confirmation carries the address and the info; DATA_B3_CONF and FACILITY_CONF
-    // also echo the data handle or the selector (zero when the request lacked it).
-    const auto parameter = [&](std::size_t index) {
-        return static_cast<std::uint16_t>(index < request.parameters.size() ? request.word(index)
-                                                                            : 0);
-    };
-    MessageBuilder confirmation(application.applId, request.command, kConfirmation, request.number);
-    confirmation.dword(address);
-    if (request.command == kDataB3) {
-        confirmation.word(parameter(3)).word(infoCode);
-    } else if (request.command == kFacility) {
-        confirmation.word(infoCode).word(parameter(1)).structure({});
-    } else {
-        confirmation.word(infoCode);
-    }
-    send(application, confirmation.finish(), callByPlci(application, plciOf(address)));
+    send(application, confirmationOf(request, application.applId, address, infoCode),
+         callByPlci(application, plciOf(address)));
 }
 
 void Exchange::violation(int connection, const CapiMessage& message, std::uint16_t infoCode,

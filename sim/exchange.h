@@ -21,22 +21,16 @@
 #include <string_view>
 #include <vector>
 
+#include "capiserver/capi_message.h"
+#include "capiserver/protocol_trace.h"
+#include "capiserver/rcapi_connections.h"
+#include "capiserver/tone_generator.h"
 #include "platform/clock.h"
 #include "sim/answer_policy.h"
-#include "sim/capi_message.h"
 #include "sim/exchange_config.h"
 #include "sim/network_call.h"
-#include "sim/protocol_trace.h"
-#include "sim/tone_generator.h"
 
 namespace sim {
-
-// Where the exchange's frames go: the body of one frame for one connection.
-class FrameSink {
-public:
-    virtual ~FrameSink() = default;
-    virtual void sendFrame(int connection, std::string body) = 0;
-};
 
 struct ProtocolViolation {
     int connection = 0;

@@ -6,15 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "capiserver/controller_profile.h"
+
 namespace sim {
+
+// The exchange is a remote CAPI server: it speaks the shared library's messages and codes
+// as its own.
+using namespace capiserver;
 
 enum class AudioPacing { AsFastAsTaken, RealTime };
 
-struct ExchangeConfig {
-    int controllers = 1;
-    int bChannels = 2;                          // per controller
-    std::uint32_t globalOptions = 0x08 | 0x10;  // DTMF and supplementary services
-    std::uint32_t supportedServices = 0x0F;     // hold/retrieve, suspend, ECT, 3PTY
+// The controller profile (controllers, channels, options, version texts, block limit) and
+// what only the simulated network has.
+struct ExchangeConfig : capiserver::ControllerProfile {
+    ExchangeConfig() {
+        manufacturer = "Telvanta isdnsim";
+        serialNumber = "0000001";
+    }
+
+    std::uint32_t supportedServices = 0x0F;  // hold/retrieve, suspend, ECT, 3PTY
     // Facility errors: the reason a supplementary service reports, 0 for success.
     std::uint16_t holdReason = 0;
     std::uint16_t retrieveReason = 0;
@@ -24,14 +34,6 @@ struct ExchangeConfig {
     // Implicit call transfer: an application that clears its active call while it holds
     // another on the same controller leaves the two parties connected.
     bool implicitTransfer = false;
-    std::uint32_t capiMajor = 2;
-    std::uint32_t capiMinor = 0;
-    std::uint32_t manufacturerMajor = 0x31;
-    std::uint32_t manufacturerMinor = 0x02;
-    std::string manufacturer = "Telvanta isdnsim";
-    std::string serialNumber = "0000001";  // at most 7 characters reach the client
-    // REGISTER is refused when the application asks for larger blocks.
-    int maxBlockSize = 2048;
     AudioPacing pacing = AudioPacing::AsFastAsTaken;
     // Size of the blocks the network delivers to the application, capped at its
     // registered maximum.

@@ -6,7 +6,7 @@
 // = function + structure{info word, ...}; indication = function + structure{reason word}.
 #include <optional>
 
-#include "sim/capi_codes.h"
+#include "capiserver/capi_codes.h"
 #include "sim/exchange.h"
 
 namespace sim {

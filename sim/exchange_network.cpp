@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "capiserver/capi_codes.h"
 #include "pcmconv/pcm_file_header.h"
-#include "sim/capi_codes.h"
 #include "sim/exchange.h"
 
 namespace sim {

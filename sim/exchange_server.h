@@ -1,9 +1,7 @@
 // Runs a simulated exchange on a loopback TCP port in a thread of its own.
 //
-// Each accepted connection is classified by its first byte: an rcapi frame starts with
-// the high byte of its length (0x00 … 0x10), a control command with a printable letter.
-// rcapi connections are handed to the Exchange; a control connection carries one command
-// line, gets the answer and is closed.
+// The connections (capiserver/rcapi_connections.h) hand rcapi frames to the Exchange and
+// control command lines to runControlCommand.
 //
 // All Exchange state lives on the server thread; other threads reach it with run().
 #pragma once
@@ -26,7 +24,7 @@
 
 namespace sim {
 
-class ExchangeServer {
+class ExchangeServer final : private capiserver::ConnectionEvents {
 public:
     // Listens on 127.0.0.1:port (0 picks a free port) and starts the thread; nullptr and a
     // German error text when the port cannot be opened.
@@ -60,24 +58,21 @@ public:
     void stop();
 
 private:
-    struct Connection;
-    class Connections;
-
     ExchangeServer() = default;
     void post(std::function<void()> task);
     void loop();
     void runTasks();
-    void acceptConnections();
-    void receive(int id);
-    void receiveControlBytes(Connection& connection, std::string_view bytes);
-    void receiveFrames(int id, Connection& connection, std::string_view bytes);
-    void closeFinishedConnections();
     std::chrono::milliseconds pollTimeout() const;
+
+    void frameReceived(int connection, std::string_view body) override;
+    void streamBroken(int connection, std::string_view what) override;
+    std::string commandLine(std::string_view line) override;
+    void connectionClosed(int connection) override;
 
     std::uint16_t port_ = 0;
     int listener_ = -1;
     int wakeup_ = -1;
-    std::unique_ptr<Connections> connections_;
+    std::unique_ptr<capiserver::RcapiConnections> connections_;
     std::unique_ptr<Exchange> exchange_;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_;

@@ -50,10 +50,10 @@ while read -r program; do
     if [ "$program" = korvex ]; then holds "/usr/sbin/$program"; else holds "/usr/bin/$program"; fi
 done < "$programs"
 for library in libtvpcm32.so libtvnames.so libtvsound.so; do holds "/usr/lib/telvanta/$library"; done
-for page in tv_serv.1 tvini.1 tvpcm.1 tvnames.1 isdnsim.1 korvex.8; do
+for page in tv_serv.1 tvini.1 tvpcm.1 tvnames.1 isdnsim.1 korvex.8 tvsipgw.1; do
     holds "/usr/share/man/man${page##*.}/$page.gz"
 done
-for unit in tv_serv.service korvex.service; do holds "/lib/systemd/system/$unit"; done
+for unit in tv_serv.service korvex.service tvsipgw.service; do holds "/lib/systemd/system/$unit"; done
 for entry in tv_serv tv_conf tv_log tv_phone tv_play; do holds "/usr/share/applications/$entry.desktop"; done
 holds /usr/share/mime/packages/telvanta-pcm.xml
 holds /usr/share/telvanta/prompts/start.pcm

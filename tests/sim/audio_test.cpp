@@ -4,13 +4,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "capiserver/tone_generator.h"
 #include "pcmconv/line_coding.h"
 #include "sim/audio_file.h"
-#include "sim/tone_generator.h"
 #include "tests/support/temporary_directory.h"
 
 namespace sim {
 namespace {
+
+using namespace capiserver;  // the tone generator the exchange shares
 
 // Signal power at one frequency (Goertzel) over line-coded audio.
 double powerAt(const std::string& line, double frequency) {

@@ -2,8 +2,8 @@
 // call that most tests share.
 #pragma once
 
+#include "capiserver/capi_codes.h"
 #include "exchange_fixture.h"
-#include "sim/capi_codes.h"
 
 namespace sim_test {
 

@@ -1,5 +1,5 @@
 // Sine and DTMF tone generation (ITU-T Q.23 frequency pairs).
-#include "sim/tone_generator.h"
+#include "capiserver/tone_generator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "pcmconv/line_coding.h"
 
-namespace sim {
+namespace capiserver {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::optional<std::string> dtmfTones(std::string_view digits, const ToneShape& s
     return line;
 }
 
-}  // namespace sim
+}  // namespace capiserver

@@ -1,9 +1,9 @@
-// CAPI 2.0 command, subcommand, info and reason values the simulated exchange speaks.
+// CAPI 2.0 command, subcommand, info and reason values a remote CAPI server speaks.
 #pragma once
 
 #include <cstdint>
 
-namespace sim {
+namespace capiserver {
 
 namespace command {
 inline constexpr std::uint8_t kAlert = 0x01;
@@ -88,4 +88,4 @@ inline constexpr std::uint32_t kSupplementaryServices = 0x10;
 inline constexpr std::uint32_t kInfoMaskDateTime = 0x02;
 inline constexpr std::uint16_t kInfoNumberDateTime = 0x29;
 
-}  // namespace sim
+}  // namespace capiserver

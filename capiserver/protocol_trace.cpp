@@ -1,12 +1,12 @@
 // The message trace file.
-#include "sim/protocol_trace.h"
+#include "capiserver/protocol_trace.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "sim/capi_message.h"
+#include "capiserver/capi_message.h"
 
-namespace sim {
+namespace capiserver {
 
 namespace {
 
@@ -66,4 +66,4 @@ void ProtocolTrace::note(int connection, std::string_view text) {
     std::fflush(file_.get());
 }
 
-}  // namespace sim
+}  // namespace capiserver

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "sim/exchange_config.h"
+#include "capiserver/controller_profile.h"
 
-namespace sim {
+namespace capiserver {
 
 enum class ModuleRequest { Register, Manufacturer, Version, SerialNumber, Profile };
 
@@ -30,14 +30,14 @@ struct Registration {
 // Reads REGISTER_REQ; nullopt when the body is too short.
 std::optional<Registration> parseRegistration(std::string_view body);
 
-// 0 when the exchange accepts the registration, else the CAPI info code why not.
-std::uint16_t registrationInfo(const Registration& registration, const ExchangeConfig& config);
+// 0 when the server accepts the registration, else the CAPI info code why not.
+std::uint16_t registrationInfo(const Registration& registration, const ControllerProfile& config);
 
 // REGISTER_CONF with the info code.
 std::string registrationReply(std::uint16_t info);
 
 // The reply body to a GET_* request, built from the configuration.
 std::string informationReply(ModuleRequest request, std::string_view body,
-                             const ExchangeConfig& config);
+                             const ControllerProfile& config);
 
-}  // namespace sim
+}  // namespace capiserver

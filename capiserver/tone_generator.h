@@ -1,5 +1,5 @@
-// Generated audio for the simulated parties: sine tones, DTMF digits and silence, already
-// in the line coding of the B channel.
+// Generated audio for the parties behind a remote CAPI server: sine tones, DTMF digits and
+// silence, already in the line coding of the B channel.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace capiserver {
 
 // The B channel carries 8000 one-byte samples a second.
 inline constexpr int kLineBytesPerSecond = 8000;
@@ -29,4 +29,4 @@ std::optional<std::string> dtmfTones(std::string_view digits, const ToneShape& s
 // Whether c is a DTMF digit.
 bool isDtmfDigit(char c);
 
-}  // namespace sim
+}  // namespace capiserver

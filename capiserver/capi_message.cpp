@@ -1,12 +1,12 @@
 // Decoding and building CAPI 2.0 messages.
-#include "sim/capi_message.h"
+#include "capiserver/capi_message.h"
 
 #include <array>
 #include <cstdio>
 
-#include "sim/capi_codes.h"
+#include "capiserver/capi_codes.h"
 
-namespace sim {
+namespace capiserver {
 
 namespace {
 
@@ -261,4 +261,22 @@ std::string MessageBuilder::finish(std::string_view data) const {
     return body;
 }
 
-}  // namespace sim
+std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std::uint32_t address,
+                           std::uint16_t infoCode) {
+    const auto parameter = [&](std::size_t index) {
+        return static_cast<std::uint16_t>(index < request.parameters.size() ? request.word(index)
+                                                                            : 0);
+    };
+    MessageBuilder confirmation(applId, request.command, subcommand::kConfirmation, request.number);
+    confirmation.dword(address);
+    if (request.command == command::kDataB3) {
+        confirmation.word(parameter(3)).word(infoCode);
+    } else if (request.command == command::kFacility) {
+        confirmation.word(infoCode).word(parameter(1)).structure({});
+    } else {
+        confirmation.word(infoCode);
+    }
+    return confirmation.finish();
+}
+
+}  // namespace capiserver

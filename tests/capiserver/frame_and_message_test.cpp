@@ -1,11 +1,11 @@
 // Frame splitting and strict CAPI message decoding.
 #include <gtest/gtest.h>
 
-#include "sim/capi_codes.h"
-#include "sim/capi_message.h"
-#include "sim/frame_reader.h"
+#include "capiserver/capi_codes.h"
+#include "capiserver/capi_message.h"
+#include "capiserver/frame_reader.h"
 
-namespace sim {
+namespace capiserver {
 namespace {
 
 std::string frame(std::size_t bodySize, char fill = 'b') {
@@ -130,4 +130,4 @@ INSTANTIATE_TEST_SUITE_P(Malformed, MalformedMessageTest, ::testing::ValuesIn(kM
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace sim
+}  // namespace capiserver

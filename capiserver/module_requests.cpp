@@ -1,10 +1,10 @@
 // Answers to the rcapi module's REGISTER and GET_* requests.
-#include "sim/module_requests.h"
+#include "capiserver/module_requests.h"
 
-#include "sim/capi_codes.h"
-#include "sim/capi_message.h"
+#include "capiserver/capi_codes.h"
+#include "capiserver/capi_message.h"
 
-namespace sim {
+namespace capiserver {
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string fixedText(std::string_view text, std::size_t size) {
     return field;
 }
 
-std::string profileBytes(std::uint32_t controller, const ExchangeConfig& config) {
+std::string profileBytes(std::uint32_t controller, const ControllerProfile& config) {
     std::string profile;
     appendWord(profile, static_cast<std::uint16_t>(config.controllers));
     if (controller == 0) {
@@ -65,7 +65,7 @@ std::string profileBytes(std::uint32_t controller, const ExchangeConfig& config)
     return profile;
 }
 
-std::string profileReply(std::string_view body, const ExchangeConfig& config) {
+std::string profileReply(std::string_view body, const ControllerProfile& config) {
     std::string reply = replyHeader(ModuleRequest::Profile);
     const std::uint32_t controller =
         body.size() >= kParameterOffset + 4 ? readDword(body, kParameterOffset) : 0xFFFFFFFF;
@@ -103,7 +103,7 @@ std::optional<Registration> parseRegistration(std::string_view body) {
     return registration;
 }
 
-std::uint16_t registrationInfo(const Registration& registration, const ExchangeConfig& config) {
+std::uint16_t registrationInfo(const Registration& registration, const ControllerProfile& config) {
     if (registration.maxLogicalConnections == 0) {
         return info::kRegisterConnections;
     }
@@ -122,7 +122,7 @@ std::string registrationReply(std::uint16_t infoCode) {
 }
 
 std::string informationReply(ModuleRequest request, std::string_view body,
-                             const ExchangeConfig& config) {
+                             const ControllerProfile& config) {
     std::string reply = replyHeader(request);
     switch (request) {
         case ModuleRequest::Manufacturer:
@@ -148,4 +148,4 @@ std::string informationReply(ModuleRequest request, std::string_view body,
     return reply;
 }
 
-}  // namespace sim
+}  // namespace capiserver

@@ -1,9 +1,9 @@
 // Splitting and building rcapi frames.
-#include "sim/frame_reader.h"
+#include "capiserver/frame_reader.h"
 
 #include <algorithm>
 
-namespace sim {
+namespace capiserver {
 
 FrameReader::Status FrameReader::next(std::string& body) {
     if (broken_) {
@@ -53,4 +53,4 @@ std::string encodeFrame(std::string_view body) {
     return frame;
 }
 
-}  // namespace sim
+}  // namespace capiserver

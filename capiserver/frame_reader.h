@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace capiserver {
 
 // The largest body the client's receive buffer holds; longer frames are skipped.
 inline constexpr std::size_t kMaxFrameBody = 4096;
@@ -40,4 +40,4 @@ private:
 // Prefixes a body with its big-endian frame length.
 std::string encodeFrame(std::string_view body);
 
-}  // namespace sim
+}  // namespace capiserver

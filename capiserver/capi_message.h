@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace capiserver {
 
 struct CapiParameter {
     std::uint64_t number = 0;  // value of a word, dword or qword
@@ -73,6 +73,11 @@ private:
     std::string bytes_;
 };
 
+// The confirmation of a request: its address and info; DATA_B3_CONF also echoes the data
+// handle and FACILITY_CONF the selector (zero when the request lacked them).
+std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std::uint32_t address,
+                           std::uint16_t infoCode);
+
 // Little-endian helpers over a byte string.
 std::uint16_t readWord(std::string_view bytes, std::size_t offset);
 std::uint32_t readDword(std::string_view bytes, std::size_t offset);
@@ -83,4 +88,4 @@ std::string encodeStructure(std::string_view content);
 // Reads a structure inside another structure's content; nullopt when it does not fit.
 std::optional<std::string> readStructure(std::string_view bytes, std::size_t& offset);
 
-}  // namespace sim
+}  // namespace capiserver

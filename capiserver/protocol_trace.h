@@ -1,4 +1,4 @@
-// Writes every message between the exchange and its applications to a text file.
+// Writes every message between a remote CAPI server and its applications to a text file.
 #pragma once
 
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace capiserver {
 
 class ProtocolTrace {
 public:
@@ -28,4 +28,4 @@ private:
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
 
-}  // namespace sim
+}  // namespace capiserver

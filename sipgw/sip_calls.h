@@ -1,0 +1,62 @@
+// What the CAPI side of the gateway asks of the SIP side for one call, and the status
+// codes and causes the two sides translate.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sipgw/sip_numbers.h"
+
+namespace sipgw {
+
+class SipCalls {
+public:
+    virtual ~SipCalls() = default;
+    // 180 Ringing to the caller.
+    virtual void ringing(int call) = 0;
+    // 200 OK with the SDP answer.
+    virtual void answer(int call) = 0;
+    // A final error response to an INVITE not yet answered.
+    virtual void reject(int call, std::uint16_t sipStatus) = 0;
+    // BYE, or CANCEL for an outgoing call not yet answered; the SIP side forgets the call.
+    virtual void hangUp(int call) = 0;
+    // One packet's audio for the caller, in the line's byte order.
+    virtual void sendAudio(int call, std::string_view lineAudio) = 0;
+    // A DTMF digit for the caller as an RFC 4733 telephone event.
+    virtual void sendDtmf(int call, char digit) = 0;
+};
+
+// A call the SIP side offers: the numbers as digits without prefixes.
+struct OfferedCall {
+    PartyNumber calling;
+    std::string called;
+};
+
+// What the SIP side tells the CAPI side about its calls.
+class CapiSide {
+public:
+    virtual ~CapiSide() = default;
+    // 0 when an application got the call, else the SIP status to refuse it with.
+    virtual std::uint16_t offerCall(int call, const OfferedCall& offered) = 0;
+    // The caller acknowledged the answer.
+    virtual void callEstablished(int call) = 0;
+    // The call ended on the SIP side: BYE (status 0), CANCEL (487) or a failure.
+    virtual void callEnded(int call, std::uint16_t sipStatus) = 0;
+    // One packet's audio from the caller, in the line's byte order, in time order.
+    virtual void audioReceived(int call, std::string_view lineAudio) = 0;
+    // A DTMF digit the caller pressed, from an RFC 4733 telephone event.
+    virtual void dtmfReceived(int call, char digit) = 0;
+};
+
+// The audio of one packet: 20 ms of G.711 at 8000 samples per second.
+inline constexpr std::size_t kPacketBytes = 160;
+
+// The DISCONNECT_IND reason (0x34 and the ISDN cause with its extension bit) for the SIP
+// status that ended a call; 0 (BYE) is normal call clearing.
+std::uint16_t reasonOfSipStatus(std::uint16_t sipStatus);
+
+// The SIP status that refuses an INVITE for a CONNECT_RESP reject value.
+std::uint16_t sipStatusOfReject(std::uint16_t reject);
+
+}  // namespace sipgw

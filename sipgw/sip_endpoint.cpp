@@ -1,0 +1,497 @@
+// libre's SIP stack, registration, sessions, SDP and RTP behind the SipCalls interface.
+#include "sipgw/sip_endpoint.h"
+
+#include <re.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/logger.h"
+#include "sipgw/line_audio.h"
+#include "sipgw/sip_numbers.h"
+
+namespace sipgw {
+
+namespace {
+
+constexpr const char* kLogComponent = "tvsipgw";
+constexpr const char* kSoftware = "Telvanta tvsipgw";
+constexpr std::uint32_t kTableSize = 32;
+constexpr int kSessionTableSize = 32;
+constexpr std::uint8_t kAlawPayloadType = 8;
+constexpr const char* kEventPayloadType = "101";
+constexpr std::uint32_t kPacketMilliseconds = 20;
+constexpr std::uint32_t kSampleRate = 8000;
+constexpr std::uint32_t kJitterMinimumFrames = 2;  // 40 ms before the first packet goes on
+constexpr std::uint32_t kJitterMaximumFrames = 25;
+constexpr std::uint16_t kBadRequest = 400;
+constexpr std::uint16_t kBusyHere = 486;
+constexpr std::uint16_t kRequestTerminated = 487;
+constexpr std::uint16_t kNotAcceptableHere = 488;
+constexpr std::uint16_t kServerError = 500;
+constexpr std::uint16_t kRequestTimeout = 408;
+constexpr int kPortsPerCall = 2;  // RTP and RTCP
+
+template <typename T>
+struct ReleaseReference {
+    void operator()(T* object) const { mem_deref(object); }
+};
+template <typename T>
+using ReReference = std::unique_ptr<T, ReleaseReference<T>>;
+
+std::string text(const pl& part) {
+    return std::string(part.p != nullptr ? part.p : "", part.l);
+}
+
+const char* reasonPhrase(std::uint16_t status) {
+    switch (status) {
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 480:
+            return "Temporarily Unavailable";
+        case 486:
+            return "Busy Here";
+        case 488:
+            return "Not Acceptable Here";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 603:
+            return "Decline";
+        default:
+            return status < 500 ? "Request Failed" : "Server Error";
+    }
+}
+
+}  // namespace
+
+struct SipEndpoint::Call {
+    SipEndpoint* owner = nullptr;
+    int id = 0;
+    ReReference<sipsess> session;
+    ReReference<sdp_session> sdp;
+    sdp_media* media = nullptr;  // owned by sdp
+    ReReference<struct rtp_sock> rtp;
+    ReReference<jbuf> jitter;
+    ReReference<telev> events;
+    sa remote{};
+    bool digitDown = false;  // a received telephone event has begun and not ended
+    std::uint32_t eventTimestamp = 0;
+    bool answered = false;
+    bool firstPacket = true;
+    std::uint32_t timestamp = 0;
+};
+
+// The C callbacks of libre, each with the endpoint or the call as argument.
+struct SipEndpoint::Handlers {
+    static int authenticate(char** user, char** password, const char*, void* argument) {
+        const auto* endpoint = static_cast<SipEndpoint*>(argument);
+        const int error = str_dup(user, endpoint->settings_.authUser.c_str());
+        return error != 0 ? error : str_dup(password, endpoint->password_.c_str());
+    }
+
+    static void registration(int error, const sip_msg* message, void* argument) {
+        const auto* endpoint = static_cast<SipEndpoint*>(argument);
+        if (error != 0) {
+            platform::log(platform::LogLevel::Warning, kLogComponent,
+                          "Registrierung bei " + endpoint->settings_.registrar +
+                              " fehlgeschlagen: " + std::strerror(error));
+        } else if (message->scode >= 200 && message->scode < 300) {
+            platform::log(platform::LogLevel::Info, kLogComponent,
+                          "registriert bei " + endpoint->settings_.registrar + " als " +
+                              endpoint->settings_.addressOfRecord());
+        } else {
+            platform::log(platform::LogLevel::Warning, kLogComponent,
+                          "Registrierung bei " + endpoint->settings_.registrar + " abgelehnt: " +
+                              std::to_string(message->scode) + " " + text(message->reason));
+        }
+    }
+
+    static void invite(const sip_msg* message, void* argument) {
+        static_cast<SipEndpoint*>(argument)->incomingInvite(message);
+    }
+
+    static int offer(mbuf** description, const sip_msg* message, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        const int error = sdp_decode(call->sdp.get(), message->mb, true);
+        return error != 0 ? error : sdp_encode(description, call->sdp.get(), false);
+    }
+
+    static int answer(const sip_msg* message, void* argument) {
+        return sdp_decode(static_cast<Call*>(argument)->sdp.get(), message->mb, false);
+    }
+
+    static void established(const sip_msg*, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        if (call->owner->capi_ != nullptr) {
+            call->owner->capi_->callEstablished(call->id);
+        }
+    }
+
+    static void info(::sip* stack, const sip_msg* message, void*) {
+        sip_treply(nullptr, stack, message, 200, "OK");
+    }
+
+    static void closed(int error, const sip_msg* message, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        call->owner->callClosed(*call, error, message);
+    }
+
+    static void audioPacket(const sa*, const rtp_header* header, mbuf* packet, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        if (header->pt == kAlawPayloadType && mbuf_get_left(packet) > 0 && call->jitter) {
+            jbuf_put(call->jitter.get(), header, packet);
+            return;
+        }
+        const sdp_format* events = sdp_media_rformat(call->media, "telephone-event");
+        if (events == nullptr || header->pt != events->pt) {
+            return;  // a payload the answer did not agree on
+        }
+        int event = 0;
+        bool end = false;
+        if (telev_recv(call->events.get(), packet, &event, &end) != 0) {
+            return;
+        }
+        // Every event is sent several times; the digit counts once, when it begins.
+        const int digit = telev_code2digit(event);
+        if (!end && !call->digitDown && digit > 0 && call->owner->capi_ != nullptr) {
+            call->owner->capi_->dtmfReceived(call->id, static_cast<char>(digit));
+        }
+        call->digitDown = !end;
+    }
+};
+
+SipEndpoint::SipEndpoint(const GatewaySettings& settings, std::string password)
+    : settings_(settings), password_(std::move(password)) {}
+
+std::unique_ptr<SipEndpoint> SipEndpoint::start(const GatewaySettings& settings,
+                                                std::string password, std::string& error) {
+    std::unique_ptr<SipEndpoint> endpoint(new SipEndpoint(settings, std::move(password)));
+    sa local{};
+    if (sa_set_str(&local, settings.localAddress.c_str(), settings.sipPort) != 0) {
+        error = "LocalAddress \"" + settings.localAddress + "\" ist keine IP-Adresse.";
+        return nullptr;
+    }
+    sa servers[4];
+    std::uint32_t serverCount = 4;
+    char domain[64] = "";
+    if (dns_srv_get(domain, sizeof domain, servers, &serverCount) != 0) {
+        serverCount = 0;
+    }
+    int failure = dnsc_alloc(&endpoint->dns_, nullptr, servers, serverCount);
+    if (failure == 0) {
+        failure = sip_alloc(&endpoint->sip_, endpoint->dns_, kTableSize, kTableSize, kTableSize,
+                            kSoftware, nullptr, nullptr);
+    }
+    if (failure == 0) {
+        failure = sip_transp_add(endpoint->sip_, SIP_TRANSP_UDP, &local);
+    }
+    if (failure != 0) {
+        error = "SIP-Port " + std::to_string(settings.sipPort) + " auf " + settings.localAddress +
+                " kann nicht geöffnet werden: " + std::strerror(failure);
+        return nullptr;
+    }
+    sa bound{};
+    sip_transp_laddr(endpoint->sip_, &bound, SIP_TRANSP_UDP, nullptr);
+    endpoint->sipPort_ = sa_port(&bound);
+    failure = sipsess_listen(&endpoint->sessions_, endpoint->sip_, kSessionTableSize,
+                             &Handlers::invite, endpoint.get());
+    if (failure == 0 && !settings.registrar.empty()) {
+        const std::string addressOfRecord = settings.addressOfRecord();
+        const char* routes[] = {settings.proxy.c_str()};
+        failure = sipreg_register(
+            &endpoint->registration_, endpoint->sip_, settings.registrar.c_str(),
+            addressOfRecord.c_str(), nullptr, addressOfRecord.c_str(), settings.registrationSeconds,
+            settings.user.c_str(), settings.proxy.empty() ? nullptr : routes,
+            settings.proxy.empty() ? 0 : 1, 0, &Handlers::authenticate, endpoint.get(), false,
+            &Handlers::registration, endpoint.get(), nullptr, nullptr);
+    }
+    if (failure != 0) {
+        error = "SIP-Konto kann nicht eingerichtet werden (Registrar " + settings.registrar +
+                "): " + std::strerror(failure);
+        return nullptr;
+    }
+    return endpoint;
+}
+
+SipEndpoint::~SipEndpoint() {
+    calls_.clear();
+    mem_deref(registration_);
+    mem_deref(sessions_);
+    if (sip_ != nullptr) {
+        sip_close(sip_, true);
+    }
+    mem_deref(sip_);
+    mem_deref(dns_);
+}
+
+void SipEndpoint::shutDown() {
+    for (auto& [id, call] : calls_) {
+        call->session.reset();  // sends BYE or a final error response
+    }
+    calls_.clear();
+    // The registration ends with an un-REGISTER that libre sends on release.
+    mem_deref(registration_);
+    registration_ = nullptr;
+}
+
+// ---------------------------------------------------------------- incoming calls
+
+void SipEndpoint::incomingInvite(const sip_msg* message) {
+    if (capi_ == nullptr || static_cast<int>(calls_.size()) >= settings_.channels) {
+        refuse(message, kBusyHere);
+        return;
+    }
+    auto call = std::make_unique<Call>();
+    call->owner = this;
+    call->id = nextCall_++;
+    sa local{};
+    sa_set_str(&local, settings_.localAddress.c_str(), 0);
+    sdp_session* sdp = nullptr;
+    struct rtp_sock* rtp = nullptr;
+    jbuf* jitter = nullptr;
+    telev* events = nullptr;
+    const auto lastPort =
+        static_cast<std::uint16_t>(settings_.rtpPort + kPortsPerCall * 2 * settings_.channels);
+    if (sdp_session_alloc(&sdp, &local) != 0) {
+        refuse(message, kServerError);
+        return;
+    }
+    call->sdp.reset(sdp);
+    if (rtp_listen(&rtp, IPPROTO_UDP, &local, settings_.rtpPort, lastPort, true,
+                   &Handlers::audioPacket, nullptr, call.get()) != 0 ||
+        jbuf_alloc(&jitter, kJitterMinimumFrames, kJitterMaximumFrames) != 0 ||
+        telev_alloc(&events, kPacketMilliseconds) != 0) {
+        mem_deref(rtp);
+        mem_deref(jitter);
+        refuse(message, kServerError);
+        return;
+    }
+    call->rtp.reset(rtp);
+    call->jitter.reset(jitter);
+    call->events.reset(events);
+    if (sdp_media_add(&call->media, sdp, "audio", sa_port(rtp_local(rtp)), "RTP/AVP") != 0 ||
+        sdp_format_add(nullptr, call->media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr,
+                       nullptr, false, nullptr) != 0 ||
+        sdp_format_add(nullptr, call->media, false, kEventPayloadType, "telephone-event",
+                       kSampleRate, 1, nullptr, nullptr, nullptr, false, "0-15") != 0) {
+        refuse(message, kServerError);
+        return;
+    }
+    if (mbuf_get_left(message->mb) == 0) {
+        // An INVITE without an offer would need ours in the answer; providers send one.
+        refuse(message, kNotAcceptableHere);
+        return;
+    }
+    if (sdp_decode(sdp, message->mb, true) != 0) {
+        refuse(message, kBadRequest);
+        return;
+    }
+    if (sdp_media_rformat(call->media, "PCMA") == nullptr || sdp_media_rport(call->media) == 0) {
+        refuse(message, kNotAcceptableHere);
+        return;
+    }
+    call->remote = *sdp_media_raddr(call->media);
+
+    OfferedCall offered;
+    const sip_hdr* asserted = sip_msg_hdr(message, SIP_HDR_P_ASSERTED_IDENTITY);
+    sip_addr assertedAddress{};
+    offered.calling = asserted != nullptr && sip_addr_decode(&assertedAddress, &asserted->val) == 0
+                          ? numberOfUser(text(assertedAddress.uri.user))
+                          : numberOfUser(text(message->from.uri.user));
+    const std::string dialled =
+        message->uri.user.l > 0 ? text(message->uri.user) : text(message->to.uri.user);
+    offered.called = calledOwnNumber(dialled, settings_.ownNumbers);
+
+    sipsess* session = nullptr;
+    // 183 without SDP: the call is on its way; 180 follows when the application alerts.
+    if (sipsess_accept(&session, sessions_, message, 183, "Session Progress",
+                       settings_.user.c_str(), "application/sdp", nullptr, nullptr, nullptr, false,
+                       &Handlers::offer, &Handlers::answer, &Handlers::established, &Handlers::info,
+                       nullptr, &Handlers::closed, call.get(), "") != 0) {
+        refuse(message, kServerError);
+        return;
+    }
+    call->session.reset(session);
+    const int id = call->id;
+    calls_[id] = std::move(call);
+    const std::uint16_t refusal = capi_->offerCall(id, offered);
+    if (refusal != 0) {
+        sipsess_reject(session, refusal, reasonPhrase(refusal), nullptr);
+        forget(id);
+    }
+}
+
+void SipEndpoint::refuse(const sip_msg* message, std::uint16_t status) {
+    platform::log(
+        platform::LogLevel::Info, kLogComponent,
+        "Anruf von " + text(message->from.auri) + " abgewiesen: " + std::to_string(status));
+    sip_treply(nullptr, sip_, message, status, reasonPhrase(status));
+}
+
+void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
+    std::uint16_t status = 0;
+    if (message != nullptr && message->scode >= 300) {
+        status = message->scode;
+    } else if (error == ETIMEDOUT) {
+        status = kRequestTimeout;
+    } else if (error == ECONNRESET && !call.answered) {
+        status = kRequestTerminated;  // the caller cancelled
+    }
+    const int id = call.id;
+    if (capi_ != nullptr) {
+        capi_->callEnded(id, status);
+    }
+    forget(id);
+}
+
+void SipEndpoint::forget(int id) {
+    const auto found = calls_.find(id);
+    if (found == calls_.end()) {
+        return;
+    }
+    // libre may still be inside a handler of this session: release it on the next turn.
+    Call* call = found->second.release();
+    calls_.erase(found);
+    tmr* later = static_cast<tmr*>(mem_zalloc(sizeof(tmr), nullptr));
+    if (later == nullptr) {
+        delete call;
+        return;
+    }
+    tmr_init(later);
+    tmr_start(
+        later, 0,
+        [](void* argument) {
+            auto* pending = static_cast<std::pair<tmr*, Call*>*>(argument);
+            delete pending->second;
+            mem_deref(pending->first);
+            delete pending;
+        },
+        new std::pair<tmr*, Call*>(later, call));
+}
+
+SipEndpoint::Call* SipEndpoint::find(int id) {
+    const auto found = calls_.find(id);
+    return found == calls_.end() ? nullptr : found->second.get();
+}
+
+// ---------------------------------------------------------------- SipCalls
+
+void SipEndpoint::ringing(int id) {
+    if (Call* call = find(id)) {
+        sipsess_progress(call->session.get(), 180, "Ringing", nullptr, "");
+    }
+}
+
+void SipEndpoint::answer(int id) {
+    Call* call = find(id);
+    if (call == nullptr) {
+        return;
+    }
+    mbuf* description = nullptr;
+    if (sdp_encode(&description, call->sdp.get(), false) != 0 ||
+        sipsess_answer(call->session.get(), 200, "OK", description, "") != 0) {
+        mem_deref(description);
+        sipsess_reject(call->session.get(), kServerError, reasonPhrase(kServerError), nullptr);
+        if (capi_ != nullptr) {
+            capi_->callEnded(id, kServerError);
+        }
+        forget(id);
+        return;
+    }
+    mem_deref(description);
+    call->answered = true;
+    sa rtcpPeer{};
+    sdp_media_raddr_rtcp(call->media, &rtcpPeer);
+    rtcp_start(call->rtp.get(), kSoftware, &rtcpPeer);
+}
+
+void SipEndpoint::reject(int id, std::uint16_t sipStatus) {
+    if (Call* call = find(id)) {
+        sipsess_reject(call->session.get(), sipStatus, reasonPhrase(sipStatus), nullptr);
+        forget(id);
+    }
+}
+
+void SipEndpoint::hangUp(int id) {
+    // Releasing the session sends BYE (or CANCEL while an outgoing INVITE is open).
+    forget(id);
+}
+
+void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
+    Call* call = find(id);
+    if (call == nullptr || !call->answered) {
+        return;
+    }
+    ReReference<mbuf> packet(mbuf_alloc(RTP_HEADER_SIZE + lineAudio.size()));
+    if (!packet) {
+        return;
+    }
+    const std::string wire = lineToWire(lineAudio);
+    mbuf_fill(packet.get(), 0, RTP_HEADER_SIZE);  // room for the header rtp_send writes
+    mbuf_write_mem(packet.get(), reinterpret_cast<const std::uint8_t*>(wire.data()), wire.size());
+    mbuf_set_pos(packet.get(), RTP_HEADER_SIZE);
+    rtp_send(call->rtp.get(), &call->remote, false, call->firstPacket, kAlawPayloadType,
+             call->timestamp, packet.get());
+    call->firstPacket = false;
+    call->timestamp += static_cast<std::uint32_t>(lineAudio.size());
+}
+
+void SipEndpoint::sendDtmf(int id, char digit) {
+    Call* call = find(id);
+    const int event = telev_digit2code(digit);
+    if (call != nullptr && call->answered && event >= 0) {
+        telev_send(call->events.get(), event, false);
+        telev_send(call->events.get(), event, true);
+    }
+}
+
+// Telephone events go out every packet time while libre's telev has some, each event with
+// the timestamp of its beginning.
+void SipEndpoint::sendEvents(Call& call) {
+    const sdp_format* events = sdp_media_rformat(call.media, "telephone-event");
+    if (events == nullptr) {
+        return;
+    }
+    ReReference<mbuf> packet(mbuf_alloc(RTP_HEADER_SIZE + 16));
+    if (!packet) {
+        return;
+    }
+    mbuf_fill(packet.get(), 0, RTP_HEADER_SIZE);  // room for the header rtp_send writes
+    bool marker = false;
+    if (telev_poll(call.events.get(), &marker, packet.get()) != 0) {
+        return;
+    }
+    if (marker) {
+        call.eventTimestamp = call.timestamp;
+    }
+    mbuf_set_pos(packet.get(), RTP_HEADER_SIZE);
+    rtp_send(call.rtp.get(), &call.remote, false, marker, static_cast<std::uint8_t>(events->pt),
+             call.eventTimestamp, packet.get());
+}
+
+void SipEndpoint::tick() {
+    for (auto& [id, call] : calls_) {
+        if (!call->answered || capi_ == nullptr) {
+            continue;
+        }
+        sendEvents(*call);
+        rtp_header header{};
+        void* frame = nullptr;
+        const int result = jbuf_get(call->jitter.get(), &header, &frame);
+        if (frame == nullptr || (result != 0 && result != EAGAIN)) {
+            mem_deref(frame);
+            continue;
+        }
+        auto* packet = static_cast<mbuf*>(frame);
+        const std::string line = wireToLine(std::string_view(
+            reinterpret_cast<const char*>(mbuf_buf(packet)), mbuf_get_left(packet)));
+        mem_deref(frame);
+        capi_->audioReceived(id, line);
+    }
+}
+
+}  // namespace sipgw

@@ -1,0 +1,115 @@
+// The unchanged voice server answers a SIP call through the gateway: sipp calls, tv_serv
+// plays its announcement and records the caller's audio as a message, and logs the call.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <cmath>
+
+#include "caller_audio.h"
+#include "gateway_fixture.h"
+#include "pcmconv/line_coding.h"
+#include "tests/e2e/server_installation.h"
+#include "tests/e2e/tv_serv_process.h"
+
+namespace sipgw_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::size_t kPcmHeader = 9;  // "PCMa?????"
+
+// The root mean square of line-coded audio, in 8-bit sample steps around silence.
+double level(std::string_view line) {
+    double sum = 0;
+    for (const char byte : line) {
+        const double sample = pcmconv::decodeToUnsigned8(static_cast<std::uint8_t>(byte)) - 128.0;
+        sum += sample * sample;
+    }
+    return line.empty() ? 0 : std::sqrt(sum / static_cast<double>(line.size()));
+}
+
+class SipCallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway_.start()) << gateway_.output();
+        installation_.write("program/telvanta.ini",
+                            "[Common]\r\nMSNAllProf=Standard\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+                            "[Time-Profiles]\r\nStandard=standard\r\n"
+                            "[CallProfile Standard]\r\nRECON=1\r\nWAITTIMEMAIL=1\r\n"
+                            "WAITTIMENOMAIL=1\r\nMINRECTIME=2\r\nProtokoll=An\r\nON=1\r\n");
+        e2e::writeServerInstallation(installation_);
+        installation_.write("home/.capi20rc",
+                            "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway_.capiPort) + "\n");
+        server_ = std::make_unique<e2e::TvServProcess>(e2e::serverEnvironment(installation_),
+                                                       installation_.file("tv_serv.log"));
+        ASSERT_TRUE(gatewayOutputHolds("CAPI-Anwendung angemeldet", 10s))
+            << installation_.read("tv_serv.log");
+        std::this_thread::sleep_for(500ms);  // LISTEN follows the registration
+    }
+
+    bool gatewayOutputHolds(const std::string& text, std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (gateway_.output().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    bool logHolds(const std::string& name, const std::string& text) const {
+        for (int i = 0; i < 300; ++i) {
+            if (installation_.read("work/" + name).find(text) != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    GatewayFixture gateway_{0};
+    testing_support::TemporaryDirectory installation_;
+    std::unique_ptr<e2e::TvServProcess> server_;
+};
+
+TEST_F(SipCallTest, CallerIsAnsweredAndLeavesAMessageOfTheAudioSent) {
+    constexpr double kSeconds = 4.0;
+    const std::string tone = toneOnTheWire(kSeconds, 8000);
+    const int result =
+        gateway_.runSipp(callerScenario(installation_, "caller.xml", tone, 4500), freeUdpPort(),
+                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)});
+    ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output();
+
+    ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,+@rec00001,\r\n"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+    EXPECT_TRUE(logHolds("phone.log", ",4711,0301234567,16\r\n"))  // CIP telephony
+        << installation_.read("work/phone.log");
+    const std::string message = installation_.read("work/MAIL/rec00001.pcm");
+    ASSERT_GT(message.size(), kPcmHeader);
+    EXPECT_EQ(message.substr(0, kPcmHeader), "PCMa?????");
+    // The recording starts after the announcement and the tone and ends with the BYE: most
+    // of the four seconds sipp sent, and nothing it did not send.
+    const std::string audio = message.substr(kPcmHeader);
+    EXPECT_GE(audio.size(), static_cast<std::size_t>(2.5 * kSampleRate));
+    EXPECT_LE(audio.size(), static_cast<std::size_t>(4.6 * kSampleRate));
+    // Its level is the tone's, measured on its steady middle.
+    const std::string middle = audio.substr(audio.size() / 4, audio.size() / 2);
+    EXPECT_NEAR(level(middle), level(lineOf(tone)), 0.1 * level(lineOf(tone)));
+}
+
+TEST_F(SipCallTest, HashAsTelephoneEventSkipsTheAnnouncement) {
+    // Ten seconds of announcement; the caller presses '#' after 1.5 s and talks for 2.5 s:
+    // only a skipped announcement leaves time for a message.
+    installation_.write("program/start.pcm", "PCMa?????" + std::string(40 * 2048, '\x55'));
+    const std::string tone = toneOnTheWire(2.5, 8000);
+    const int result =
+        gateway_.runSipp(callerScenario(installation_, "caller_hash.xml", tone, 2800),
+                         freeUdpPort(), {"127.0.0.1:" + std::to_string(gateway_.sipPort)});
+    ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output();
+    EXPECT_TRUE(logHolds("telvanta.log", "+@rec00001,"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+}
+
+}  // namespace
+}  // namespace sipgw_test

@@ -1,0 +1,145 @@
+// SIP calls through the gateway to a libcapi20 application: sipp is the caller, the
+// application answers, hears the caller's audio in the line's bit order and hangs up; bad
+// offers are refused with the fitting SIP status.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "caller_audio.h"
+#include "gateway_fixture.h"
+#include "tests/sim/capi_client.h"
+
+namespace sipgw_test {
+namespace {
+
+using sim_test::CapiClient;
+using sim_test::Received;
+
+constexpr std::uint8_t kRequest = 0x80;
+constexpr std::uint8_t kConfirmation = 0x81;
+constexpr std::uint8_t kIndication = 0x82;
+constexpr std::uint8_t kResponse = 0x83;
+
+class SipCallCapiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway_.start()) << gateway_.output();
+        gateway_.directory.write(
+            "home/.capi20rc", "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway_.capiPort) + "\n");
+        ::setenv("HOME", gateway_.directory.file("home").c_str(), 1);
+        ASSERT_EQ(client_.registerApplication(), 0U);
+        _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, 1);
+        listen.CIPmask = 0x1FFF03FF;
+        ASSERT_EQ(client_.put(listen), 0U);
+        auto confirmation = client_.expect(CAPI_LISTEN, kConfirmation);
+        ASSERT_NE(confirmation, nullptr);
+        EXPECT_EQ(confirmation->cmsg.Info, 0);
+    }
+
+    // Runs a caller scenario in the background; join caller_ for its exit status.
+    void call(const std::string& scenario, const std::string& wireAudio, int talkMilliseconds) {
+        const std::string path =
+            callerScenario(gateway_.directory, scenario, wireAudio, talkMilliseconds);
+        caller_ = std::thread([this, path] {
+            callerResult_ = gateway_.runSipp(path, freeUdpPort(),
+                                             {"127.0.0.1:" + std::to_string(gateway_.sipPort)},
+                                             std::chrono::seconds(15));
+        });
+    }
+
+    GatewayFixture gateway_{0};
+    CapiClient client_;
+    std::thread caller_;
+    int callerResult_ = -1;
+};
+
+TEST_F(SipCallCapiTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
+    const std::string tone = toneOnTheWire(1.5, 6000);
+    call("caller.xml", tone, 2000);
+    auto offer = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(offer, nullptr) << gateway_.output();
+    EXPECT_EQ(offer->cmsg.CIPValue, 16);
+    EXPECT_EQ(Received::content(offer->cmsg.CalledPartyNumber),
+              "\x80"
+              "4711");
+    EXPECT_EQ(Received::content(offer->cmsg.CallingPartyNumber),
+              "\x21\x80"
+              "301234567");
+    const std::uint32_t plci = offer->cmsg.adr.adrPLCI;
+    _cmsg alert = client_.message(CAPI_ALERT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(alert), 0U);
+    ASSERT_NE(client_.expect(CAPI_ALERT, kConfirmation), nullptr);
+    _cmsg accept = client_.message(CAPI_CONNECT, kResponse, offer->number(), plci);
+    accept.B1protocol = 1;
+    accept.B2protocol = 1;
+    ASSERT_EQ(client_.put(accept), 0U);
+    auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication);
+    ASSERT_NE(active, nullptr);
+    client_.respond(*active);
+    auto b3 = client_.expect(CAPI_CONNECT_B3, kIndication);
+    ASSERT_NE(b3, nullptr);
+    const std::uint32_t ncci = b3->cmsg.adr.adrNCCI;
+    _cmsg b3Accept = client_.message(CAPI_CONNECT_B3, kResponse, b3->number(), ncci);
+    ASSERT_EQ(client_.put(b3Accept), 0U);
+    auto b3Active = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
+    ASSERT_NE(b3Active, nullptr);
+    client_.respond(*b3Active);
+    // An announcement for the caller: confirmed at the line's pace, a block of 2048 bytes
+    // (a quarter second) at a time.
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(client_.putData(ncci, std::string(2048, '\x55'), 5), 0U);
+
+    std::string heard;
+    bool confirmed = false;
+    std::chrono::steady_clock::duration confirmedAfter{};
+    std::unique_ptr<Received> message;
+    while ((message = client_.next(std::chrono::seconds(5))) != nullptr &&
+           message->command() != CAPI_DISCONNECT) {
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kIndication) {
+            heard += message->data;
+        }
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kConfirmation) {
+            confirmed = message->cmsg.DataHandle == 5 && message->cmsg.Info == 0;
+            confirmedAfter = std::chrono::steady_clock::now() - sent;
+        }
+        if (message->subcommand() == kIndication) {
+            client_.respond(*message);
+        }
+    }
+    if (message == nullptr) {
+        caller_.join();
+    }
+    ASSERT_NE(message, nullptr) << "no DISCONNECT_IND after the BYE; heard " << heard.size() << "\n"
+                                << gateway_.output() << gateway_.sippErrors() << "gateway ended: "
+                                << gateway_.process->waitForExit(std::chrono::milliseconds(0));
+    EXPECT_EQ(message->cmsg.Reason, 0x3490);
+    client_.respond(*message);
+    caller_.join();
+    EXPECT_EQ(callerResult_, 0) << gateway_.sippErrors();
+    EXPECT_TRUE(confirmed);
+    EXPECT_GE(confirmedAfter, std::chrono::milliseconds(200));
+    // What the caller sent, in the line's bit order, without gaps: all but the jitter
+    // buffer's start.
+    const std::string expected = lineOf(tone);
+    EXPECT_GE(heard.size(), expected.size() * 8 / 10);
+    EXPECT_LE(heard.size(), expected.size());
+    EXPECT_NE(expected.find(heard.substr(0, 800)), std::string::npos);
+}
+
+TEST_F(SipCallCapiTest, OffersWithoutALawOrWithBrokenSdpAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {{"caller_pcmu.xml", "488"},
+                                                         {"caller_broken_sdp.xml", "400"}};
+    for (const auto& [scenario, status] : cases) {
+        call(scenario, "", 0);
+        caller_.join();
+        EXPECT_EQ(callerResult_, 0) << scenario << ": " << gateway_.sippErrors();
+        EXPECT_NE(gateway_.output().find(std::string("abgewiesen: ") + status), std::string::npos)
+            << gateway_.output();
+    }
+    EXPECT_EQ(client_.next(std::chrono::milliseconds(200)), nullptr)
+        << "no call reached the application";
+}
+
+}  // namespace
+}  // namespace sipgw_test
