@@ -45,11 +45,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultCalls = 400;
 constexpr int kDefaultCallers = 4;
 constexpr std::size_t kBlock = 2048;
-constexpr std::size_t kAnnouncementBlocks = 3;
+constexpr std::size_t kAnnouncementBlocks = 32;   // long enough for a key pressed in it
 constexpr const char* kAnsweringNumber = "4711";  // answered at once
 constexpr const char* kRingingNumber = "4712";    // rings two seconds first
 constexpr std::uint16_t kNormalClearing = 0x3490;
 constexpr auto kStepLimit = 15s;
+constexpr auto kKeyLimit = 2s;  // for the PIN prompt after a key
 constexpr auto kRetryAfterBusy = 50ms;
 constexpr auto kSettling = 2s;
 constexpr double kMessageSeconds = 2.5;  // kept: longer than MINRECTIME
@@ -129,6 +130,7 @@ struct CallOutcome {
     bool turnedAway = false;  // busy: the server (or the exchange) had no channel for it
     bool stuck = false;       // a step did not happen in time
     bool leftMessage = false;
+    bool lateKey = false;           // a key meant for the announcement came after it
     Clock::duration firstAnswer{};  // from the offer to the server's first message
 };
 
@@ -211,8 +213,10 @@ private:
         }
     }
 
-    // Waits until the condition holds or the call is over; true when it holds.
-    bool until(const std::function<bool(const sim::NetworkCall&)>& condition) {
+    // Waits until the condition holds or the call is over; true when it holds. A call that
+    // neither does within `limit` counts as stuck unless `mayMiss`.
+    bool until(const std::function<bool(const sim::NetworkCall&)>& condition,
+               std::chrono::milliseconds limit = kStepLimit, bool mayMiss = false) {
         bool held = false;
         const int number = number_;
         const bool settled = exchange_.waitUntil(
@@ -221,8 +225,8 @@ private:
                 held = call != nullptr && condition(*call);
                 return held || call == nullptr || call->state == sim::CallState::Cleared;
             },
-            kStepLimit);
-        outcome_.stuck = outcome_.stuck || !settled;
+            limit);
+        outcome_.stuck = outcome_.stuck || (!settled && !mayMiss);
         return held;
     }
 
@@ -241,9 +245,20 @@ private:
         const std::string start = pinPrompt().substr(0, kBlock);
         return until(
                    [](const sim::NetworkCall& call) { return call.b3 == sim::B3State::Active; }) &&
-               dial(key) && until([&start](const sim::NetworkCall& call) {
-                   return call.receivedAudio.find(start) != std::string::npos;
-               });
+               dial(key) &&
+               (until(
+                    [&start](const sim::NetworkCall& call) {
+                        return call.receivedAudio.find(start) != std::string::npos;
+                    },
+                    kKeyLimit, true) ||
+                keyCameLate());
+    }
+
+    // The caller's key reached the server after the announcement (the exchange without
+    // pacing delivered the caller's block after all of the server's): no PIN prompt.
+    bool keyCameLate() {
+        outcome_.lateKey = true;
+        return false;
     }
 
     bool dial(const std::string& digits) {
@@ -424,6 +439,7 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     int stuck = 0;
     int messagesLeft = 0;
     int messagesKept = 0;
+    int lateKeys = 0;
     Clock::duration longestAnswer{};
     for (const CallOutcome& outcome : round.outcomes) {
         const bool inPhoneLog = logged.calls.contains(outcome.from);
@@ -431,6 +447,7 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
         busy += !inPhoneLog && outcome.turnedAway ? 1 : 0;
         lost += !inPhoneLog && !outcome.turnedAway ? 1 : 0;
         stuck += outcome.stuck ? 1 : 0;
+        lateKeys += outcome.lateKey ? 1 : 0;
         messagesLeft += outcome.leftMessage ? 1 : 0;
         messagesKept += outcome.leftMessage && logged.messages.contains(outcome.from) ? 1 : 0;
         longestAnswer = std::max(longestAnswer, outcome.firstAnswer);
@@ -441,10 +458,11 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     const double seconds = std::chrono::duration<double>(round.duration).count();
     std::printf(
         "%s: %zu calls placed in %.1f s (%.1f per second), %d handled, %d busy, %d lost, "
-        "%d stuck; messages %d left, %d kept; longest answer %.1f ms\n",
+        "%d stuck; messages %d left, %d kept; %d keys after the announcement; longest answer "
+        "%.1f ms\n",
         name, round.outcomes.size(), seconds,
         seconds > 0 ? static_cast<double>(round.outcomes.size()) / seconds : 0.0, handled, busy,
-        lost, stuck, messagesLeft, messagesKept, milliseconds(longestAnswer));
+        lost, stuck, messagesLeft, messagesKept, lateKeys, milliseconds(longestAnswer));
     return lost + (messagesLeft - messagesKept);
 }
 
