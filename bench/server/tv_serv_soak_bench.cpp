@@ -12,7 +12,8 @@
 // all, CALLERS (default 4, or TELVANTA_SOAK_CALLERS) the callers of the second half; the
 // server has one channel, so the calls it turns away busy meanwhile come on top. The full soak:
 //   TELVANTA_SOAK_CALLS=10000 make bench
-// The exit status is 1 when a call was lost or the server kept descriptors open.
+// The exit status is 1 when a call or a message was lost, the server kept descriptors open
+// or the exchange saw a protocol violation.
 #include <dirent.h>
 
 #include <algorithm>
