@@ -1,13 +1,17 @@
 // Directory flock + temporary file + rename.
 #include "locked_rewrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "case_insensitive_path.h"
 #include "descriptor_io.h"
@@ -33,6 +37,39 @@ std::string temporaryNameFor(const std::string& target) {
     const std::string directory = directoryOf(target);
     return directory + "." + target.substr(directory.size()) + "." + std::to_string(getpid()) +
            "." + std::to_string(counter++) + ".tmp";
+}
+
+// Removes the replacements of target that a writer left when it was killed between
+// creating one and renaming it: while this writer holds the directory's lock no living
+// writer has one.
+void removeAbandonedReplacements(int directory, const std::string& target) {
+    const std::string prefix = "." + target.substr(directoryOf(target).size()) + ".";
+    constexpr std::string_view kSuffix = ".tmp";
+    const int listing = dup(directory);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (entries == nullptr) {
+        if (listing >= 0) {
+            close(listing);
+        }
+        return;
+    }
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > prefix.size() + kSuffix.size() && name.starts_with(prefix) &&
+            name.ends_with(kSuffix)) {
+            const std::string_view writer =
+                name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+            if (std::all_of(writer.begin(), writer.end(),
+                            [](char c) { return (c >= '0' && c <= '9') || c == '.'; })) {
+                abandoned.emplace_back(name);
+            }
+        }
+    }
+    closedir(entries);
+    for (const std::string& name : abandoned) {
+        unlinkat(directory, name.c_str(), 0);
+    }
 }
 
 // Writes content into a new file beside target and renames it over target. `original`
@@ -93,6 +130,7 @@ bool rewriteLocked(const std::string& path, WhenMissing whenMissing, const Conte
     if (!replacement) {
         return true;
     }
+    removeAbandonedReplacements(directory.get(), target);
     if (!replaceContent(target, file.valid() ? &original : nullptr, *replacement)) {
         return false;
     }

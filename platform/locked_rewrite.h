@@ -15,7 +15,9 @@ enum class WhenMissing { Create, LeaveAlone };
 
 // Reads the file, and when the edit returns new content writes it to a temporary file in
 // the same directory, fsyncs it and renames it over the original, keeping the file's
-// permissions and owner: a reader never sees half a file.
+// permissions and owner: a reader never sees half a file, and a writer killed at any
+// moment leaves the old content or the new one. The temporary file of a killed writer is
+// removed by the next rewrite of the same file.
 //
 // Writers serialise on an exclusive flock of the file's directory. The lock cannot sit on
 // the file itself: every replacement gives the name a new inode, so a writer waiting on

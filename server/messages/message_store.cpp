@@ -14,6 +14,7 @@
 #include "pcmconv/pcm_file_header.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/file_creation.h"
 #include "platform/file_name_part.h"
 
 namespace server {
@@ -51,22 +52,22 @@ void MessageStore::createDirectories() const {
 OpenFile MessageStore::createRecording(const std::string& path,
                                        std::string_view senderUserNumber) const {
     const std::string target = platform::pathForCreation(path);
-    OpenFile file(std::fopen(target.c_str(), "wb"));
+    // The file appears with its header and as unheard, so that a server killed at any
+    // moment leaves a complete message.
+    const int descriptor =
+        platform::createFileBeginningWith(target, pcmconv::pcmFileHeader(senderUserNumber));
+    OpenFile file(descriptor >= 0 ? fdopen(descriptor, "wb") : nullptr);
     if (!file) {
-        diskFull_.note(platform::writeFailure(errno));
-        return file;
-    }
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    errno = 0;
-    if (!pcmconv::writePcmFileHeader(file.get(), senderUserNumber)) {
-        const int error = errno != 0 ? errno : EIO;
-        file.reset();
-        unlink(target.c_str());
+        const int error = errno;
+        if (descriptor >= 0) {
+            close(descriptor);
+            unlink(target.c_str());
+        }
         diskFull_.note(platform::writeFailure(error));
         return file;
     }
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     diskFull_.note(platform::WriteResult::Written);
-    [[maybe_unused]] const bool marked = platform::setArchiveAttribute(target);
     return file;
 }
 

@@ -57,6 +57,7 @@ public:
     }
 
     bool running() const { return pid_ != 0; }
+    pid_t pid() const { return pid_; }
 
     // Kills (SIGKILL) or stops (SIGSTOP) the program, as a crash or a hang would.
     void sendSignal(int signal) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/profile_file.h"
@@ -199,6 +200,23 @@ TEST(ProfileWriteFailure, NoTemporaryFilesRemain) {
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A writer killed between writing its replacement and renaming it leaves the replacement;
+// the next write of the same file removes it and leaves other files alone.
+TEST(ProfileWriteFailure, ReplacementOfAKilledWriterIsRemoved) {
+    TemporaryDirectory directory;
+    directory.write("test.ini", "[A]\r\nk=1\r\n");
+    directory.write(".test.ini.4711.0.tmp", "[A]\r\nk=");
+    directory.write(".other.ini.4711.0.tmp", "[B]\r\n");
+    directory.write(".test.ini.notes.tmp", "kept");
+    ASSERT_TRUE(ProfileFile(directory.file("test.ini")).writeString("A", "k", "2"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"test.ini", ".other.ini.4711.0.tmp", ".test.ini.notes.tmp"}));
 }
 
 TEST(ProfileWinIni, CreatesItsDirectoryOnFirstWrite) {

@@ -3,10 +3,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "names/file_helpers.h"
 #include "names/names_context.h"
@@ -92,16 +97,27 @@ TEST_F(MessageStoreTest, RecordingHasHeaderAndIsUnheard) {
     EXPECT_EQ(store_.createRecording(directory_.file("absent/x.pcm"), ""), nullptr);
 }
 
-// On a full disk (the new file a link to /dev/full) the header cannot be written: no file
-// without a header is left behind, and the full disk is said.
+// A header that cannot be written (here: a file size limit of four bytes) leaves no file
+// behind, neither under the message's name nor under a temporary one. (The full disk and
+// its notice: TvServOnSmallDisk in the end-to-end tests.)
 TEST_F(MessageStoreTest, RecordingWithoutRoomForItsHeaderLeavesNoFile) {
     directory_.write("MAIL/.keep", "");
     const std::string path = store_.mailDirectory() + "rec00001.pcm";
-    ASSERT_EQ(symlink("/dev/full", path.c_str()), 0);
-    EXPECT_EQ(store_.createRecording(path, "12345"), nullptr);
-    struct stat info {};
-    EXPECT_NE(lstat(path.c_str(), &info), 0) << "the message without its header is removed";
-    EXPECT_EQ(notices_.statusTexts, std::vector<std::string>{"Festplatte voll"});
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool created = store_.createRecording(path, "12345") != nullptr;
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(created);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(store_.mailDirectory())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{".keep"}) << "no message without its header";
 }
 
 TEST_F(MessageStoreTest, CountsAndUnheardMessages) {
