@@ -7,6 +7,31 @@ namespace server {
 namespace {
 
 constexpr std::uint16_t kInfoDateAndTime = 0x29;
+constexpr std::size_t kMessageHeaderLength = 8;
+constexpr std::size_t kCommandOffset = 4;
+constexpr std::size_t kSubcommandOffset = 5;
+
+// The messages routeIndication and routeConfirmation act on. libcapi20 decodes a message
+// through its table of parameter layouts and reads through a null layout for a command it
+// does not know, so a message a broken remote CAPI server sends must be known before it is
+// decoded; every other message would be dropped after decoding anyway.
+bool isRoutedMessage(std::uint8_t command, std::uint8_t subcommand) {
+    switch (command) {
+        case CAPI_CONNECT:
+        case CAPI_DISCONNECT:
+        case CAPI_FACILITY:
+        case CAPI_CONNECT_B3:
+        case CAPI_DISCONNECT_B3:
+        case CAPI_DATA_B3:
+            return subcommand == CAPI_IND || subcommand == CAPI_CONF;
+        case CAPI_CONNECT_ACTIVE:
+        case CAPI_INFO:
+        case CAPI_CONNECT_B3_ACTIVE:
+            return subcommand == CAPI_IND;
+        default:
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -33,6 +58,10 @@ bool CapiDispatcher::onMessageArrived() {
 
 void CapiDispatcher::route(std::uint8_t* message) {
     const std::size_t length = message[0] | (message[1] << 8);
+    if (length < kMessageHeaderLength ||
+        !isRoutedMessage(message[kCommandOffset], message[kSubcommandOffset])) {
+        return;
+    }
     messageStart_ = message;
     messageEnd_ = message + length;
     if (capi_message2cmsg(&received_, message) != 0) {
@@ -123,7 +152,11 @@ void CapiDispatcher::routeIndication() {
         }
         case CAPI_DATA_B3: {
             const auto channel = handler_.channelByNcci(address);
-            if (channel && indication.DataLength != 0 && indication.Data != nullptr) {
+            // CAPI delivers no block longer than the registered MaxBDataLen, and libcapi20's
+            // receive buffer holds no more; a longer length would read past the buffer.
+            const bool fits =
+                indication.DataLength <= static_cast<unsigned>(sender_.settings().maxBDataLen);
+            if (channel && fits && indication.DataLength != 0 && indication.Data != nullptr) {
                 handler_.onVoiceData(*channel, {indication.Data, indication.DataLength});
             }
             sender_.respond(indication);

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "tests/server/recording_event_handler.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST_F(Dispatch, VoiceDataReachesTheChannelAndIsAnswered) {
     EXPECT_EQ(application_.sent.size(), 1u);
 }
 
+// Found by fuzz/capi_dispatch_fuzz: a length beyond the registered block size, which would
+// read past libcapi20's receive buffer.
+TEST_F(Dispatch, DataBlockLongerThanRegisteredIsAnsweredAndDropped) {
+    callArrives();
+    handler_.ncci = 0x10101;
+    std::vector<std::uint8_t> block(server::CapiSettings{}.maxBDataLen + 1, 0x55);
+    _cmsg data = header(CAPI_DATA_B3, CAPI_IND, 0x10101);
+    data.Data = block.data();
+    data.DataLength = static_cast<std::uint16_t>(block.size());
+    data.DataHandle = 9;
+    handler_.events.clear();
+    deliver(data);
+    EXPECT_TRUE(handler_.events.empty());
+    ASSERT_EQ(application_.sent.size(), 1u);
+    EXPECT_EQ(application_.sent.front().Subcommand, CAPI_RESP);
+    EXPECT_EQ(application_.sent.front().DataHandle, 9);
+}
+
 TEST_F(Dispatch, DtmfDigitsOneEventEach) {
     callArrives();
     std::uint8_t digits[] = {3, '1', '#', '*'};
@@ -270,5 +289,35 @@ TEST_F(Dispatch, PartyNumberLongerThanTheMessageIsCut) {
     EXPECT_LE(handler_.calls.front().callingNumber.content().size(),
               static_cast<std::size_t>(bytes.end() - position - 1));
 }
+
+// Messages the dispatch does not route, as a broken remote CAPI server may send them (the
+// first found by fuzz/capi_dispatch_fuzz: a frame of zeros, which libcapi20 cannot decode),
+// are fetched and dropped without an answer.
+struct UnroutedCase {
+    const char* name;
+    Bytes message;
+};
+
+class UnroutedMessage : public Dispatch, public testing::WithParamInterface<UnroutedCase> {};
+
+TEST_P(UnroutedMessage, IsDroppedWithoutDecoding) {
+    Bytes message = GetParam().message;
+    message.resize(2048);  // libcapi20's receive buffer, zeros after the message
+    application_.incoming.push_back(message);
+    EXPECT_TRUE(dispatcher_.onMessageArrived());
+    EXPECT_TRUE(handler_.events.empty());
+    EXPECT_TRUE(application_.sent.empty());
+}
+
+const UnroutedCase kUnroutedMessages[] = {
+    {"zeros", {}},
+    {"unknown_command", {12, 0, 1, 0, 0x10, CAPI_IND, 1, 0, 0x01, 0x01, 0, 0}},
+    {"unknown_subcommand", {12, 0, 1, 0, CAPI_CONNECT, 0x84, 1, 0, 0x01, 0x01, 0, 0}},
+    {"request_sent_to_the_application", {12, 0, 1, 0, CAPI_CONNECT, CAPI_REQ, 1, 0, 1, 0, 0, 0}},
+    {"shorter_than_a_header", {6, 0, 1, 0, CAPI_DISCONNECT, CAPI_IND, 1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, UnroutedMessage, testing::ValuesIn(kUnroutedMessages),
+                         testing_support::caseName<UnroutedCase>);
 
 }  // namespace
