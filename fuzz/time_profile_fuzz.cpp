@@ -30,7 +30,7 @@ const std::string& installation() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& directory = installation();
-    fuzzing::scratchFile(settings::timeProfileFile("", "fuzz"), fuzzing::bytesOf(data, size));
+    fuzzing::scratchFile("fuzz.ini", fuzzing::bytesOf(data, size));
     const platform::ProfileFile settingsFile(directory + "telvanta.ini");
     const server::CallProfileLookup lookup(directory, directory, settingsFile);
     for (const platform::LocalTime& moment : kMoments) {

@@ -1,38 +1,16 @@
 // The indication and confirmation tables of the message dispatch.
 #include "capi_dispatcher.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "capi_message_check.h"
 #include "capi_structure.h"
 
 namespace server {
 namespace {
 
 constexpr std::uint16_t kInfoDateAndTime = 0x29;
-constexpr std::size_t kMessageHeaderLength = 8;
-constexpr std::size_t kCommandOffset = 4;
-constexpr std::size_t kSubcommandOffset = 5;
-
-// The messages routeIndication and routeConfirmation act on. libcapi20 decodes a message
-// through its table of parameter layouts and reads through a null layout for a command it
-// does not know, so a message a broken remote CAPI server sends must be known before it is
-// decoded; every other message would be dropped after decoding anyway.
-bool isRoutedMessage(std::uint8_t command, std::uint8_t subcommand) {
-    switch (command) {
-        case CAPI_CONNECT:
-        case CAPI_DISCONNECT:
-        case CAPI_FACILITY:
-        case CAPI_CONNECT_B3:
-        case CAPI_DISCONNECT_B3:
-        case CAPI_DATA_B3:
-            return subcommand == CAPI_IND || subcommand == CAPI_CONF;
-        case CAPI_CONNECT_ACTIVE:
-        case CAPI_INFO:
-        case CAPI_CONNECT_B3_ACTIVE:
-            return subcommand == CAPI_IND;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 CapiDispatcher::CapiDispatcher(CapiMessageSource& source, CapiMessageSender& sender,
@@ -58,13 +36,16 @@ bool CapiDispatcher::onMessageArrived() {
 
 void CapiDispatcher::route(std::uint8_t* message) {
     const std::size_t length = message[0] | (message[1] << 8);
-    if (length < kMessageHeaderLength ||
-        !isRoutedMessage(message[kCommandOffset], message[kSubcommandOffset])) {
+    if (!isDecodableMessage(message, length)) {
         return;
     }
-    messageStart_ = message;
-    messageEnd_ = message + length;
-    if (capi_message2cmsg(&received_, message) != 0) {
+    // The decoder reads past the end of a message that lacks parameters; in this copy it
+    // meets zeros there, which it takes as empty structures.
+    std::memcpy(decoded_.data(), message, length);
+    std::fill(decoded_.begin() + static_cast<std::ptrdiff_t>(length), decoded_.end(), 0);
+    messageStart_ = decoded_.data();
+    messageEnd_ = decoded_.data() + length;
+    if (capi_message2cmsg(&received_, decoded_.data()) != 0) {
         return;
     }
     switch (received_.Subcommand) {

@@ -272,27 +272,27 @@ TEST_F(Dispatch, EmptyQueueIsIgnored) {
     EXPECT_TRUE(handler_.events.empty());
 }
 
-TEST_F(Dispatch, PartyNumberLongerThanTheMessageIsCut) {
+TEST_F(Dispatch, PartyNumberLongerThanTheMessageDropsTheMessage) {
     _cmsg connect = header(CAPI_CONNECT, CAPI_IND, 0x101);
     std::uint8_t calling[] = {4, 0x21, 0x80, '3', '0'};
     connect.CallingPartyNumber = calling;
     Bytes bytes = encode(connect);
-    // Claim a calling number far longer than the message holds; it is the last structure
-    // but four, so it may take what remains and no more.
+    // Claim a calling number far longer than the message holds: libcapi20 would look for the
+    // structures after it beyond the message.
     const auto position =
         std::search(bytes.begin(), bytes.end(), std::begin(calling), std::end(calling));
     ASSERT_NE(position, bytes.end());
     *position = 200;
     application_.incoming.push_back(bytes);
     ASSERT_TRUE(dispatcher_.onMessageArrived());
-    ASSERT_EQ(handler_.calls.size(), 1u);
-    EXPECT_LE(handler_.calls.front().callingNumber.content().size(),
-              static_cast<std::size_t>(bytes.end() - position - 1));
+    EXPECT_TRUE(handler_.calls.empty());
+    EXPECT_TRUE(application_.sent.empty());
 }
 
-// Messages the dispatch does not route, as a broken remote CAPI server may send them (the
-// first found by fuzz/capi_dispatch_fuzz: a frame of zeros, which libcapi20 cannot decode),
-// are fetched and dropped without an answer.
+// Messages the dispatch does not route or libcapi20 cannot decode safely, as a broken remote
+// CAPI server may send them, are fetched and dropped without an answer. Found by
+// fuzz/capi_dispatch_fuzz: a frame of zeros (no layout in libcapi20) and an escaped structure
+// length that made the decoder read far beyond the message.
 struct UnroutedCase {
     const char* name;
     Bytes message;
@@ -315,6 +315,12 @@ const UnroutedCase kUnroutedMessages[] = {
     {"unknown_subcommand", {12, 0, 1, 0, CAPI_CONNECT, 0x84, 1, 0, 0x01, 0x01, 0, 0}},
     {"request_sent_to_the_application", {12, 0, 1, 0, CAPI_CONNECT, CAPI_REQ, 1, 0, 1, 0, 0, 0}},
     {"shorter_than_a_header", {6, 0, 1, 0, CAPI_DISCONNECT, CAPI_IND, 1, 0}},
+    {"structure_beyond_the_message",
+     {16, 0, 1, 0, CAPI_CONNECT, CAPI_IND, 1, 0, 0x01, 0x01, 0, 0, 1, 0, 0xFF, 0xFF}},
+    {"nested_structure_beyond_the_message",
+     {28, 0, 1, 0, CAPI_CONNECT, CAPI_IND, 1,    0, 0x01, 0x01, 0, 0, 1, 0, 0, 0, 0, 0,
+      0,  0, 0, 3, 0xFF,         0xFF,     0xFF, 0, 0,    0}},
+    {"longer_than_a_receive_buffer", {0x01, 0x09, 1, 0, CAPI_DISCONNECT, CAPI_IND, 1, 0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dispatch, UnroutedMessage, testing::ValuesIn(kUnroutedMessages),
