@@ -10,10 +10,14 @@ SANITIZE_BUILD_DIR ?= build-sanitize
 SANITIZED_TESTS ?= settings_tests platform_tests names_tests pcmconv_tests tvpcm32_exports_tests \
 	tvpcm_cli_tests server_tests server_capi_tests korvex_tests menus_tests message_files_tests \
 	logview_core_tests config_tests
+# The fuzz targets (fuzz/), built with clang in a build directory of their own and run for
+# FUZZ_SECONDS each by `make fuzz`.
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 empty :=
 space := $(empty) $(empty)
 
-.PHONY: all setup build test demo bench package format format-check sanitize clean
+.PHONY: all setup build test demo bench package format format-check sanitize fuzz clean
 
 all: build
 
@@ -52,5 +56,11 @@ sanitize: setup
 	ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j$(JOBS) --timeout 300 \
 		--no-tests=error -L '^($(subst $(space),|,$(strip $(SANITIZED_TESTS))))$$'
 
+fuzz: setup
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTELVANTA_FUZZ=ON
+	cmake --build $(FUZZ_BUILD_DIR) -j$(JOBS) --target fuzz
+	scripts/run_fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config clang-format
+    build-essential cmake pkg-config clang-format clang-14 libfuzzer-14-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libcapi20-dev libcapi20-3 libasound2-dev alsa-utils libsystemd-dev
     espeak-ng sox xdg-utils faketime tshark fonts-dejavu-core

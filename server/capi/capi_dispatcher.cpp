@@ -1,13 +1,16 @@
 // The indication and confirmation tables of the message dispatch.
 #include "capi_dispatcher.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "capi_message_check.h"
 #include "capi_structure.h"
 
 namespace server {
 namespace {
 
 constexpr std::uint16_t kInfoDateAndTime = 0x29;
-
 }  // namespace
 
 CapiDispatcher::CapiDispatcher(CapiMessageSource& source, CapiMessageSender& sender,
@@ -33,9 +36,16 @@ bool CapiDispatcher::onMessageArrived() {
 
 void CapiDispatcher::route(std::uint8_t* message) {
     const std::size_t length = message[0] | (message[1] << 8);
-    messageStart_ = message;
-    messageEnd_ = message + length;
-    if (capi_message2cmsg(&received_, message) != 0) {
+    if (!isDecodableMessage(message, length)) {
+        return;
+    }
+    // The decoder reads past the end of a message that lacks parameters; in this copy it
+    // meets zeros there, which it takes as empty structures.
+    std::memcpy(decoded_.data(), message, length);
+    std::fill(decoded_.begin() + static_cast<std::ptrdiff_t>(length), decoded_.end(), 0);
+    messageStart_ = decoded_.data();
+    messageEnd_ = decoded_.data() + length;
+    if (capi_message2cmsg(&received_, decoded_.data()) != 0) {
         return;
     }
     switch (received_.Subcommand) {
@@ -123,7 +133,11 @@ void CapiDispatcher::routeIndication() {
         }
         case CAPI_DATA_B3: {
             const auto channel = handler_.channelByNcci(address);
-            if (channel && indication.DataLength != 0 && indication.Data != nullptr) {
+            // CAPI delivers no block longer than the registered MaxBDataLen, and libcapi20's
+            // receive buffer holds no more; a longer length would read past the buffer.
+            const bool fits =
+                indication.DataLength <= static_cast<unsigned>(sender_.settings().maxBDataLen);
+            if (channel && fits && indication.DataLength != 0 && indication.Data != nullptr) {
                 handler_.onVoiceData(*channel, {indication.Data, indication.DataLength});
             }
             sender_.respond(indication);

@@ -7,12 +7,14 @@
 
 #include <capiutils.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
 
 #include "server/capi/capi_event_handler.h"
+#include "server/capi/capi_message_check.h"
 #include "server/capi/capi_message_sender.h"
 
 namespace server {
@@ -58,6 +60,8 @@ private:
     const std::atomic<bool>& stopFlag_;
     SupplementaryServicesAnswer servicesAnswer_;
 
+    // The message being routed, followed by zeros; received_ points into it.
+    std::array<std::uint8_t, kLargestReceivedMessage + kDecoderOverrun> decoded_{};
     _cmsg received_{};
     const std::uint8_t* messageStart_ = nullptr;
     const std::uint8_t* messageEnd_ = nullptr;

@@ -65,6 +65,8 @@ public:
     // The application id of every message (changes after a fall-back registration).
     void setApplicationId(unsigned applicationId) { applicationId_ = applicationId; }
     void setSettings(const CapiSettings& settings) { settings_ = settings; }
+    // The registration parameters the messages are built for.
+    const CapiSettings& settings() const { return settings_; }
 
 private:
     _cmsg& request(std::uint8_t command, std::uint32_t address, std::uint16_t messageNumber = 0);

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "tests/server/recording_event_handler.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST_F(Dispatch, VoiceDataReachesTheChannelAndIsAnswered) {
     EXPECT_EQ(application_.sent.size(), 1u);
 }
 
+// Found by fuzz/capi_dispatch_fuzz: a length beyond the registered block size, which would
+// read past libcapi20's receive buffer.
+TEST_F(Dispatch, DataBlockLongerThanRegisteredIsAnsweredAndDropped) {
+    callArrives();
+    handler_.ncci = 0x10101;
+    std::vector<std::uint8_t> block(server::CapiSettings{}.maxBDataLen + 1, 0x55);
+    _cmsg data = header(CAPI_DATA_B3, CAPI_IND, 0x10101);
+    data.Data = block.data();
+    data.DataLength = static_cast<std::uint16_t>(block.size());
+    data.DataHandle = 9;
+    handler_.events.clear();
+    deliver(data);
+    EXPECT_TRUE(handler_.events.empty());
+    ASSERT_EQ(application_.sent.size(), 1u);
+    EXPECT_EQ(application_.sent.front().Subcommand, CAPI_RESP);
+    EXPECT_EQ(application_.sent.front().DataHandle, 9);
+}
+
 TEST_F(Dispatch, DtmfDigitsOneEventEach) {
     callArrives();
     std::uint8_t digits[] = {3, '1', '#', '*'};
@@ -253,22 +272,58 @@ TEST_F(Dispatch, EmptyQueueIsIgnored) {
     EXPECT_TRUE(handler_.events.empty());
 }
 
-TEST_F(Dispatch, PartyNumberLongerThanTheMessageIsCut) {
+TEST_F(Dispatch, PartyNumberLongerThanTheMessageDropsTheMessage) {
     _cmsg connect = header(CAPI_CONNECT, CAPI_IND, 0x101);
     std::uint8_t calling[] = {4, 0x21, 0x80, '3', '0'};
     connect.CallingPartyNumber = calling;
     Bytes bytes = encode(connect);
-    // Claim a calling number far longer than the message holds; it is the last structure
-    // but four, so it may take what remains and no more.
+    // Claim a calling number far longer than the message holds: libcapi20 would look for the
+    // structures after it beyond the message.
     const auto position =
         std::search(bytes.begin(), bytes.end(), std::begin(calling), std::end(calling));
     ASSERT_NE(position, bytes.end());
     *position = 200;
     application_.incoming.push_back(bytes);
     ASSERT_TRUE(dispatcher_.onMessageArrived());
-    ASSERT_EQ(handler_.calls.size(), 1u);
-    EXPECT_LE(handler_.calls.front().callingNumber.content().size(),
-              static_cast<std::size_t>(bytes.end() - position - 1));
+    EXPECT_TRUE(handler_.calls.empty());
+    EXPECT_TRUE(application_.sent.empty());
 }
+
+// Messages the dispatch does not route or libcapi20 cannot decode safely, as a broken remote
+// CAPI server may send them, are fetched and dropped without an answer. Found by
+// fuzz/capi_dispatch_fuzz: a frame of zeros (no layout in libcapi20) and an escaped structure
+// length that made the decoder read far beyond the message.
+struct UnroutedCase {
+    const char* name;
+    Bytes message;
+};
+
+class UnroutedMessage : public Dispatch, public testing::WithParamInterface<UnroutedCase> {};
+
+TEST_P(UnroutedMessage, IsDroppedWithoutDecoding) {
+    Bytes message = GetParam().message;
+    message.resize(2048);  // libcapi20's receive buffer, zeros after the message
+    application_.incoming.push_back(message);
+    EXPECT_TRUE(dispatcher_.onMessageArrived());
+    EXPECT_TRUE(handler_.events.empty());
+    EXPECT_TRUE(application_.sent.empty());
+}
+
+const UnroutedCase kUnroutedMessages[] = {
+    {"zeros", {}},
+    {"unknown_command", {12, 0, 1, 0, 0x10, CAPI_IND, 1, 0, 0x01, 0x01, 0, 0}},
+    {"unknown_subcommand", {12, 0, 1, 0, CAPI_CONNECT, 0x84, 1, 0, 0x01, 0x01, 0, 0}},
+    {"request_sent_to_the_application", {12, 0, 1, 0, CAPI_CONNECT, CAPI_REQ, 1, 0, 1, 0, 0, 0}},
+    {"shorter_than_a_header", {6, 0, 1, 0, CAPI_DISCONNECT, CAPI_IND, 1, 0}},
+    {"structure_beyond_the_message",
+     {16, 0, 1, 0, CAPI_CONNECT, CAPI_IND, 1, 0, 0x01, 0x01, 0, 0, 1, 0, 0xFF, 0xFF}},
+    {"nested_structure_beyond_the_message",
+     {28, 0, 1, 0, CAPI_CONNECT, CAPI_IND, 1,    0, 0x01, 0x01, 0, 0, 1, 0, 0, 0, 0, 0,
+      0,  0, 0, 3, 0xFF,         0xFF,     0xFF, 0, 0,    0}},
+    {"longer_than_a_receive_buffer", {0x01, 0x09, 1, 0, CAPI_DISCONNECT, CAPI_IND, 1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dispatch, UnroutedMessage, testing::ValuesIn(kUnroutedMessages),
+                         testing_support::caseName<UnroutedCase>);
 
 }  // namespace
