@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <utility>
 
+#include "common/desktop/confirm_buttons.h"
 #include "common/desktop/message_box.h"
 #include "config/config_help.h"
 #include "platform/case_insensitive_path.h"
@@ -57,15 +58,8 @@ void ConfigurationDialog::showHelp() {
 }
 
 QDialogButtonBox* ConfigurationDialog::createConfirmButtons() {
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancel"));
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
     buttons->addButton(createHelpButton(), QDialogButtonBox::HelpRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ConfigurationDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ConfigurationDialog::reject);
     return buttons;
 }
 

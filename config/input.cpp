@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/desktop/confirm_buttons.h"
 #include "config/config_help.h"
 #include "config/dialog_placement.h"
 
@@ -44,13 +45,8 @@ Input::Input(QWidget* parent, const InputRequest& request)
     field_->setText(request.initialText.left(field_->maxLength()));
     field_->selectAll();
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
     buttons->addButton(helpButton_, QDialogButtonBox::HelpRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Input::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Input::reject);
     connect(helpButton_, &QPushButton::clicked, this, [this] { showHelp(this, helpTopic_); });
 
     auto* layout = new QVBoxLayout(this);

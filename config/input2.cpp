@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/desktop/confirm_buttons.h"
 #include "config/dialog_placement.h"
 
 namespace config {
@@ -31,14 +32,7 @@ Input2::Input2(QWidget* parent, const Input2Request& request)
     fields->addRow(request.firstLabel, first_);
     fields->addRow(request.secondLabel, second_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &Input2::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Input2::reject);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

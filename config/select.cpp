@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/desktop/confirm_buttons.h"
 #include "config/dialog_placement.h"
 #include "config/selection_entries.h"
 #include "names/names_context.h"
@@ -35,11 +36,7 @@ Select::Select(QWidget* parent, const std::vector<std::string>& entries, std::st
     }
     list_->resizeColumnToContents(0);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Select::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Select::reject);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
     connect(list_, &QTreeWidget::itemDoubleClicked, this, &Select::accept);
 
     auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/desktop/confirm_buttons.h"
 #include "config/dialog_placement.h"
 #include "config/input.h"
 #include "names/providers.h"
@@ -35,14 +36,7 @@ SelectProvider::SelectProvider(QWidget* parent, const std::vector<std::string>& 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Vorwahl: "), areaCode_);
     fields->addRow(QStringLiteral("&Provider:"), providers_);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &SelectProvider::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SelectProvider::reject);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

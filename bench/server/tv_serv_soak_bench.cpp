@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "common/logs/growing_log_reader.h"
-#include "sim/capi_codes.h"
+#include "capiserver/capi_codes.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/server_installation.h"
 #include "tests/e2e/tv_serv_process.h"
@@ -304,7 +304,7 @@ private:
             const bool refusedByServer = holds(call->messages, "<- CONNECT_RESP") &&
                                          !holds(call->messages, "<- ALERT_REQ") &&
                                          !holds(call->messages, "-> CONNECT_ACTIVE_IND");
-            return call->reason == sim::reason::kNoChannel || refusedByServer;
+            return call->reason == capiserver::reason::kNoChannel || refusedByServer;
         });
     }
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/desktop/confirm_buttons.h"
 #include "common/desktop/display_check.h"
 
 namespace desktop {
@@ -42,14 +43,10 @@ TRename::TRename(QWidget* parent, const TextPrompt& prompt)
     }
     edit_->setText(value);
     edit_->selectAll();
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
     QPushButton* helpButton =
         buttons->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
     helpButton->setEnabled(static_cast<bool>(prompt.help));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this, [help = prompt.help] {
         if (help) {
             help();

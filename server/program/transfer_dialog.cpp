@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/desktop/confirm_buttons.h"
+
 namespace server {
 
 TransferDialog::TransferDialog(QWidget* parent, const QString& lastNumber)
@@ -25,14 +27,7 @@ TransferDialog::TransferDialog(QWidget* parent, const QString& lastNumber)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(kMaximumDigits)), numberEdit_));
     numberEdit_->setText(lastNumber.left(kMaximumDigits));
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TransferDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TransferDialog::reject);
+    QDialogButtonBox* buttons = desktop::createOkCancelButtons(*this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);

@@ -79,4 +79,13 @@ private:
     int errorTones_ = 0;
 };
 
+// The message boxes a check of entered values expects: none for an empty text, else that one
+// error box.
+inline std::vector<std::pair<std::string, std::string>> expectedErrorBox(const QString& text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    return {{text.toStdString(), "Fehler"}};
+}
+
 }  // namespace testing_support

@@ -244,13 +244,7 @@ void LcrTest::boundariesAsInTheDayEditor() {
         click(*dialog, "deletePeriod");
     }
     QCOMPARE(lcrFile(), text(kWeekend + "[Werktage]\r\n" + after.toStdString()));
-    if (message.isEmpty()) {
-        QVERIFY(fixture_->messages().empty());
-    } else {
-        QCOMPARE(fixture_->messages().size(), std::size_t{1});
-        QCOMPARE(fixture_->messages().front(),
-                 (std::pair<std::string, std::string>{message.toStdString(), "Fehler"}));
-    }
+    QCOMPARE(fixture_->messages(), testing_support::expectedErrorBox(message));
 }
 
 void LcrTest::missingDayTypeListsNothingAndTakesNoBoundary() {

@@ -271,13 +271,7 @@ void TimeProfilesTest::newBoundary() {
     fixture_->write("woche.ini", section("MO", before.toStdString()) + rest);
     openEditor()->addBoundary(entered);
     QCOMPARE(profileFile(), text(section("MO", after.toStdString()) + rest));
-    if (message.isEmpty()) {
-        QVERIFY(fixture_->messages().empty());
-    } else {
-        QCOMPARE(fixture_->messages().size(), std::size_t{1});
-        QCOMPARE(fixture_->messages().front(),
-                 (std::pair<std::string, std::string>{message.toStdString(), "Fehler"}));
-    }
+    QCOMPARE(fixture_->messages(), testing_support::expectedErrorBox(message));
 }
 
 void TimeProfilesTest::deletePeriod_data() {

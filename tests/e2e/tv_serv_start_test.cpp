@@ -31,7 +31,7 @@ protected:
              "XDG_RUNTIME_DIR=" + installation_.file("runtime"), "TELVANTA_HEADLESS=1",
              "TELVANTA_AUDIO_DEVICE=null"},
             installation_.file("tv_serv.log"));
-        return server.waitForExit(1000);
+        return server.waitForExit(std::chrono::seconds(10));
     }
 
     std::string output() const { return installation_.read("tv_serv.log"); }

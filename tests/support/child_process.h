@@ -1,5 +1,6 @@
 // A program started by a test with its arguments and extra environment, its standard
-// output and error going to a file; killed when the test ends without waiting for it.
+// output and error going to a file (or the test's own when none is given); killed when the
+// test ends without waiting for it.
 #pragma once
 
 #include <fcntl.h>
@@ -39,9 +40,11 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (!outputFile.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0644);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
         if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) {
             pid_ = 0;
         }
@@ -59,6 +62,20 @@ public:
     }
 
     bool running() const { return pid_ != 0; }
+    pid_t pid() const { return pid_; }
+
+    // Kills (SIGKILL) or stops (SIGSTOP) the program, as a crash or a hang would.
+    void sendSignal(int signal) {
+        if (pid_ != 0) {
+            kill(pid_, signal);
+        }
+    }
+
+    // Waits until a SIGSTOP has taken hold: the program runs no more.
+    bool waitUntilStopped() {
+        int status = 0;
+        return pid_ != 0 && waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+    }
 
     // Sends SIGTERM and waits up to ten seconds; the exit status, or -1 when it did not end.
     int terminate() {
@@ -70,7 +87,7 @@ public:
     }
 
     // Waits for the program to end by itself; the exit status, or -1 after the time-out.
-    int waitForExit(std::chrono::milliseconds timeout) {
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (pid_ != 0) {
             int status = 0;
