@@ -27,15 +27,7 @@
 
 namespace sipgw {
 
-enum class CallState {
-    Offered,
-    Alerting,
-    Answering,
-    Dialling,
-    Connecting,
-    Active,
-    Disconnecting
-};
+enum class CallState { Offered, Alerting, Answering, Dialling, Connecting, Active, Disconnecting };
 enum class B3State { None, Indicated, Connecting, Open, Closing };
 
 const char* callStateName(CallState state);

@@ -45,8 +45,7 @@ public:
                             const std::string& extraLines = "",
                             const std::string& accountLines = "") {
         std::string ini = "[Account]\nUser=" + std::string(kAccountUser) +
-                          "\nDomain=127.0.0.1\nPasswordFile=password\nExpires=60\n" +
-                          accountLines;
+                          "\nDomain=127.0.0.1\nPasswordFile=password\nExpires=60\n" + accountLines;
         if (registrarPort != 0) {
             ini += "Registrar=sip:127.0.0.1:" + std::to_string(registrarPort) + "\n";
         }

@@ -34,6 +34,12 @@ protected:
         ASSERT_EQ(client_.registerApplication(), 0U);
     }
 
+    void TearDown() override {
+        if (called_.joinable()) {
+            called_.join();  // sipp ends by its time-out after a failed check
+        }
+    }
+
     // sipp answers as the called party with `scenario` in the background; join called_.
     void answerWith(const std::string& scenario) {
         called_ = std::thread([this, scenario] {
@@ -49,7 +55,8 @@ protected:
         connect.CIPValue = 16;
         const std::string called = capiStructure("\x80" + std::string(kCalledNumber));
         const std::string calling = capiStructure(std::string("\x00\x80", 2) + "4711");
-        connect.CalledPartyNumber = reinterpret_cast<unsigned char*>(const_cast<char*>(called.data()));
+        connect.CalledPartyNumber =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(called.data()));
         connect.CallingPartyNumber =
             reinterpret_cast<unsigned char*>(const_cast<char*>(calling.data()));
         connect.B1protocol = 1;
@@ -80,7 +87,8 @@ TEST_F(OutgoingCallTest, AnsweredCallCarriesTheApplicationsAudioThereAndBack) {
     ASSERT_NE(active, nullptr) << gateway_.output() << gateway_.sippErrors();
     EXPECT_EQ(active->cmsg.adr.adrPLCI, plci);
     client_.respond(*active);
-    ASSERT_EQ(client_.put(client_.message(CAPI_CONNECT_B3, kRequest, 0, plci)), 0U);
+    _cmsg b3Request = client_.message(CAPI_CONNECT_B3, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(b3Request), 0U);
     auto b3 = client_.expect(CAPI_CONNECT_B3, kConfirmation);
     ASSERT_NE(b3, nullptr);
     EXPECT_EQ(b3->cmsg.Info, 0);
@@ -130,7 +138,12 @@ TEST_F(OutgoingCallTest, AnsweredCallCarriesTheApplicationsAudioThereAndBack) {
     EXPECT_LE(heard.size(), spoken.size());
     EXPECT_NE(spoken.find(heard.substr(heard.size() / 4, 800)), std::string::npos);
 
-    ASSERT_EQ(client_.put(client_.message(CAPI_DISCONNECT, kRequest, 0, plci)), 0U);
+    _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(hangUp), 0U);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT, kConfirmation), nullptr);
+    auto b3Cleared = client_.expect(CAPI_DISCONNECT_B3, kIndication);
+    ASSERT_NE(b3Cleared, nullptr);
+    client_.respond(*b3Cleared);
     auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
     ASSERT_NE(cleared, nullptr);
     client_.respond(*cleared);
