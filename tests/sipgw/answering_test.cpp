@@ -1,5 +1,6 @@
 // The unchanged voice server answers a SIP call through the gateway: sipp calls, tv_serv
 // plays its announcement and records the caller's audio as a message, and logs the call.
+// Its notification calls go out the same way, to sipp as the called party.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -68,7 +69,10 @@ protected:
         return false;
     }
 
-    GatewayFixture gateway_{0};
+    // Outgoing calls go to sipp as the called party on this port.
+    std::uint16_t calledPort_ = freeUdpPort();
+    // Its registration goes to a port nobody listens on, its calls to sipp.
+    GatewayFixture gateway_{freeUdpPort(), 0600, "", "127.0.0.1:" + std::to_string(calledPort_)};
     testing_support::TemporaryDirectory installation_;
     std::unique_ptr<e2e::TvServProcess> server_;
 };
@@ -109,6 +113,25 @@ TEST_F(SipCallTest, HashAsTelephoneEventSkipsTheAnnouncement) {
     ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output();
     EXPECT_TRUE(logHolds("telvanta.log", "+@rec00001,"))
         << installation_.read("work/telvanta.log") << gateway_.output();
+}
+
+TEST_F(SipCallTest, NotificationCallBecomesAnInviteTheCalledPartyAnswers) {
+    // A message waits for mailbox 00042; its notification job calls 0171555 at once.
+    installation_.write("work/MAIL/00042001.pcm", "PCMa00042" + std::string(4000, '\x44'));
+    installation_.write("program/intern/TVmail.pcm", "PCMa?????" + std::string(2048, '\x21'));
+    int result = -1;
+    std::thread called(
+        [&] { result = gateway_.runSipp("callee_hangs_up.xml", calledPort_, {"-rtp_echo"}, 30s); });
+    std::this_thread::sleep_for(300ms);  // sipp's socket opens
+    installation_.write("program/call.job", "3,00.00.0000 00:00,0171555,MAIL\\00042*.pcm\r\n");
+    called.join();
+    ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output()
+                         << installation_.read("tv_serv.log");
+    EXPECT_NE(gateway_.sippMessages().find("INVITE sip:0171555@"), std::string::npos);
+    EXPECT_TRUE(logHolds("telvanta.log", ",R#00042,0171555,"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+    EXPECT_TRUE(installation_.read("program/call.job").starts_with("0,"))
+        << "answered: the job is done; " << installation_.read("program/call.job");
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ protected:
     }
 
     std::uint16_t calledPort_ = freeUdpPort();
-    GatewayFixture gateway_{0, 0600, "",
-                            "Proxy=sip:127.0.0.1:" + std::to_string(calledPort_) + "\n"};
+    // Its registration goes to a port nobody listens on, its calls to sipp.
+    GatewayFixture gateway_{freeUdpPort(), 0600, "", "127.0.0.1:" + std::to_string(calledPort_)};
     CapiClient client_;
     std::thread called_;
     int calledResult_ = -1;
