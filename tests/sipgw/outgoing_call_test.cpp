@@ -166,5 +166,27 @@ TEST_F(OutgoingCallTest, BusyCalledPartyClearsTheCallWithUserBusy) {
     EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
 }
 
+TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {
+    _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, kController);
+    listen.InfoMask = 1U << 4;  // call progression
+    ASSERT_EQ(client_.put(listen), 0U);
+    ASSERT_NE(client_.expect(CAPI_LISTEN, kConfirmation), nullptr);
+    answerWith("callee_cancelled.xml");
+    const std::uint32_t plci = dial();
+    ASSERT_NE(plci, 0U);
+    auto alerting = client_.expect(CAPI_INFO, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(alerting, nullptr) << gateway_.output() << gateway_.sippErrors();
+    EXPECT_EQ(alerting->cmsg.InfoNumber, 0x8001);  // ALERTING
+    client_.respond(*alerting);
+    _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(hangUp), 0U);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT, kConfirmation), nullptr);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
 }  // namespace
 }  // namespace sipgw_test
