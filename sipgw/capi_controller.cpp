@@ -38,6 +38,9 @@ constexpr std::uint16_t kAllChannelsBusyStatus = 486;
 constexpr std::uint16_t kSpeechCip = 1;
 constexpr std::uint16_t kAudioCip = 4;
 constexpr std::uint16_t kHighestCip = 28;
+// The type of number of a called party number; an international one is dialled with '+'.
+constexpr std::uint8_t kNumberTypeMask = 0x70;
+constexpr std::uint8_t kInternationalNumber = 0x10;
 // LISTEN's info mask bit for call progression, and the info number of ALERTING.
 constexpr std::uint32_t kInfoMaskCallProgression = 1U << 4;
 constexpr std::uint16_t kAlertingInfoNumber = 0x8001;
@@ -270,8 +273,15 @@ void CapiController::onConnectRequest(Application& application, const CapiMessag
     } else if (dialled.called.empty() ||
                dialled.called.find_first_not_of("0123456789*#") != std::string::npos) {
         failure = reason::kInvalidNumber;
-    } else if (static_cast<int>(calls_.size()) >= profile_.bChannels ||
-               (id = sip_.dial(dialled)) == 0) {
+    } else if (static_cast<int>(calls_.size()) >= profile_.bChannels) {
+        failure = reason::kNoChannel;
+    } else {
+        if ((static_cast<std::uint8_t>(called[0]) & kNumberTypeMask) == kInternationalNumber) {
+            dialled.called.insert(0, 1, '+');
+        }
+        id = sip_.dial(dialled);
+    }
+    if (failure == 0 && id == 0) {
         failure = reason::kNoChannel;
     }
     if (failure != 0) {

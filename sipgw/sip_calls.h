@@ -10,7 +10,8 @@
 
 namespace sipgw {
 
-// A call the CAPI side places: the called number of its CONNECT_REQ. The caller is the
+// A call the CAPI side places: the called number of its CONNECT_REQ (digits, '*', '#', an
+// international number with a leading '+'). The caller is the
 // account's address of record; providers take the calling number from it.
 struct DialledCall {
     std::string called;

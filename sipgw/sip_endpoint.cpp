@@ -362,7 +362,12 @@ int SipEndpoint::dial(const DialledCall& dialled) {
         return 0;
     }
     call->outgoing = true;
-    const std::string target = "sip:" + dialled.called + "@" + settings_.domain;
+    // '#' is not allowed as itself in a URI's user part.
+    std::string user;
+    for (const char symbol : dialled.called) {
+        user += symbol == '#' ? std::string("%23") : std::string(1, symbol);
+    }
+    const std::string target = "sip:" + user + "@" + settings_.domain;
     const std::string own = settings_.addressOfRecord();
     const char* routes[] = {settings_.proxy.c_str()};
     mbuf* offer = nullptr;

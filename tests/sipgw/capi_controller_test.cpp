@@ -121,11 +121,11 @@ protected:
     }
 
     // CONNECT_REQ for `called` (digits after the type octet) with the given CIP.
-    void connectRequest(const std::string& called, std::uint16_t cip = 16) {
+    void connectRequest(const std::string& called, std::uint16_t cip = 16, char type = '\x80') {
         send(MessageBuilder(kApplId, kConnect, kRequest, 60)
                  .dword(1)
                  .word(cip)
-                 .structure("\x80" + called)
+                 .structure(std::string(1, type) + called)
                  .structure("\x01\x80"
                             "4711")
                  .structure({})
@@ -185,6 +185,19 @@ TEST_F(CapiControllerTest, PlacedCallIsDialledAndOpensB3OnTheApplicationsRequest
     // A second CONNECT_B3_REQ while B3 is open is out of place.
     send(MessageBuilder(kApplId, kConnectB3, kRequest, 65).dword(plci).structure({}).finish());
     EXPECT_EQ(last("CONNECT_B3_CONF").word(1), info::kNotInThisState);
+}
+
+TEST_F(CapiControllerTest, InternationalNumberIsDialledWithPlusAndServiceCodesAsTheyAre) {
+    const std::pair<char, std::string> cases[] = {{'\x91', "4930123456"},
+                                                  {'\x80', "*31#0301234567"}};
+    for (const auto& [type, number] : cases) {
+        connectRequest(number, 16, type);
+        controller.callEnded(5, 486);
+        send(MessageBuilder(kApplId, kDisconnect, kResponse, 69)
+                 .dword(last("DISCONNECT_IND").address())
+                 .finish());
+    }
+    EXPECT_EQ(sip.journal, (std::vector<std::string>{"dial +4930123456", "dial *31#0301234567"}));
 }
 
 TEST_F(CapiControllerTest, PlacedCallThatFailsEndsWithTheCauseOfItsFailure) {
