@@ -33,6 +33,17 @@ constexpr std::uint16_t kAcceptCall = 0;
 constexpr std::uint16_t kAlertAlreadySent = 0x0003;
 constexpr std::uint16_t kNoApplicationStatus = 480;
 constexpr std::uint16_t kAllChannelsBusyStatus = 486;
+// The CIP values an application may dial with: speech, 3.1 kHz audio and telephony; SIP
+// carries no other service.
+constexpr std::uint16_t kSpeechCip = 1;
+constexpr std::uint16_t kAudioCip = 4;
+constexpr std::uint16_t kHighestCip = 28;
+// The type of number of a called party number; an international one is dialled with '+'.
+constexpr std::uint8_t kNumberTypeMask = 0x70;
+constexpr std::uint8_t kInternationalNumber = 0x10;
+// LISTEN's info mask bit for call progression, and the info number of ALERTING.
+constexpr std::uint32_t kInfoMaskCallProgression = 1U << 4;
+constexpr std::uint16_t kAlertingInfoNumber = 0x8001;
 constexpr std::size_t kLongestAudioBacklog = 8000;  // one second of audio
 constexpr const char* kLogComponent = "tvsipgw";
 
@@ -56,6 +67,8 @@ const char* callStateName(CallState state) {
             return "Alerting";
         case CallState::Answering:
             return "Answering";
+        case CallState::Dialling:
+            return "Dialling";
         case CallState::Connecting:
             return "Connecting";
         case CallState::Active:
@@ -166,6 +179,8 @@ void CapiController::dispatch(Application& application, const CapiMessage& messa
     static constexpr Route kRoutes[] = {
         {kListen, kRequest, &CapiController::onListenRequest},
         {kAlert, kRequest, &CapiController::onAlertRequest},
+        {kConnect, kRequest, &CapiController::onConnectRequest},
+        {kConnectB3, kRequest, &CapiController::onConnectB3Request},
         {kConnect, kResponse, &CapiController::onConnectResponse},
         {kConnectActive, kResponse, &CapiController::onConnectActiveResponse},
         {kConnectB3, kResponse, &CapiController::onConnectB3Response},
@@ -212,6 +227,7 @@ void CapiController::onListenRequest(Application& application, const CapiMessage
         confirm(application, message, info::kIllegalIdentifier);
         return;
     }
+    application.infoMask = static_cast<std::uint32_t>(message.word(1));
     application.cipMask = static_cast<std::uint32_t>(message.word(2));
     confirm(application, message, info::kSuccess);
 }
@@ -231,6 +247,57 @@ void CapiController::onAlertRequest(Application& application, const CapiMessage&
     confirm(application, message, info::kSuccess);
     changeState(*call, CallState::Alerting);
     sip_.ringing(call->id);
+}
+
+// A call the application places becomes an INVITE. CONNECT_CONF names its PLCI at once; a
+// call that cannot go out ends with DISCONNECT_IND and the cause the network would give.
+void CapiController::onConnectRequest(Application& application, const CapiMessage& message) {
+    if ((message.address() & kControllerMask) != kController) {
+        confirm(application, message, info::kIllegalIdentifier);
+        return;
+    }
+    const auto cip = static_cast<std::uint16_t>(message.word(1));
+    if (cip > kHighestCip) {
+        confirm(application, message, info::kCipUnknown);
+        return;
+    }
+    const std::uint32_t plci = allocatePlci();
+    send(application, confirmationOf(message, application.applId, plci, info::kSuccess));
+    const std::string& called = message.structure(2);
+    DialledCall dialled;
+    dialled.called = called.size() > 1 ? called.substr(1) : std::string();
+    std::uint16_t failure = 0;
+    int id = 0;
+    if (cip != kSpeechCip && cip != kAudioCip && cip != kTelephonyCip) {
+        failure = reason::kIncompatibleDestination;
+    } else if (dialled.called.empty() ||
+               dialled.called.find_first_not_of("0123456789*#") != std::string::npos) {
+        failure = reason::kInvalidNumber;
+    } else if (static_cast<int>(calls_.size()) >= profile_.bChannels) {
+        failure = reason::kNoChannel;
+    } else {
+        if ((static_cast<std::uint8_t>(called[0]) & kNumberTypeMask) == kInternationalNumber) {
+            dialled.called.insert(0, 1, '+');
+        }
+        id = sip_.dial(dialled);
+    }
+    if (failure == 0 && id == 0) {
+        failure = reason::kNoChannel;
+    }
+    if (failure != 0) {
+        platform::log(platform::LogLevel::Info, kLogComponent,
+                      "Anruf an " + dialled.called + " nicht möglich");
+        sendDisconnect(application, plci, failure);
+        return;
+    }
+    Call& call = calls_[id];
+    call.id = id;
+    call.connection = application.connection;
+    call.plci = plci;
+    call.outgoing = true;
+    call.state = CallState::Dialling;
+    platform::log(platform::LogLevel::Info, kLogComponent,
+                  "Gespräch " + std::to_string(id) + " an " + dialled.called);
 }
 
 void CapiController::onConnectResponse(Application& application, const CapiMessage& message) {
@@ -256,7 +323,10 @@ void CapiController::onConnectActiveResponse(Application& application, const Cap
         return;
     }
     changeState(*call, CallState::Active);
-    call->ncci = call->plci | (nextNcciNumber_++ & 0xFFFF) << 16;
+    if (call->outgoing) {
+        return;  // the caller's side opens the B3 connection
+    }
+    call->ncci = allocateNcci(*call);
     call->b3 = B3State::Indicated;
     send(application,
          MessageBuilder(application.applId, kConnectB3, kIndication, nextNumber(application))
@@ -280,6 +350,26 @@ void CapiController::onConnectB3Response(Application& application, const CapiMes
                  .finish());
         return;
     }
+    call->b3 = B3State::Connecting;
+    send(application,
+         MessageBuilder(application.applId, kConnectB3Active, kIndication, nextNumber(application))
+             .dword(call->ncci)
+             .structure({})
+             .finish());
+}
+
+void CapiController::onConnectB3Request(Application& application, const CapiMessage& message) {
+    Call* call = callByPlci(application, message.address());
+    if (call == nullptr) {
+        confirm(application, message, info::kIllegalIdentifier);
+        return;
+    }
+    if (call->state != CallState::Active || call->b3 != B3State::None) {
+        confirm(application, message, info::kNotInThisState);
+        return;
+    }
+    call->ncci = allocateNcci(*call);
+    send(application, confirmationOf(message, application.applId, call->ncci, info::kSuccess));
     call->b3 = B3State::Connecting;
     send(application,
          MessageBuilder(application.applId, kConnectB3Active, kIndication, nextNumber(application))
@@ -494,7 +584,8 @@ std::uint16_t CapiController::offerCall(int id, const OfferedCall& offered) {
 void CapiController::callEstablished(int id) {
     Call* call = callById(id);
     Application* application = call != nullptr ? applicationOf(call->connection) : nullptr;
-    if (application == nullptr || call->state != CallState::Answering) {
+    if (application == nullptr ||
+        (call->state != CallState::Answering && call->state != CallState::Dialling)) {
         return;
     }
     changeState(*call, CallState::Connecting);
@@ -503,6 +594,21 @@ void CapiController::callEstablished(int id) {
              .dword(call->plci)
              .structure({})
              .structure({})
+             .structure({})
+             .finish());
+}
+
+void CapiController::callRinging(int id) {
+    Call* call = callById(id);
+    Application* application = call != nullptr ? applicationOf(call->connection) : nullptr;
+    if (application == nullptr || call->state != CallState::Dialling ||
+        (application->infoMask & kInfoMaskCallProgression) == 0) {
+        return;
+    }
+    send(*application,
+         MessageBuilder(application->applId, kInfo, kIndication, nextNumber(*application))
+             .dword(call->plci)
+             .word(kAlertingInfoNumber)
              .structure({})
              .finish());
 }
@@ -581,9 +687,14 @@ void CapiController::indicateDisconnect(Call& call, std::uint16_t reason) {
     }
     call.reason = reason;
     changeState(call, CallState::Disconnecting);
-    send(*application,
-         MessageBuilder(application->applId, kDisconnect, kIndication, nextNumber(*application))
-             .dword(call.plci)
+    sendDisconnect(*application, call.plci, reason);
+}
+
+void CapiController::sendDisconnect(Application& application, std::uint32_t plci,
+                                    std::uint16_t reason) {
+    send(application,
+         MessageBuilder(application.applId, kDisconnect, kIndication, nextNumber(application))
+             .dword(plci)
              .word(reason)
              .finish());
 }
@@ -652,6 +763,10 @@ CapiController::Call* CapiController::callByPlci(const Application& application,
         }
     }
     return nullptr;
+}
+
+std::uint32_t CapiController::allocateNcci(const Call& call) {
+    return call.plci | (nextNcciNumber_++ & 0xFFFF) << 16;
 }
 
 CapiController::Call* CapiController::callById(int id) {

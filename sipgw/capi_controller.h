@@ -1,11 +1,15 @@
 // The gateway's CAPI controller: the applications libcapi20 connects, their LISTEN, and
 // each SIP call as a PLCI with its B3 connection.
 //
-// Call states:  Offered (CONNECT_IND sent) -> (ALERT_REQ) Alerting -> (CONNECT_RESP accept,
+// Incoming calls:  Offered (CONNECT_IND sent) -> (ALERT_REQ) Alerting -> (CONNECT_RESP accept,
 //   200 OK sent) Answering -> (ACK) Connecting (CONNECT_ACTIVE_IND sent) -> (its response)
-//   Active; any -> Disconnecting (DISCONNECT_IND sent) -> (DISCONNECT_RESP) gone.
-// B3 states (within Active): None -> Indicated (CONNECT_B3_IND) -> Connecting
-//   (CONNECT_B3_ACTIVE_IND) -> Open (its response) -> Closing (DISCONNECT_B3_IND) -> None.
+//   Active.
+// Outgoing calls:  Dialling (CONNECT_REQ, INVITE sent) -> (200 OK) Connecting
+//   (CONNECT_ACTIVE_IND sent) -> (its response) Active.
+// Any -> Disconnecting (DISCONNECT_IND sent) -> (DISCONNECT_RESP) gone.
+// B3 states (within Active): None -> Indicated (CONNECT_B3_IND) or, on CONNECT_B3_REQ of
+//   an outgoing call, straight to Connecting (CONNECT_B3_ACTIVE_IND) -> Open (its response)
+//   -> Closing (DISCONNECT_B3_IND) -> None.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +27,7 @@
 
 namespace sipgw {
 
-enum class CallState { Offered, Alerting, Answering, Connecting, Active, Disconnecting };
+enum class CallState { Offered, Alerting, Answering, Dialling, Connecting, Active, Disconnecting };
 enum class B3State { None, Indicated, Connecting, Open, Closing };
 
 const char* callStateName(CallState state);
@@ -41,6 +45,7 @@ public:
     // The SIP side.
     std::uint16_t offerCall(int call, const OfferedCall& offered) override;
     void callEstablished(int call) override;
+    void callRinging(int call) override;
     void callEnded(int call, std::uint16_t sipStatus) override;
     void audioReceived(int call, std::string_view lineAudio) override;
     void dtmfReceived(int call, char digit) override;
@@ -58,7 +63,8 @@ private:
         std::uint16_t maxBDataBlocks = 0;
         std::uint16_t maxBDataLen = 0;
         std::uint16_t nextMessageNumber = 1;
-        std::uint32_t cipMask = 0;  // of its LISTEN on the controller
+        std::uint32_t infoMask = 0;  // of its LISTEN on the controller
+        std::uint32_t cipMask = 0;
     };
     struct Call {
         int id = 0;
@@ -68,6 +74,7 @@ private:
         CallState state = CallState::Offered;
         B3State b3 = B3State::None;
         std::uint16_t reason = 0;
+        bool outgoing = false;       // placed by the application's CONNECT_REQ
         bool sipGone = false;        // the SIP side has forgotten the call
         bool dtmfListening = false;  // the application asked for the controller's DTMF
         std::string pendingAudio;    // for the application
@@ -95,6 +102,8 @@ private:
 
     void onListenRequest(Application&, const capiserver::CapiMessage&);
     void onAlertRequest(Application&, const capiserver::CapiMessage&);
+    void onConnectRequest(Application&, const capiserver::CapiMessage&);
+    void onConnectB3Request(Application&, const capiserver::CapiMessage&);
     void onConnectResponse(Application&, const capiserver::CapiMessage&);
     void onConnectActiveResponse(Application&, const capiserver::CapiMessage&);
     void onConnectB3Response(Application&, const capiserver::CapiMessage&);
@@ -111,12 +120,15 @@ private:
 
     void changeState(Call& call, CallState next);
     void indicateDisconnect(Call& call, std::uint16_t reason);
+    // DISCONNECT_IND for a PLCI, also one whose call never reached the SIP side.
+    void sendDisconnect(Application& application, std::uint32_t plci, std::uint16_t reason);
     void deliverAudio(Call& call);
     void confirmSentAudio(Call& call, bool all);
     Call* callByPlci(const Application& application, std::uint32_t plci);
     Call* callById(int id);
     Application* applicationOf(int connection);
     std::uint32_t allocatePlci() const;
+    std::uint32_t allocateNcci(const Call& call);
 
     capiserver::ControllerProfile profile_;
     capiserver::FrameSink& sink_;

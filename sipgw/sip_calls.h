@@ -10,9 +10,20 @@
 
 namespace sipgw {
 
+// A call the CAPI side places: the called number of its CONNECT_REQ (digits, '*', '#', an
+// international number with a leading '+'). The caller is the
+// account's address of record; providers take the calling number from it.
+struct DialledCall {
+    std::string called;
+};
+
 class SipCalls {
 public:
     virtual ~SipCalls() = default;
+    // INVITE to the called number with our SDP offer; the id of the new call, or 0 when no
+    // call can be placed now. The answer arrives as CapiSide::callEstablished, a failure as
+    // CapiSide::callEnded.
+    virtual int dial(const DialledCall& call) = 0;
     // 180 Ringing to the caller.
     virtual void ringing(int call) = 0;
     // 200 OK with the SDP answer.
@@ -39,8 +50,11 @@ public:
     virtual ~CapiSide() = default;
     // 0 when an application got the call, else the SIP status to refuse it with.
     virtual std::uint16_t offerCall(int call, const OfferedCall& offered) = 0;
-    // The caller acknowledged the answer.
+    // An incoming call: the caller acknowledged the answer. An outgoing call: the called
+    // party answered with an SDP answer we can take.
     virtual void callEstablished(int call) = 0;
+    // An outgoing call rings at the called party (180).
+    virtual void callRinging(int call) = 0;
     // The call ended on the SIP side: BYE (status 0), CANCEL (487) or a failure.
     virtual void callEnded(int call, std::uint16_t sipStatus) = 0;
     // One packet's audio from the caller, in the line's byte order, in time order.

@@ -29,6 +29,7 @@ constexpr std::uint16_t kBusyHere = 486;
 constexpr std::uint16_t kRequestTerminated = 487;
 constexpr std::uint16_t kNotAcceptableHere = 488;
 constexpr std::uint16_t kServerError = 500;
+constexpr std::uint16_t kServiceUnavailable = 503;
 constexpr std::uint16_t kRequestTimeout = 408;
 constexpr int kPortsPerCall = 2;  // RTP and RTCP
 
@@ -80,6 +81,7 @@ struct SipEndpoint::Call {
     sa remote{};
     bool digitDown = false;  // a received telephone event has begun and not ended
     std::uint32_t eventTimestamp = 0;
+    bool outgoing = false;
     bool answered = false;
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
@@ -121,11 +123,26 @@ struct SipEndpoint::Handlers {
     }
 
     static int answer(const sip_msg* message, void* argument) {
-        return sdp_decode(static_cast<Call*>(argument)->sdp.get(), message->mb, false);
+        auto* call = static_cast<Call*>(argument);
+        const int error = sdp_decode(call->sdp.get(), message->mb, false);
+        if (error == 0 && call->outgoing) {
+            call->remote = *sdp_media_raddr(call->media);
+        }
+        return error;
+    }
+
+    static void progress(const sip_msg* message, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        if (message->scode == 180 && call->owner->capi_ != nullptr) {
+            call->owner->capi_->callRinging(call->id);
+        }
     }
 
     static void established(const sip_msg*, void* argument) {
         auto* call = static_cast<Call*>(argument);
+        if (call->outgoing && !call->owner->takeAnswer(*call)) {
+            return;
+        }
         if (call->owner->capi_ != nullptr) {
             call->owner->capi_->callEstablished(call->id);
         }
@@ -245,42 +262,12 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
         refuse(message, kBusyHere);
         return;
     }
-    auto call = std::make_unique<Call>();
-    call->owner = this;
-    call->id = nextCall_++;
-    sa local{};
-    sa_set_str(&local, settings_.localAddress.c_str(), 0);
-    sdp_session* sdp = nullptr;
-    struct rtp_sock* rtp = nullptr;
-    jbuf* jitter = nullptr;
-    telev* events = nullptr;
-    const auto lastPort =
-        static_cast<std::uint16_t>(settings_.rtpPort + kPortsPerCall * 2 * settings_.channels);
-    if (sdp_session_alloc(&sdp, &local) != 0) {
+    std::unique_ptr<Call> call = newCall();
+    if (!call) {
         refuse(message, kServerError);
         return;
     }
-    call->sdp.reset(sdp);
-    if (rtp_listen(&rtp, IPPROTO_UDP, &local, settings_.rtpPort, lastPort, true,
-                   &Handlers::audioPacket, nullptr, call.get()) != 0 ||
-        jbuf_alloc(&jitter, kJitterMinimumFrames, kJitterMaximumFrames) != 0 ||
-        telev_alloc(&events, kPacketMilliseconds) != 0) {
-        mem_deref(rtp);
-        mem_deref(jitter);
-        refuse(message, kServerError);
-        return;
-    }
-    call->rtp.reset(rtp);
-    call->jitter.reset(jitter);
-    call->events.reset(events);
-    if (sdp_media_add(&call->media, sdp, "audio", sa_port(rtp_local(rtp)), "RTP/AVP") != 0 ||
-        sdp_format_add(nullptr, call->media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr,
-                       nullptr, false, nullptr) != 0 ||
-        sdp_format_add(nullptr, call->media, false, kEventPayloadType, "telephone-event",
-                       kSampleRate, 1, nullptr, nullptr, nullptr, false, "0-15") != 0) {
-        refuse(message, kServerError);
-        return;
-    }
+    sdp_session* sdp = call->sdp.get();
     if (mbuf_get_left(message->mb) == 0) {
         // An INVITE without an offer would need ours in the answer; providers send one.
         refuse(message, kNotAcceptableHere);
@@ -325,6 +312,111 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
     }
 }
 
+// A call with its RTP socket, jitter buffer and telephone events, and the SDP media that
+// offers or answers A-law and telephone events; nullptr when a resource is missing.
+std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
+    auto call = std::make_unique<Call>();
+    call->owner = this;
+    call->id = nextCall_++;
+    sa local{};
+    sa_set_str(&local, settings_.localAddress.c_str(), 0);
+    sdp_session* sdp = nullptr;
+    struct rtp_sock* rtp = nullptr;
+    jbuf* jitter = nullptr;
+    telev* events = nullptr;
+    const auto lastPort =
+        static_cast<std::uint16_t>(settings_.rtpPort + kPortsPerCall * 2 * settings_.channels);
+    if (sdp_session_alloc(&sdp, &local) != 0) {
+        return nullptr;
+    }
+    call->sdp.reset(sdp);
+    if (rtp_listen(&rtp, IPPROTO_UDP, &local, settings_.rtpPort, lastPort, true,
+                   &Handlers::audioPacket, nullptr, call.get()) != 0 ||
+        jbuf_alloc(&jitter, kJitterMinimumFrames, kJitterMaximumFrames) != 0 ||
+        telev_alloc(&events, kPacketMilliseconds) != 0) {
+        mem_deref(rtp);
+        mem_deref(jitter);
+        return nullptr;
+    }
+    call->rtp.reset(rtp);
+    call->jitter.reset(jitter);
+    call->events.reset(events);
+    if (sdp_media_add(&call->media, sdp, "audio", sa_port(rtp_local(rtp)), "RTP/AVP") != 0 ||
+        sdp_format_add(nullptr, call->media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr,
+                       nullptr, false, nullptr) != 0 ||
+        sdp_format_add(nullptr, call->media, false, kEventPayloadType, "telephone-event",
+                       kSampleRate, 1, nullptr, nullptr, nullptr, false, "0-15") != 0) {
+        return nullptr;
+    }
+    return call;
+}
+
+// ---------------------------------------------------------------- outgoing calls
+
+int SipEndpoint::dial(const DialledCall& dialled) {
+    if (static_cast<int>(calls_.size()) >= settings_.channels) {
+        return 0;
+    }
+    std::unique_ptr<Call> call = newCall();
+    if (!call) {
+        return 0;
+    }
+    call->outgoing = true;
+    // '#' is not allowed as itself in a URI's user part.
+    std::string user;
+    for (const char symbol : dialled.called) {
+        user += symbol == '#' ? std::string("%23") : std::string(1, symbol);
+    }
+    const std::string target = "sip:" + user + "@" + settings_.domain;
+    const std::string own = settings_.addressOfRecord();
+    const char* routes[] = {settings_.proxy.c_str()};
+    mbuf* offer = nullptr;
+    sipsess* session = nullptr;
+    int failure = sdp_encode(&offer, call->sdp.get(), true);
+    if (failure == 0) {
+        failure = sipsess_connect(
+            &session, sessions_, target.c_str(), nullptr, own.c_str(), settings_.user.c_str(),
+            settings_.proxy.empty() ? nullptr : routes, settings_.proxy.empty() ? 0 : 1,
+            "application/sdp", offer, &Handlers::authenticate, this, false, &Handlers::offer,
+            &Handlers::answer, &Handlers::progress, &Handlers::established, &Handlers::info,
+            nullptr, &Handlers::closed, call.get(), "");
+    }
+    mem_deref(offer);
+    if (failure != 0) {
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "INVITE an " + target + " nicht möglich: " + std::strerror(failure));
+        return 0;
+    }
+    call->session.reset(session);
+    const int id = call->id;
+    calls_[id] = std::move(call);
+    return id;
+}
+
+// The called party's answer must carry A-law; else the call ends as one that cannot take
+// our audio. True when the audio may flow.
+bool SipEndpoint::takeAnswer(Call& call) {
+    if (sdp_media_rformat(call.media, "PCMA") == nullptr || sdp_media_rport(call.media) == 0) {
+        platform::log(platform::LogLevel::Info, kLogComponent,
+                      "Gespräch " + std::to_string(call.id) + ": Antwort ohne G.711 A-law");
+        const int id = call.id;
+        if (capi_ != nullptr) {
+            capi_->callEnded(id, kNotAcceptableHere);
+        }
+        forget(id);
+        return false;
+    }
+    startMedia(call);
+    return true;
+}
+
+void SipEndpoint::startMedia(Call& call) {
+    call.answered = true;
+    sa rtcpPeer{};
+    sdp_media_raddr_rtcp(call.media, &rtcpPeer);
+    rtcp_start(call.rtp.get(), kSoftware, &rtcpPeer);
+}
+
 void SipEndpoint::refuse(const sip_msg* message, std::uint16_t status) {
     platform::log(
         platform::LogLevel::Info, kLogComponent,
@@ -338,8 +430,10 @@ void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
         status = message->scode;
     } else if (error == ETIMEDOUT) {
         status = kRequestTimeout;
-    } else if (error == ECONNRESET && !call.answered) {
+    } else if (error == ECONNRESET && !call.answered && !call.outgoing) {
         status = kRequestTerminated;  // the caller cancelled
+    } else if (error != 0 && !call.answered && call.outgoing) {
+        status = kServiceUnavailable;  // the INVITE found nobody to take it
     }
     const int id = call.id;
     if (capi_ != nullptr) {
@@ -403,10 +497,7 @@ void SipEndpoint::answer(int id) {
         return;
     }
     mem_deref(description);
-    call->answered = true;
-    sa rtcpPeer{};
-    sdp_media_raddr_rtcp(call->media, &rtcpPeer);
-    rtcp_start(call->rtp.get(), kSoftware, &rtcpPeer);
+    startMedia(*call);
 }
 
 void SipEndpoint::reject(int id, std::uint16_t sipStatus) {

@@ -42,6 +42,7 @@ public:
     // Ends every call and the registration, for a clean exit.
     void shutDown();
 
+    int dial(const DialledCall& call) override;
     void ringing(int call) override;
     void answer(int call) override;
     void reject(int call, std::uint16_t sipStatus) override;
@@ -54,7 +55,10 @@ private:
     struct Handlers;
 
     SipEndpoint(const GatewaySettings& settings, std::string password);
+    std::unique_ptr<Call> newCall();
     void incomingInvite(const sip_msg* message);
+    bool takeAnswer(Call& call);
+    void startMedia(Call& call);
     void refuse(const sip_msg* message, std::uint16_t status);
     void callClosed(Call& call, int error, const sip_msg* message);
     void sendEvents(Call& call);

@@ -1,5 +1,6 @@
 // The unchanged voice server answers a SIP call through the gateway: sipp calls, tv_serv
 // plays its announcement and records the caller's audio as a message, and logs the call.
+// Its notification calls go out the same way, to sipp as the called party.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -8,6 +9,7 @@
 #include "caller_audio.h"
 #include "gateway_fixture.h"
 #include "pcmconv/line_coding.h"
+#include "pcmconv/wav_header.h"
 #include "tests/e2e/server_installation.h"
 #include "tests/e2e/tv_serv_process.h"
 
@@ -68,7 +70,10 @@ protected:
         return false;
     }
 
-    GatewayFixture gateway_{0};
+    // Outgoing calls go to sipp as the called party on this port.
+    std::uint16_t calledPort_ = freeUdpPort();
+    // Its registration goes to a port nobody listens on, its calls to sipp.
+    GatewayFixture gateway_{freeUdpPort(), 0600, "", "127.0.0.1:" + std::to_string(calledPort_)};
     testing_support::TemporaryDirectory installation_;
     std::unique_ptr<e2e::TvServProcess> server_;
 };
@@ -109,6 +114,69 @@ TEST_F(SipCallTest, HashAsTelephoneEventSkipsTheAnnouncement) {
     ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output();
     EXPECT_TRUE(logHolds("telvanta.log", "+@rec00001,"))
         << installation_.read("work/telvanta.log") << gateway_.output();
+}
+
+TEST_F(SipCallTest, NotificationCallBecomesAnInviteTheCalledPartyAnswers) {
+    // A message waits for mailbox 00042; its notification job calls 0171555 at once.
+    installation_.write("work/MAIL/00042001.pcm", "PCMa00042" + std::string(4000, '\x44'));
+    installation_.write("program/intern/TVmail.pcm", "PCMa?????" + std::string(2048, '\x21'));
+    int result = -1;
+    std::thread called(
+        [&] { result = gateway_.runSipp("callee_hangs_up.xml", calledPort_, {"-rtp_echo"}, 30s); });
+    std::this_thread::sleep_for(300ms);  // sipp's socket opens
+    installation_.write("program/call.job", "3,00.00.0000 00:00,0171555,MAIL\\00042*.pcm\r\n");
+    called.join();
+    ASSERT_EQ(result, 0) << gateway_.sippErrors() << gateway_.output()
+                         << installation_.read("tv_serv.log");
+    EXPECT_NE(gateway_.sippMessages().find("INVITE sip:0171555@"), std::string::npos);
+    EXPECT_TRUE(logHolds("telvanta.log", ",R#00042,0171555,"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+    EXPECT_TRUE(installation_.read("program/call.job").starts_with("0,"))
+        << "answered: the job is done; " << installation_.read("program/call.job");
+}
+
+// baresip, a real softphone, calls in headless: its microphone is a WAV file of a tone
+// (its aufile module), its loudspeaker the ALSA null device.
+TEST_F(SipCallTest, BaresipCallsInAndLeavesAMessage) {
+    constexpr double kSeconds = 4.0;
+    const std::string tone = toneOnTheWire(kSeconds, 8000);
+    std::string wav;
+    const auto header = pcmconv::canonicalWavHeader(1, 1, kSampleRate, 16,
+                                                    static_cast<std::uint32_t>(2 * tone.size()));
+    wav.append(header.begin(), header.end());
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+        const auto sample = static_cast<std::int16_t>(
+            8000 * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / kSampleRate));
+        wav.push_back(static_cast<char>(sample & 0xFF));
+        wav.push_back(static_cast<char>((sample >> 8) & 0xFF));
+    }
+    installation_.write("baresip/tone.wav", wav);
+    installation_.write(
+        "baresip/config",
+        "poll_method epoll\nsip_listen 127.0.0.1:" + std::to_string(freeUdpPort()) +
+            "\nsip_trans_def udp\naudio_source aufile," + installation_.file("baresip/tone.wav") +
+            "\naudio_player alsa,null\naudio_alert alsa,null\nrtp_ports 30000-30100\n"
+            "module_path /usr/lib/baresip/modules\nmodule g711.so\nmodule aufile.so\n"
+            "module alsa.so\nmodule menu.so\nmodule_app account.so\n");
+    installation_.write("baresip/accounts", "<sip:0301234567@127.0.0.1>;regint=0\n");
+    installation_.write("baresip/contacts", "");
+    testing_support::ChildProcess baresip(
+        BARESIP_PATH,
+        {"-f", installation_.file("baresip"), "-e",
+         "/dial sip:4711@127.0.0.1:" + std::to_string(gateway_.sipPort), "-t", "7"},
+        {"HOME=" + installation_.file("baresip")}, installation_.file("baresip.out"));
+    EXPECT_EQ(baresip.waitForExit(15s), 0) << installation_.read("baresip.out");
+
+    ASSERT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,+@rec00001,\r\n"))
+        << installation_.read("work/telvanta.log") << gateway_.output()
+        << installation_.read("baresip.out");
+    const std::string message = installation_.read("work/MAIL/rec00001.pcm");
+    ASSERT_GT(message.size(), kPcmHeader + 2 * kSampleRate) << installation_.read("baresip.out");
+    // Most of the four seconds of the file, after which baresip hangs up, and no more.
+    const std::string audio = message.substr(kPcmHeader);
+    EXPECT_LE(audio.size(), static_cast<std::size_t>(4.6 * kSampleRate));
+    const std::string middle = audio.substr(audio.size() / 4, audio.size() / 4);
+    EXPECT_NEAR(level(middle), level(lineOf(tone)), 0.15 * level(lineOf(tone)));
 }
 
 }  // namespace

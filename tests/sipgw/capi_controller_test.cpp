@@ -19,6 +19,10 @@ constexpr std::uint16_t kBlockSize = 2048;
 constexpr std::uint16_t kWindow = 7;
 
 struct FakeSip final : SipCalls {
+    int dial(const DialledCall& call) override {
+        journal.push_back("dial " + call.called);
+        return dialResult;
+    }
     void ringing(int call) override { journal.push_back("ringing " + std::to_string(call)); }
     void answer(int call) override { journal.push_back("answer " + std::to_string(call)); }
     void reject(int call, std::uint16_t status) override {
@@ -31,6 +35,7 @@ struct FakeSip final : SipCalls {
     }
     std::vector<std::string> journal;
     std::vector<std::string> sent;
+    int dialResult = 5;  // the id of the call the SIP side places
 };
 
 struct FakeSink final : FrameSink {
@@ -115,10 +120,147 @@ protected:
         return ncci;
     }
 
+    // CONNECT_REQ for `called` (digits after the type octet) with the given CIP.
+    void connectRequest(const std::string& called, std::uint16_t cip = 16, char type = '\x80') {
+        send(MessageBuilder(kApplId, kConnect, kRequest, 60)
+                 .dword(1)
+                 .word(cip)
+                 .structure(std::string(1, type) + called)
+                 .structure("\x01\x80"
+                            "4711")
+                 .structure({})
+                 .structure({})
+                 .structure({})
+                 .structure({})
+                 .structure({})
+                 .structure({})
+                 .structure({})
+                 .finish());
+    }
+
     FakeSip sip;
     FakeSink sink;
     CapiController controller;
 };
+
+TEST_F(CapiControllerTest, PlacedCallIsDialledAndOpensB3OnTheApplicationsRequest) {
+    connectRequest("0301234567");
+    const CapiMessage& confirmation = last("CONNECT_CONF");
+    EXPECT_EQ(confirmation.word(1), info::kSuccess);
+    const std::uint32_t plci = confirmation.address();
+    EXPECT_EQ(plci & 0xFF, 1U);
+    EXPECT_NE(plci & 0xFF00, 0U);
+    EXPECT_EQ(sip.journal, std::vector<std::string>{"dial 0301234567"});
+
+    controller.callEstablished(5);
+    EXPECT_EQ(last("CONNECT_ACTIVE_IND").address(), plci);
+    sink.messages.clear();
+    send(MessageBuilder(kApplId, kConnectActive, kResponse, 61).dword(plci).finish());
+    EXPECT_TRUE(sink.messages.empty()) << "the caller's side opens B3";
+
+    send(MessageBuilder(kApplId, kConnectB3, kRequest, 62).dword(plci).structure({}).finish());
+    ASSERT_GE(sink.messages.size(), 2U);
+    const CapiMessage& b3Confirmation = sink.messages[sink.messages.size() - 2];
+    EXPECT_EQ(messageName(b3Confirmation.command, b3Confirmation.subcommand), "CONNECT_B3_CONF");
+    EXPECT_EQ(b3Confirmation.word(1), info::kSuccess);
+    const std::uint32_t ncci = b3Confirmation.address();
+    EXPECT_EQ(ncci & 0xFFFF, plci);
+    EXPECT_NE(ncci >> 16, 0U);
+    EXPECT_EQ(last("CONNECT_B3_ACTIVE_IND").address(), ncci);
+    send(MessageBuilder(kApplId, kConnectB3Active, kResponse, 63).dword(ncci).finish());
+
+    controller.audioReceived(5, std::string(kPacketBytes, 'a'));
+    EXPECT_EQ(last("DATA_B3_IND").data, std::string(kPacketBytes, 'a'));
+    send(MessageBuilder(kApplId, kDataB3, kRequest, 64)
+             .dword(ncci)
+             .dword(0)
+             .word(kPacketBytes)
+             .word(7)
+             .word(0)
+             .finish(std::string(kPacketBytes, 'x')));
+    controller.tick();
+    EXPECT_EQ(last("DATA_B3_CONF").word(1), 7U);
+    EXPECT_EQ(sip.sent, std::vector<std::string>{std::string(kPacketBytes, 'x')});
+
+    // A second CONNECT_B3_REQ while B3 is open is out of place.
+    send(MessageBuilder(kApplId, kConnectB3, kRequest, 65).dword(plci).structure({}).finish());
+    EXPECT_EQ(last("CONNECT_B3_CONF").word(1), info::kNotInThisState);
+}
+
+TEST_F(CapiControllerTest, InternationalNumberIsDialledWithPlusAndServiceCodesAsTheyAre) {
+    const std::pair<char, std::string> cases[] = {{'\x91', "4930123456"},
+                                                  {'\x80', "*31#0301234567"}};
+    for (const auto& [type, number] : cases) {
+        connectRequest(number, 16, type);
+        controller.callEnded(5, 486);
+        send(MessageBuilder(kApplId, kDisconnect, kResponse, 69)
+                 .dword(last("DISCONNECT_IND").address())
+                 .finish());
+    }
+    EXPECT_EQ(sip.journal, (std::vector<std::string>{"dial +4930123456", "dial *31#0301234567"}));
+}
+
+TEST_F(CapiControllerTest, PlacedCallThatFailsEndsWithTheCauseOfItsFailure) {
+    const struct {
+        std::string called;
+        std::uint16_t cip;
+        int dialResult;
+        std::uint16_t sipStatus;  // how the SIP side ends a dialled call
+        std::uint16_t reason;
+    } cases[] = {
+        {"0301234567", 16, 5, 486, 0x3491},  // user busy
+        {"0301234567", 16, 5, 404, 0x3481},  // unallocated number
+        {"0301234567", 1, 5, 408, 0x34E6},   // no answer in time
+        {"0301234567", 16, 0, 0, 0x34A2},    // the SIP side cannot place it
+        {"", 16, 5, 0, 0x349C},              // no number
+        {"03x1", 16, 5, 0, 0x349C},
+        {"0301234567", 2, 5, 0, 0x34D8},  // unrestricted digital: not over SIP
+    };
+    for (const auto& row : cases) {
+        sip.journal.clear();
+        sip.dialResult = row.dialResult;
+        const std::size_t before = sink.messages.size();
+        connectRequest(row.called, row.cip);
+        ASSERT_GT(sink.messages.size(), before);
+        const CapiMessage& confirmation = sink.messages[before];
+        ASSERT_EQ(messageName(confirmation.command, confirmation.subcommand), "CONNECT_CONF");
+        EXPECT_EQ(confirmation.word(1), info::kSuccess);
+        const std::uint32_t plci = confirmation.address();
+        if (row.sipStatus != 0) {
+            controller.callRinging(row.dialResult);
+            controller.callEnded(row.dialResult, row.sipStatus);
+        }
+        const CapiMessage& disconnect = last("DISCONNECT_IND");
+        EXPECT_EQ(disconnect.address(), plci) << row.called;
+        EXPECT_EQ(disconnect.word(1), row.reason) << row.called << " " << row.sipStatus;
+        send(MessageBuilder(kApplId, kDisconnect, kResponse, 66).dword(plci).finish());
+        EXPECT_EQ(controller.activeCalls(), 0);
+    }
+}
+
+TEST_F(CapiControllerTest, RingingIsReportedOnlyToApplicationsAskingForCallProgression) {
+    connectRequest("0301234567");
+    controller.callRinging(5);
+    last("CONNECT_CONF");
+    send(MessageBuilder(kApplId, kListen, kRequest, 67)
+             .dword(1)
+             .dword(1U << 4)
+             .dword(1U << 16)
+             .dword(0)
+             .structure({})
+             .structure({})
+             .finish());
+    controller.callRinging(5);
+    const CapiMessage& alerting = last("INFO_IND");
+    EXPECT_EQ(alerting.word(1), 0x8001U);
+    // The application gives up before the answer: CANCEL.
+    send(MessageBuilder(kApplId, kDisconnect, kRequest, 68)
+             .dword(alerting.address())
+             .structure({})
+             .finish());
+    EXPECT_EQ(sip.journal.back(), "hangUp 5");
+    EXPECT_EQ(last("DISCONNECT_IND").word(1), 0U);
+}
 
 TEST_F(CapiControllerTest, OffersTheCallWithItsNumbersAsTelephony) {
     ASSERT_EQ(controller.offerCall(1, {{"4930123456", NumberKind::International}, "4711"}), 0);

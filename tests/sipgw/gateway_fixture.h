@@ -39,12 +39,13 @@ inline std::uint16_t freeUdpPort() {
 
 class GatewayFixture {
 public:
-    // Writes tvsipgw.ini (registering at `registrarPort` when it is not 0) and the
-    // password file with the given permissions.
+    // Writes tvsipgw.ini (registering at `registrarPort` when it is not 0, else at the
+    // domain, where calls go too) and the password file with the given permissions.
     explicit GatewayFixture(std::uint16_t registrarPort, mode_t passwordMode = 0600,
-                            const std::string& extraLines = "") {
-        std::string ini = "[Account]\nUser=" + std::string(kAccountUser) +
-                          "\nDomain=127.0.0.1\nPasswordFile=password\nExpires=60\n";
+                            const std::string& extraLines = "",
+                            const std::string& domain = "127.0.0.1") {
+        std::string ini = "[Account]\nUser=" + std::string(kAccountUser) + "\nDomain=" + domain +
+                          "\nPasswordFile=password\nExpires=60\n";
         if (registrarPort != 0) {
             ini += "Registrar=sip:127.0.0.1:" + std::to_string(registrarPort) + "\n";
         }

@@ -1,0 +1,192 @@
+// Calls a libcapi20 application places through the gateway: CONNECT_REQ becomes an INVITE
+// that sipp answers as the called party, audio flows both ways (sipp sends back what it
+// hears), and a refusal reaches the application as the matching ISDN cause.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "caller_audio.h"
+#include "gateway_fixture.h"
+#include "tests/sim/capi_client.h"
+
+namespace sipgw_test {
+namespace {
+
+using sim_test::CapiClient;
+using sim_test::capiStructure;
+using sim_test::Received;
+
+constexpr std::uint8_t kRequest = 0x80;
+constexpr std::uint8_t kConfirmation = 0x81;
+constexpr std::uint8_t kIndication = 0x82;
+constexpr std::uint32_t kController = 1;
+constexpr const char* kCalledNumber = "0301234567";
+
+class OutgoingCallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gateway_.start()) << gateway_.output();
+        gateway_.directory.write(
+            "home/.capi20rc", "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway_.capiPort) + "\n");
+        ::setenv("HOME", gateway_.directory.file("home").c_str(), 1);
+        ASSERT_EQ(client_.registerApplication(), 0U);
+    }
+
+    void TearDown() override {
+        if (called_.joinable()) {
+            called_.join();  // sipp ends by its time-out after a failed check
+        }
+    }
+
+    // sipp answers as the called party with `scenario` in the background; join called_.
+    void answerWith(const std::string& scenario) {
+        called_ = std::thread([this, scenario] {
+            calledResult_ =
+                gateway_.runSipp(scenario, calledPort_, {"-rtp_echo"}, std::chrono::seconds(15));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // sipp's socket opens
+    }
+
+    // CONNECT_REQ for the called number; the PLCI of its CONNECT_CONF.
+    std::uint32_t dial() {
+        _cmsg connect = client_.message(CAPI_CONNECT, kRequest, 0, kController);
+        connect.CIPValue = 16;
+        const std::string called = capiStructure("\x80" + std::string(kCalledNumber));
+        const std::string calling = capiStructure(std::string("\x00\x80", 2) + "4711");
+        connect.CalledPartyNumber =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(called.data()));
+        connect.CallingPartyNumber =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(calling.data()));
+        connect.B1protocol = 1;
+        connect.B2protocol = 1;
+        EXPECT_EQ(client_.put(connect), 0U);
+        auto confirmation = client_.expect(CAPI_CONNECT, kConfirmation);
+        EXPECT_NE(confirmation, nullptr);
+        if (confirmation == nullptr) {
+            return 0;
+        }
+        EXPECT_EQ(confirmation->cmsg.Info, 0);
+        return confirmation->cmsg.adr.adrPLCI;
+    }
+
+    std::uint16_t calledPort_ = freeUdpPort();
+    // Its registration goes to a port nobody listens on, its calls to sipp.
+    GatewayFixture gateway_{freeUdpPort(), 0600, "", "127.0.0.1:" + std::to_string(calledPort_)};
+    CapiClient client_;
+    std::thread called_;
+    int calledResult_ = -1;
+};
+
+TEST_F(OutgoingCallTest, AnsweredCallCarriesTheApplicationsAudioThereAndBack) {
+    answerWith("callee.xml");
+    const std::uint32_t plci = dial();
+    ASSERT_NE(plci, 0U);
+    auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(active, nullptr) << gateway_.output() << gateway_.sippErrors();
+    EXPECT_EQ(active->cmsg.adr.adrPLCI, plci);
+    client_.respond(*active);
+    _cmsg b3Request = client_.message(CAPI_CONNECT_B3, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(b3Request), 0U);
+    auto b3 = client_.expect(CAPI_CONNECT_B3, kConfirmation);
+    ASSERT_NE(b3, nullptr);
+    EXPECT_EQ(b3->cmsg.Info, 0);
+    const std::uint32_t ncci = b3->cmsg.adr.adrNCCI;
+    EXPECT_EQ(ncci & 0xFFFF, plci);
+    auto b3Active = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
+    ASSERT_NE(b3Active, nullptr);
+    client_.respond(*b3Active);
+
+    // A second of noise, no stretch like another, a block at a time at the line's pace.
+    std::mt19937 noise(4711);
+    std::string spoken(kSampleRate, '\0');
+    for (char& byte : spoken) {
+        byte = static_cast<char>(noise() & 0xFF);
+    }
+    constexpr std::size_t kBlock = 1024;
+    std::size_t offered = 0;
+    std::uint16_t handle = 1;
+    int unconfirmed = 0;
+    std::string heard;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (offered < spoken.size() && unconfirmed < 3) {
+            ASSERT_EQ(client_.putData(ncci, spoken.substr(offered, kBlock), handle++), 0U);
+            offered += kBlock;
+            ++unconfirmed;
+        }
+        auto message = client_.next(std::chrono::milliseconds(200));
+        if (message == nullptr) {
+            continue;
+        }
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kConfirmation) {
+            EXPECT_EQ(message->cmsg.Info, 0);
+            --unconfirmed;
+        }
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kIndication) {
+            heard += message->data;
+        }
+        ASSERT_NE(message->command(), CAPI_DISCONNECT) << gateway_.output();
+        if (message->subcommand() == kIndication) {
+            client_.respond(*message);
+        }
+    }
+    // The echo holds what the application said, in the line's bit order, and no more; a
+    // stretch of five packets from its middle came through without a gap.
+    EXPECT_GE(heard.size(), spoken.size() * 8 / 10) << gateway_.output();
+    EXPECT_LE(heard.size(), spoken.size());
+    EXPECT_NE(spoken.find(heard.substr(heard.size() / 4, 800)), std::string::npos);
+
+    _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(hangUp), 0U);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT, kConfirmation), nullptr);
+    auto b3Cleared = client_.expect(CAPI_DISCONNECT_B3, kIndication);
+    ASSERT_NE(b3Cleared, nullptr);
+    client_.respond(*b3Cleared);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+    EXPECT_NE(gateway_.sippMessages().find("INVITE sip:" + std::string(kCalledNumber) + "@"),
+              std::string::npos);
+}
+
+TEST_F(OutgoingCallTest, BusyCalledPartyClearsTheCallWithUserBusy) {
+    answerWith("callee_busy.xml");
+    const std::uint32_t plci = dial();
+    ASSERT_NE(plci, 0U);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(cleared, nullptr) << gateway_.output();
+    EXPECT_EQ(cleared->cmsg.adr.adrPLCI, plci);
+    EXPECT_EQ(cleared->cmsg.Reason, 0x3491);  // cause 17, user busy
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
+TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {
+    _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, kController);
+    listen.InfoMask = 1U << 4;  // call progression
+    ASSERT_EQ(client_.put(listen), 0U);
+    ASSERT_NE(client_.expect(CAPI_LISTEN, kConfirmation), nullptr);
+    answerWith("callee_cancelled.xml");
+    const std::uint32_t plci = dial();
+    ASSERT_NE(plci, 0U);
+    auto alerting = client_.expect(CAPI_INFO, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(alerting, nullptr) << gateway_.output() << gateway_.sippErrors();
+    EXPECT_EQ(alerting->cmsg.InfoNumber, 0x8001);  // ALERTING
+    client_.respond(*alerting);
+    _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+    ASSERT_EQ(client_.put(hangUp), 0U);
+    ASSERT_NE(client_.expect(CAPI_DISCONNECT, kConfirmation), nullptr);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication);
+    ASSERT_NE(cleared, nullptr);
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
+}  // namespace
+}  // namespace sipgw_test
