@@ -42,6 +42,7 @@ public:
 
 class WireSink final : public sipgw::SipCalls {
 public:
+    int dial(const sipgw::DialledCall&) override { return 0; }
     void ringing(int) override {}
     void answer(int) override {}
     void reject(int, std::uint16_t) override {}
