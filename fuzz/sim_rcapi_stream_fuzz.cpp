@@ -1,14 +1,15 @@
 // isdnsim's side of an application connection: the byte stream split into frames and every
 // frame handled by the exchange, which answers, keeps the CAPI state and, once the
 // application listens, lets a call come in and runs its timers.
+#include "capiserver/frame_reader.h"
+#include "capiserver/rcapi_connections.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/clock.h"
 #include "sim/exchange.h"
-#include "sim/frame_reader.h"
 
 namespace {
 
-class DiscardingSink final : public sim::FrameSink {
+class DiscardingSink final : public capiserver::FrameSink {
 public:
     void sendFrame(int, std::string) override {}
 };
@@ -33,20 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DiscardingSink sink;
     platform::FakeClock clock;
     sim::Exchange exchange(sim::ExchangeConfig{}, sink, clock);
-    sim::FrameReader reader;
+    capiserver::FrameReader reader;
     reader.append(fuzzing::bytesOf(data, size));
     bool callPlaced = false;
     std::string body;
     for (;;) {
-        const sim::FrameReader::Status status = reader.next(body);
-        if (status == sim::FrameReader::Status::Incomplete) {
+        const capiserver::FrameReader::Status status = reader.next(body);
+        if (status == capiserver::FrameReader::Status::Incomplete) {
             break;
         }
-        if (status == sim::FrameReader::Status::Broken) {
+        if (status == capiserver::FrameReader::Status::Broken) {
             exchange.streamBroken(kConnection, "broken");
             break;
         }
-        if (status == sim::FrameReader::Status::Frame) {
+        if (status == capiserver::FrameReader::Status::Frame) {
             exchange.frameReceived(kConnection, body);
         }
         if (!callPlaced && exchange.isListening(1)) {

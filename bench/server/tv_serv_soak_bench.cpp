@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/logs/growing_log_reader.h"
 #include "capiserver/capi_codes.h"
+#include "common/logs/growing_log_reader.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/server_installation.h"
 #include "tests/e2e/tv_serv_process.h"
