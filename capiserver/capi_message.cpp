@@ -261,6 +261,23 @@ std::string MessageBuilder::finish(std::string_view data) const {
     return body;
 }
 
+std::string connectIndication(std::uint16_t applId, std::uint16_t number, std::uint32_t plci,
+                              std::uint16_t cip, std::string_view called,
+                              std::string_view calling) {
+    return MessageBuilder(applId, command::kConnect, subcommand::kIndication, number)
+        .dword(plci)
+        .word(cip)
+        .structure(called)
+        .structure(calling)
+        .structure({})  // called party subaddress
+        .structure({})  // calling party subaddress
+        .structure({})  // BC
+        .structure({})  // LLC
+        .structure({})  // HLC
+        .structure({})  // additional info
+        .finish();
+}
+
 std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std::uint32_t address,
                            std::uint16_t infoCode) {
     const auto parameter = [&](std::size_t index) {

@@ -73,6 +73,11 @@ private:
     std::string bytes_;
 };
 
+// CONNECT_IND of an incoming call: its PLCI and CIP value, the called and the calling party
+// number (contents without their length byte), the other parameters empty.
+std::string connectIndication(std::uint16_t applId, std::uint16_t number, std::uint32_t plci,
+                              std::uint16_t cip, std::string_view called, std::string_view calling);
+
 // The confirmation of a request: its address and info; DATA_B3_CONF also echoes the data
 // handle and FACILITY_CONF the selector (zero when the request lacked them).
 std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std::uint32_t address,

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzzing::bytesOf(data, size);
-    if (const std::optional<capiserver::ModuleRequest> request = capiserver::moduleRequestOf(body)) {
+    if (const std::optional<capiserver::ModuleRequest> request =
+            capiserver::moduleRequestOf(body)) {
         const sim::ExchangeConfig config;
         if (*request == capiserver::ModuleRequest::Register) {
             if (const auto registration = capiserver::parseRegistration(body)) {

@@ -107,18 +107,8 @@ void Exchange::offerCall(NetworkCall& call, Application& application) {
         calling += call.callingNumber;
     }
     send(application,
-         MessageBuilder(application.applId, kConnect, kIndication, nextNumber(application))
-             .dword(call.plci)
-             .word(call.cip)
-             .structure(called)
-             .structure(calling)
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .finish(),
+         capiserver::connectIndication(application.applId, nextNumber(application), call.plci,
+                                       call.cip, called, calling),
          &call);
 }
 

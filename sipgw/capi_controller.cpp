@@ -565,19 +565,8 @@ std::uint16_t CapiController::offerCall(int id, const OfferedCall& offered) {
                   "Gespräch " + std::to_string(id) + " von " +
                       (offered.calling.digits.empty() ? "unbekannt" : offered.calling.digits) +
                       " an " + offered.called);
-    send(application,
-         MessageBuilder(application.applId, kConnect, kIndication, nextNumber(application))
-             .dword(call.plci)
-             .word(kTelephonyCip)
-             .structure(called)
-             .structure(calling)
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .structure({})
-             .finish());
+    send(application, connectIndication(application.applId, nextNumber(application), call.plci,
+                                        kTelephonyCip, called, calling));
     return 0;
 }
 
