@@ -17,6 +17,7 @@
 namespace {
 
 using installer::Outcome;
+using installer_testing::compressed;
 using installer_testing::InstallerWorld;
 using installer_testing::RecordingRunner;
 using installer_testing::ScriptedUi;
@@ -30,24 +31,6 @@ std::string settingsWith(const InstallerWorld& world, const std::string& files,
            "Text2=ISDN-Sprachserver\r\nintern=Telvanta\r\nDisketten=1\r\nPfad=" +
            world.installationDirectory() + "\r\n" + more + "[Verzeichnisse]\r\n1=prompts\r\n" +
            "[Dateien]\r\n" + files;
-}
-
-// A compressed file as compress.exe writes it, with literals only.
-std::string compressed(const std::string& content, char missingCharacter) {
-    std::string bytes(
-        "SZDD\x88\xF0\x27\x33"
-        "A",
-        9);
-    bytes += missingCharacter;
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes += static_cast<char>(content.size() >> shift & 0xFF);
-    }
-    for (std::size_t i = 0; i < content.size(); i += 8) {
-        const std::string chunk = content.substr(i, 8);
-        bytes += static_cast<char>((1 << chunk.size()) - 1);
-        bytes += chunk;
-    }
-    return bytes;
 }
 
 bool exists(const std::string& path) {

@@ -84,4 +84,8 @@ private:
     installer::InstallerPlace place_;
 };
 
+// A compressed (SZDD) file as compress.exe writes it, with literals only; `missingCharacter`
+// is the last character of the expanded name.
+std::string compressed(const std::string& content, char missingCharacter);
+
 }  // namespace installer_testing
