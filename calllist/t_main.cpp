@@ -34,7 +34,6 @@ constexpr Column kColumns[kColumnCount] = {
     {"gerufene Nummer", 80, "gerufene Nummer"},
     {"Dienst", 120, "16 = Sprache (digital)"},
 };
-constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 constexpr int kMargin = 5;
 
@@ -56,11 +55,8 @@ TMain::TMain(settings::InstallationPaths paths, QWidget* parent, const platform:
                                            desktop::Banding::Plain)) {
     for (std::size_t column = 0; column < kColumnCount; ++column) {
         const Column& shown = kColumns[column];
-        const int sampleWidth =
-            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(shown.sample)) +
-            kCellMargins;
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(shown.title),
-                                std::max(shown.width, sampleWidth), Qt::AlignLeft);
+        callList_->insertColumnFitting(static_cast<int>(column), QString::fromUtf8(shown.title),
+                                       shown.width, QString::fromUtf8(shown.sample), Qt::AlignLeft);
     }
     callList_->RestoreColumnWidths();
     connect(callList_, &desktop::TMyListWindow::contextNotified, this,

@@ -31,7 +31,6 @@ namespace {
 constexpr int kCallBackCommand = 1025;
 constexpr std::size_t kLineLimit = 999;
 constexpr std::size_t kTargetColumn = 2;
-constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 struct Column {
     const char* title;
@@ -112,15 +111,13 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
     setWindowTitle(QString::fromUtf8(layout.caption));
     closeButton_->setObjectName(QStringLiteral("control1"));
     deleteButton_->setObjectName(QStringLiteral("control5101"));
+    // The date and time of the first column must show whole.
+    const QString dateSample = QStringLiteral("00.00.0000 00:00:00");
     for (int column = 0; column < 5; ++column) {
-        list_->insertColumn(column, QString::fromUtf8(layout.columns[column].title),
-                            layout.columns[column].width, Qt::AlignLeft);
+        list_->insertColumnFitting(column, QString::fromUtf8(layout.columns[column].title),
+                                   layout.columns[column].width,
+                                   column == 0 ? dateSample : QString(), Qt::AlignLeft);
     }
-    // The date and time must show whole in today's font, wider than the system's first one.
-    const int dateWidth =
-        list_->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000 00:00:00")) +
-        kCellMargins;
-    list_->setColumnWidth(0, std::max(layout.columns[0].width, dateWidth));
     list_->RestoreColumnWidths();
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(deleteButton_, &QPushButton::clicked, this, &TLogView::deleteLog);

@@ -63,7 +63,6 @@ const CallColumn kCallColumns[] = {
     {"Name", 110, "", Qt::AlignLeft},
     {"MSN", 50, "", Qt::AlignRight},
 };
-constexpr int kCellMargins = 12;  // the list's cell margins and the shortening's spare pixels
 
 // The images of the activity list, one per entry type.
 std::vector<QIcon> activityImages(const QStyle& style) {
@@ -120,11 +119,9 @@ TMain::TMain(ViewerPaths paths, QWidget* parent)
         settings::readSetting(platform::ProfileFile::winIni(), settings::winini::kVoiceMailId));
     for (std::size_t column = 0; column < std::size(kCallColumns); ++column) {
         const CallColumn& shown = kCallColumns[column];
-        const int sampleWidth =
-            callList_->fontMetrics().horizontalAdvance(QString::fromUtf8(shown.sample)) +
-            kCellMargins;
-        callList_->insertColumn(static_cast<int>(column), QString::fromUtf8(shown.title),
-                                std::max(shown.width, sampleWidth), shown.alignment);
+        callList_->insertColumnFitting(static_cast<int>(column), QString::fromUtf8(shown.title),
+                                       shown.width, QString::fromUtf8(shown.sample),
+                                       shown.alignment);
     }
     callList_->RestoreColumnWidths();
     activityList_->insertColumn(0, QStringLiteral("Aktion"), 300, Qt::AlignLeft);

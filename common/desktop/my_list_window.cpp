@@ -20,6 +20,8 @@ constexpr int kTextMargin = 2;     // pixels left and right of a cell's text
 constexpr int kImageSize = 16;     // small images, in pixels
 constexpr int kIgnoredWidth = 10;  // stored widths up to this are not restored
 constexpr std::size_t kWidthsBufferSize = 300;
+// Room beside a sample text: the cell margins and the spare pixels of the shortening.
+constexpr int kSampleMargins = 12;
 
 // The leading decimal number of a stored width; 0 when there is none.
 int leadingNumber(const QString& text) {
@@ -67,6 +69,12 @@ void TMyListWindow::insertColumn(int column, const QString& title, int width,
                                  Qt::Alignment alignment) {
     rows_->addColumn(column, title, alignment);
     setColumnWidth(std::clamp(column, 0, rows_->columnCount() - 1), width);
+}
+
+void TMyListWindow::insertColumnFitting(int column, const QString& title, int width,
+                                        const QString& sample, Qt::Alignment alignment) {
+    const int sampleWidth = fontMetrics().horizontalAdvance(sample) + kSampleMargins;
+    insertColumn(column, title, std::max(width, sampleWidth), alignment);
 }
 
 bool TMyListWindow::AddRow(int key, int colourCode, const RowTexts& texts) {

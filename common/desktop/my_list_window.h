@@ -36,6 +36,10 @@ public:
 
     // Inserts a column before `column` with its initial width in pixels.
     void insertColumn(int column, const QString& title, int width, Qt::Alignment alignment);
+    // The same, at least as wide as `sample` shows whole in the list's present font (a larger
+    // font than the one the width was chosen for must not cut dates and numbers short).
+    void insertColumnFitting(int column, const QString& title, int width, const QString& sample,
+                             Qt::Alignment alignment);
 
     // Shows the row at display index = key (clipped to the end) and appends it to the list.
     // The present texts set the number of columns whose widths are stored. False when there

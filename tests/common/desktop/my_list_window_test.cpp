@@ -72,6 +72,7 @@ private slots:
     void shortening_data();
     void shortening();
     void shortenedTextIsDrawnLeftAligned();
+    void fittingColumnShowsItsSampleWhole();
     void restoresStoredWidths_data();
     void restoresStoredWidths();
     void storesWidths();
@@ -324,6 +325,15 @@ void MyListWindowTest::shortenedTextIsDrawnLeftAligned() {
     const int longInk = leftmostInk(image, longCell, kWindowColour);
     QVERIFY(longInk >= longCell.left() + 2);
     QVERIFY2(longInk <= longCell.left() + 3, "a shortened text starts at the left margin");
+}
+
+void MyListWindowTest::fittingColumnShowsItsSampleWhole() {
+    auto list = makeList(WidthStore::Save, Banding::Plain);
+    const QString date = QStringLiteral("00.00.0000 00:00:00");
+    list->insertColumnFitting(5, QStringLiteral("Datum"), 30, date, Qt::AlignLeft);
+    list->insertColumnFitting(6, QStringLiteral("Status"), 400, date, Qt::AlignLeft);
+    QCOMPARE(list->shortenedText(date, list->columnWidth(5)), date);
+    QCOMPARE(list->columnWidth(6), 400);
 }
 
 void MyListWindowTest::restoresStoredWidths_data() {
