@@ -9,6 +9,7 @@
 
 #include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
+#include "common/desktop/window_requests.h"
 #include "common/settings/installation_paths.h"
 #include "common/settings/program_titles.h"
 #include "config/config_frame.h"
@@ -49,17 +50,9 @@ int App::run(int argc, char** argv) {
     ConfigFrame frame(paths, dialogs, ShellServices::system());
     std::unique_ptr<QSocketNotifier> requests;
     if (claim.socket) {
-        requests =
-            std::make_unique<QSocketNotifier>(claim.socket->descriptor(), QSocketNotifier::Read);
-        QObject::connect(requests.get(), &QSocketNotifier::activated, &frame, [&] {
-            for (const platform::WindowRequest request : claim.socket->takeRequests()) {
-                if (request == platform::WindowRequest::Close) {
-                    frame.close();
-                } else {
-                    frame.comeToTheFront();
-                }
-            }
-        });
+        requests = desktop::answerWindowRequests(
+            *claim.socket, frame,
+            {[&frame] { frame.comeToTheFront(); }, [&frame] { frame.close(); }});
     }
     frame.show();
     return application.exec();

@@ -18,6 +18,7 @@
 
 #include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
+#include "common/desktop/window_requests.h"
 #include "pcmconv/tvpcm32.h"
 #include "platform/directories.h"
 #include "platform/program_information.h"
@@ -96,18 +97,12 @@ int main(int argc, char** argv) {
         player::TMain window(pcmPath);
         std::unique_ptr<QSocketNotifier> notifier;
         if (socket) {
-            notifier =
-                std::make_unique<QSocketNotifier>(socket->descriptor(), QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, &window, [&] {
-                for (const platform::WindowRequest request : socket->takeRequests()) {
-                    if (request == platform::WindowRequest::Close) {
-                        window.closeForApplication();
-                    } else {
-                        window.raise();
-                        window.activateWindow();
-                    }
-                }
-            });
+            notifier = desktop::answerWindowRequests(*socket, window,
+                                                     {[&window] {
+                                                          window.raise();
+                                                          window.activateWindow();
+                                                      },
+                                                      [&window] { window.closeForApplication(); }});
         }
         window.show();
         status = application->exec();

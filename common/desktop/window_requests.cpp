@@ -6,21 +6,29 @@
 namespace desktop {
 
 std::unique_ptr<QSocketNotifier> answerWindowRequests(platform::WindowTitleSocket& socket,
-                                                      QWidget& frame) {
+                                                      QObject& context,
+                                                      WindowRequestHandlers handlers) {
     auto notifier = std::make_unique<QSocketNotifier>(socket.descriptor(), QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, &frame, [&socket, &frame] {
-        for (const platform::WindowRequest request : socket.takeRequests()) {
-            if (request == platform::WindowRequest::Close) {
-                frame.close();
-            } else {
-                frame.showMinimized();
-                frame.showNormal();
-                frame.raise();
-                frame.activateWindow();
+    QObject::connect(
+        notifier.get(), &QSocketNotifier::activated, &context,
+        [&socket, handlers = std::move(handlers)] {
+            for (const platform::WindowRequest request : socket.takeRequests()) {
+                (request == platform::WindowRequest::Close ? handlers.close : handlers.raise)();
             }
-        }
-    });
+        });
     return notifier;
+}
+
+std::unique_ptr<QSocketNotifier> answerWindowRequests(platform::WindowTitleSocket& socket,
+                                                      QWidget& frame) {
+    return answerWindowRequests(socket, frame,
+                                {[&frame] {
+                                     frame.showMinimized();
+                                     frame.showNormal();
+                                     frame.raise();
+                                     frame.activateWindow();
+                                 },
+                                 [&frame] { frame.close(); }});
 }
 
 }  // namespace desktop

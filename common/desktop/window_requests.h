@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSocketNotifier>
+#include <functional>
 #include <memory>
 
 #include "platform/window_presence.h"
@@ -11,9 +12,19 @@ class QWidget;
 
 namespace desktop {
 
-// Answers the socket's requests for the frame while the returned notifier lives: "close"
-// closes the frame; "raise" minimises and restores it, so that it catches the user's eye,
-// and brings it to the front.
+struct WindowRequestHandlers {
+    std::function<void()> raise;
+    std::function<void()> close;
+};
+
+// Answers the socket's requests with the handlers while the returned notifier lives; the
+// handlers run in `context`'s thread and not after it is gone.
+std::unique_ptr<QSocketNotifier> answerWindowRequests(platform::WindowTitleSocket& socket,
+                                                      QObject& context,
+                                                      WindowRequestHandlers handlers);
+
+// The same for a plain frame: "close" closes it; "raise" minimises and restores it, so that it
+// catches the user's eye, and brings it to the front.
 std::unique_ptr<QSocketNotifier> answerWindowRequests(platform::WindowTitleSocket& socket,
                                                       QWidget& frame);
 

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 #include "common/desktop/display_check.h"
 #include "common/desktop/message_box.h"
+#include "common/desktop/window_requests.h"
 #include "common/settings/installation_paths.h"
 #include "names/names_facade.h"
 #include "platform/clock.h"
@@ -30,15 +30,11 @@ namespace {
 
 constexpr int kTickMs = 1000;
 
-struct TitleRequestHandlers {
-    std::function<void()> raise;
-    std::function<void()> close;
-};
-
 // Runs the event loop with the one-second timer and the title socket's requests; the
 // engine's CAPI layer is stopped before the loop's result is returned.
 int runEventLoop(QCoreApplication& application, ServerEngine& engine,
-                 platform::WindowTitleSocket* titleSocket, const TitleRequestHandlers& handlers) {
+                 platform::WindowTitleSocket* titleSocket,
+                 desktop::WindowRequestHandlers handlers) {
     // SIGTERM and SIGINT end the event loop, so the stop runs on the main thread.
     const std::unique_ptr<platform::TerminationSignals> terminationSignals =
         platform::TerminationSignals::install();
@@ -52,12 +48,7 @@ int runEventLoop(QCoreApplication& application, ServerEngine& engine,
     std::unique_ptr<QSocketNotifier> titleRequests;
     if (titleSocket != nullptr) {
         titleRequests =
-            std::make_unique<QSocketNotifier>(titleSocket->descriptor(), QSocketNotifier::Read);
-        QObject::connect(titleRequests.get(), &QSocketNotifier::activated, &application, [&] {
-            for (const platform::WindowRequest request : titleSocket->takeRequests()) {
-                (request == platform::WindowRequest::Close ? handlers.close : handlers.raise)();
-            }
-        });
+            desktop::answerWindowRequests(*titleSocket, application, std::move(handlers));
     }
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &application, [&] { engine.timerTick(); });
