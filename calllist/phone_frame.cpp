@@ -181,8 +181,9 @@ void PhoneFrame::runCommand(int command) {
 void PhoneFrame::showContextMenu() {
     updateCommands();
     QMenu menu(this);
-    desktop::addCommandItems(menu, *this, kContextItems,
-                             [this](int command) { return commandEnabled(command); });
+    desktop::addCommandItems(
+        menu, kContextItems, [this](int command) { runCommand(command); },
+        [this](int command) { return commandEnabled(command); });
     menu.exec(QCursor::pos());
 }
 

@@ -288,21 +288,16 @@ void LogFrame::openLogView(LogKind kind) {
 }
 
 QMenu* LogFrame::contextMenu() {
+    static const std::vector<desktop::MenuItem> kContextItems = {
+        {kCallBack, "&Rückruf...", ""},
+        {kLearnNumber, "&Nummer lernen...", ""},
+        {0, nullptr, nullptr},
+        {kUserAdministration, "&Benutzerverwaltung...", ""},
+    };
     auto* menu = new QMenu(this);
-    for (const int command : {int{kCallBack}, int{kLearnNumber}, 0, int{kUserAdministration}}) {
-        if (command == 0) {
-            menu->addSeparator();
-            continue;
-        }
-        const QAction* menuAction =
-            command == kCallBack ? nullptr
-                                 : findChild<QAction*>(QStringLiteral("command%1").arg(command));
-        QAction* action = menu->addAction(menuAction != nullptr ? menuAction->text()
-                                                                : QStringLiteral("&Rückruf..."));
-        action->setObjectName(QStringLiteral("context%1").arg(command));
-        action->setEnabled(commandEnabled(command));
-        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
-    }
+    desktop::addCommandItems(
+        *menu, kContextItems, [this](int command) { runCommand(command); },
+        [this](int command) { return commandEnabled(command); });
     return menu;
 }
 

@@ -66,18 +66,18 @@ void addCommandToolBar(QMainWindow& frame, const std::vector<ToolButton>& button
     }
 }
 
-void addCommandItems(QMenu& menu, QMainWindow& frame, const std::vector<MenuItem>& items,
+void addCommandItems(QMenu& menu, const std::vector<MenuItem>& items, const CommandRunner& run,
                      const CommandRule& enabled) {
     for (const MenuItem& item : items) {
         if (item.command == 0) {
             menu.addSeparator();
             continue;
         }
-        QAction* command = menuAction(frame, item.command);
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setObjectName(QStringLiteral("context%1").arg(item.command));
         action->setEnabled(enabled(item.command));
-        QObject::connect(action, &QAction::triggered, command, &QAction::trigger);
+        QObject::connect(action, &QAction::triggered, &menu,
+                         [run, command = item.command] { run(command); });
     }
 }
 

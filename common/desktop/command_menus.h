@@ -43,8 +43,9 @@ void addCommandMenus(QMainWindow& frame, const std::vector<Menu>& menus, const C
 void addCommandToolBar(QMainWindow& frame, const std::vector<ToolButton>& buttons,
                        const CommandRunner& run);
 
-// A pop-up menu of commands that are in the menus already, enabled by the rule.
-void addCommandItems(QMenu& menu, QMainWindow& frame, const std::vector<MenuItem>& items,
+// The items of a pop-up menu (actions named "context<n>"), enabled by the rule; each runs its
+// command.
+void addCommandItems(QMenu& menu, const std::vector<MenuItem>& items, const CommandRunner& run,
                      const CommandRule& enabled);
 
 // Enables or disables every command action of the frame by the rule.
