@@ -51,6 +51,9 @@ public:
         benchmark::DoNotOptimize(sipgw::lineToWire(line));
     }
     void sendDtmf(int, char) override {}
+    void hold(int) override {}
+    void retrieve(int) override {}
+    bool transfer(int, int) override { return false; }
 };
 
 std::string registration() {
