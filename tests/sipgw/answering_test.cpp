@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <regex>
 
 #include "caller_audio.h"
 #include "gateway_fixture.h"
@@ -133,6 +134,45 @@ TEST_F(SipCallTest, NotificationCallBecomesAnInviteTheCalledPartyAnswers) {
         << installation_.read("work/telvanta.log") << gateway_.output();
     EXPECT_TRUE(installation_.read("program/call.job").starts_with("0,"))
         << "answered: the job is done; " << installation_.read("program/call.job");
+}
+
+// A call profile that connects the caller onward to 0171555 after the announcement: tv_serv
+// holds the caller, dials the target through the gateway and joins the two by ECT, which the
+// gateway carries out as REFER with Replaces to the caller.
+TEST_F(SipCallTest, CallerIsTransferredToTheTargetByRefer) {
+    installation_.write("program/telvanta.ini",
+                        "[Common]\r\nMSNAllProf=Standard\r\nVoiceCallWait=5\r\n"
+                        "[CAPI]\r\nEigeneMSN=4711\r\nCallTransferTechnik=ECT\r\n"
+                        "[Time-Profiles]\r\nStandard=standard\r\n"
+                        "[CallProfile Standard]\r\nON=1\r\nRECON=2\r\n"
+                        "VerbindungsNummer=0171555\r\nWAITTIMEMAIL=1\r\nWAITTIMENOMAIL=1\r\n"
+                        "Protokoll=An\r\n");
+    installation_.write("program/intern/TVwait.pcm", "PCMa?????" + std::string(2048, '\x55'));
+    int targetResult = -1;
+    std::thread target([&] {
+        targetResult = gateway_.runSipp("callee.xml", calledPort_, {"-rtp_echo"}, 15s, "target");
+    });
+    std::this_thread::sleep_for(300ms);  // sipp's socket opens
+    const int callerResult =
+        gateway_.runSipp("caller_transferred.xml", freeUdpPort(),
+                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
+    target.join();
+    ASSERT_EQ(callerResult, 0) << gateway_.sippErrors("caller") << gateway_.output()
+                               << installation_.read("tv_serv.log");
+    EXPECT_EQ(targetResult, 0) << gateway_.sippErrors("target");
+    // The REFER names the consultation call the target answered.
+    const std::string target200 = gateway_.sippMessages("target");
+    std::smatch tag;
+    ASSERT_TRUE(std::regex_search(target200, tag, std::regex("To: <sip:0171555@[^>]*>;tag=(\\S+)")))
+        << target200;
+    EXPECT_NE(gateway_.sippMessages("caller").find("to-tag%3D" + tag[1].str()), std::string::npos)
+        << gateway_.sippMessages("caller");
+    EXPECT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,>_0171555: ok,\r\n"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+    EXPECT_TRUE(logHolds("phone.log", ",4711,0301234567,16\r\n"))
+        << installation_.read("work/phone.log");
+    EXPECT_NE(gateway_.output().find("Übergabe von Gespräch 1 gelungen"), std::string::npos)
+        << gateway_.output();
 }
 
 // baresip, a real softphone, calls in headless: its microphone is a WAV file of a tone

@@ -49,11 +49,11 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // sipp's socket opens
     }
 
-    // CONNECT_REQ for the called number; the PLCI of its CONNECT_CONF.
-    std::uint32_t dial() {
+    // CONNECT_REQ for `number`; the PLCI of its CONNECT_CONF.
+    std::uint32_t dial(const std::string& number = kCalledNumber) {
         _cmsg connect = client_.message(CAPI_CONNECT, kRequest, 0, kController);
         connect.CIPValue = 16;
-        const std::string called = capiStructure("\x80" + std::string(kCalledNumber));
+        const std::string called = capiStructure("\x80" + number);
         const std::string calling = capiStructure(std::string("\x00\x80", 2) + "4711");
         connect.CalledPartyNumber =
             reinterpret_cast<unsigned char*>(const_cast<char*>(called.data()));
@@ -164,6 +164,19 @@ TEST_F(OutgoingCallTest, BusyCalledPartyClearsTheCallWithUserBusy) {
     client_.respond(*cleared);
     called_.join();
     EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
+TEST_F(OutgoingCallTest, HashInTheDialledNumberReachesThePeerEscaped) {
+    answerWith("callee_busy.xml");
+    ASSERT_NE(dial("*31#0301234567"), 0U);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(cleared, nullptr) << gateway_.output();
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+    EXPECT_NE(gateway_.sippMessages().find("INVITE sip:*31%230301234567@127.0.0.1"),
+              std::string::npos)
+        << gateway_.sippMessages();
 }
 
 TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {

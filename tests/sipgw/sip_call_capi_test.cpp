@@ -54,9 +54,16 @@ protected:
     int callerResult_ = -1;
 };
 
-TEST_F(SipCallCapiTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
+// The caller offers in its INVITE, or (a late offer) takes the gateway's offer from the 200
+// and answers in its ACK.
+class SipCallerTest : public SipCallCapiTest, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Offers, SipCallerTest,
+                         testing::Values("caller.xml", "caller_late_offer.xml"));
+
+TEST_P(SipCallerTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
     const std::string tone = toneOnTheWire(1.5, 6000);
-    call("caller.xml", tone, 2000);
+    call(GetParam(), tone, 2000);
     auto offer = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
     ASSERT_NE(offer, nullptr) << gateway_.output();
     EXPECT_EQ(offer->cmsg.CIPValue, 16);
