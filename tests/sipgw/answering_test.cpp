@@ -140,6 +140,10 @@ TEST_F(SipCallTest, NotificationCallBecomesAnInviteTheCalledPartyAnswers) {
 // holds the caller, dials the target through the gateway and joins the two by ECT, which the
 // gateway carries out as REFER with Replaces to the caller.
 TEST_F(SipCallTest, CallerIsTransferredToTheTargetByRefer) {
+    // The server asked the controller for its services: hold/retrieve and ECT.
+    const std::regex services("\\[CAPI-Services\\]\r\n(?:[^\\[]*\r\n)?1=5\r\n");
+    EXPECT_TRUE(std::regex_search(installation_.read("program/telvanta.ini"), services))
+        << installation_.read("program/telvanta.ini");
     installation_.write("program/telvanta.ini",
                         "[Common]\r\nMSNAllProf=Standard\r\nVoiceCallWait=5\r\n"
                         "[CAPI]\r\nEigeneMSN=4711\r\nCallTransferTechnik=ECT\r\n"
