@@ -485,6 +485,9 @@ void SipEndpoint::startMedia(Call& call) {
     call.answered = true;
     sa rtcpPeer{};
     sdp_media_raddr_rtcp(call.media, &rtcpPeer);
+    // Without the clock rate the sender reports carry RTP timestamp 0 and the receiver
+    // reports no jitter.
+    rtcp_set_srate(call.rtp.get(), kSampleRate, kSampleRate);
     rtcp_start(call.rtp.get(), kSoftware, &rtcpPeer);
 }
 
