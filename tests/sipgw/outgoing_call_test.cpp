@@ -21,6 +21,7 @@ using sim_test::Received;
 constexpr std::uint8_t kRequest = 0x80;
 constexpr std::uint8_t kConfirmation = 0x81;
 constexpr std::uint8_t kIndication = 0x82;
+constexpr std::uint8_t kResponse = 0x83;
 constexpr std::uint32_t kController = 1;
 constexpr const char* kCalledNumber = "0301234567";
 
@@ -199,6 +200,84 @@ TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {
     client_.respond(*cleared);
     called_.join();
     EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
+// The application holds a SIP caller, places the consultation call and asks for ECT; the
+// caller declines the REFER, which the application learns as the transfer's failure, and
+// both calls stay until it hangs them up.
+TEST_F(OutgoingCallTest, DeclinedReferIsTheTransfersFailure) {
+    constexpr std::uint16_t kSupplementaryServices = 3;
+    _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, kController);
+    listen.CIPmask = 1U << 16;
+    ASSERT_EQ(client_.put(listen), 0U);
+    ASSERT_NE(client_.expect(CAPI_LISTEN, kConfirmation), nullptr);
+    answerWith("callee.xml");
+    int callerResult = -1;
+    std::jthread caller([&] {
+        callerResult = gateway_.runSipp("caller_refuses_transfer.xml", freeUdpPort(),
+                                        {"127.0.0.1:" + std::to_string(gateway_.sipPort)},
+                                        std::chrono::seconds(15), "caller");
+    });
+    // The next message of `command`/`subcommand`; every indication up to it is answered.
+    const auto until = [&](std::uint8_t command, std::uint8_t subcommand) {
+        std::unique_ptr<Received> message;
+        while ((message = client_.next(std::chrono::seconds(5))) != nullptr) {
+            if (message->subcommand() == kIndication) {
+                client_.respond(*message);
+            }
+            if (message->command() == command && message->subcommand() == subcommand) {
+                break;
+            }
+        }
+        return message;
+    };
+    // A supplementary service request on `plci`: the function and its parameter.
+    std::string parameter;
+    const auto service = [&](std::uint32_t plci, std::uint16_t function, const std::string& inner) {
+        _cmsg request = client_.message(CAPI_FACILITY, kRequest, 0, plci);
+        request.FacilitySelector = kSupplementaryServices;
+        parameter =
+            capiStructure(std::string{static_cast<char>(function), '\0'} + capiStructure(inner));
+        request.FacilityRequestParameter =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(parameter.data()));
+        return client_.put(request);
+    };
+
+    auto offer = until(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr) << gateway_.output() << gateway_.sippErrors("caller");
+    const std::uint32_t held = offer->cmsg.adr.adrPLCI;
+    _cmsg accept = client_.message(CAPI_CONNECT, kResponse, offer->number(), held);
+    ASSERT_EQ(client_.put(accept), 0U);
+    ASSERT_NE(until(CAPI_CONNECT_B3_ACTIVE, kIndication), nullptr) << gateway_.output();
+    ASSERT_EQ(service(held, 2, ""), 0U);  // hold
+    auto holdResult = until(CAPI_FACILITY, kIndication);
+    ASSERT_NE(holdResult, nullptr);
+    EXPECT_EQ(Received::content(holdResult->cmsg.FacilityIndicationParameter),
+              std::string("\x02\x00\x02\x00\x00", 5));
+    ASSERT_NE(until(CAPI_DISCONNECT_B3, kIndication), nullptr);
+
+    const std::uint32_t consultation = dial("0171555");
+    ASSERT_NE(until(CAPI_CONNECT_ACTIVE, kIndication), nullptr) << gateway_.output();
+    const std::string heldPlci{static_cast<char>(held & 0xFF), static_cast<char>(held >> 8), '\0',
+                               '\0'};
+    ASSERT_EQ(service(consultation, 6, heldPlci), 0U);  // ECT
+    auto transferResult = until(CAPI_FACILITY, kIndication);
+    ASSERT_NE(transferResult, nullptr) << gateway_.output();
+    // 603 Decline as cause 21, call rejected.
+    EXPECT_EQ(Received::content(transferResult->cmsg.FacilityIndicationParameter),
+              std::string("\x06\x00\x02\x95\x34", 5));
+    EXPECT_EQ(transferResult->cmsg.adr.adrPLCI, consultation);
+
+    for (const std::uint32_t plci : {consultation, held}) {
+        _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+        ASSERT_EQ(client_.put(hangUp), 0U);
+        ASSERT_NE(until(CAPI_DISCONNECT, kIndication), nullptr);
+    }
+    caller.join();
+    called_.join();
+    EXPECT_EQ(callerResult, 0) << gateway_.sippErrors("caller");
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+    EXPECT_NE(gateway_.output().find("misslungen: 603"), std::string::npos) << gateway_.output();
 }
 
 }  // namespace
