@@ -480,9 +480,7 @@ void CapiController::onDisconnectResponse(Application& application, const CapiMe
 }
 
 void CapiController::onUnsupportedRequest(Application& application, const CapiMessage& message) {
-    const std::uint16_t infoCode =
-        message.command == kFacility ? info::kFacilityNotSupported : info::kIllegalCommand;
-    confirm(application, message, infoCode);
+    confirm(application, message, info::kIllegalCommand);
 }
 
 void CapiController::onPlainResponse(Application&, const CapiMessage&) {}

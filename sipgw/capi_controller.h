@@ -144,7 +144,7 @@ private:
     // The refusal info of a supplementary service for `call`, 0 when it may go on.
     std::uint16_t serviceRefusal(const Call* call, CallState needed) const;
     void holdCall(Application&, Call& call);
-    void retrieveCall(Application&, Call& call);
+    void retrieveCall(Call& call);
     void transferCalls(Application&, const capiserver::CapiMessage& request, Call& addressed,
                        const std::string& partnerParameter);
     // FACILITY_IND of a supplementary service with its reason.

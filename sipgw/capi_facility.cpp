@@ -130,7 +130,7 @@ void CapiController::onSupplementaryService(Application& application, const Capi
             if (function == facility::kHold) {
                 holdCall(application, *call);
             } else {
-                retrieveCall(application, *call);
+                retrieveCall(*call);
             }
             return;
         }
@@ -172,7 +172,7 @@ void CapiController::holdCall(Application& application, Call& call) {
     clearB3(application, call);
 }
 
-void CapiController::retrieveCall(Application&, Call& call) {
+void CapiController::retrieveCall(Call& call) {
     if (busyChannels() >= profile_.bChannels) {
         indicateService(call, facility::kRetrieve, reason::kNoChannel);
         return;
