@@ -93,6 +93,14 @@ struct SipEndpoint::Call {
     ReplacedDialog dialog;
     ReReference<sipsub> transfer;  // the REFER and its NOTIFY subscription
     bool transferPending = false;
+    // A transferee that accepts the REFER and never sends its final NOTIFY must not keep
+    // the transfer waiting for ever: libre's subscription has no time-out of its own.
+    tmr transferGuard{};
+
+    Call() { tmr_init(&transferGuard); }
+    ~Call() { tmr_cancel(&transferGuard); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
 };
@@ -215,6 +223,13 @@ struct SipEndpoint::Handlers {
                                      : error != 0                                ? kServerError
                                                   : kRequestTerminated;
         call->owner->reportTransfer(*call, status);
+    }
+
+    static void transferTimedOut(void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        platform::log(platform::LogLevel::Info, kLogComponent,
+                      "Gespräch " + std::to_string(call->id) + ": kein Ergebnis des REFER");
+        call->owner->reportTransfer(*call, kRequestTimeout);
     }
 
     static void closed(int error, const sip_msg* message, void* argument) {
@@ -395,6 +410,7 @@ std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
     struct rtp_sock* rtp = nullptr;
     jbuf* jitter = nullptr;
     telev* events = nullptr;
+    // Room for a held call beside each channel's call.
     const auto lastPort =
         static_cast<std::uint16_t>(settings_.rtpPort + kPortsPerCall * 2 * settings_.channels);
     if (sdp_session_alloc(&sdp, &local) != 0) {
@@ -659,11 +675,14 @@ bool SipEndpoint::transfer(int heldId, int consultationId) {
                   "REFER an Gespräch " + std::to_string(heldId) + ": " + target);
     held->transfer.reset(subscription);
     held->transferPending = true;
+    tmr_start(&held->transferGuard, static_cast<std::uint64_t>(settings_.transferSeconds) * 1000,
+              &Handlers::transferTimedOut, held);
     return true;
 }
 
 void SipEndpoint::reportTransfer(Call& call, std::uint16_t sipStatus) {
     call.transferPending = false;
+    tmr_cancel(&call.transferGuard);
     if (capi_ != nullptr) {
         capi_->transferEnded(call.id, sipStatus);
     }
