@@ -72,6 +72,11 @@ const char* reasonPhrase(std::uint16_t status) {
 }  // namespace
 
 struct SipEndpoint::Call {
+    Call() { tmr_init(&transferGuard); }
+    ~Call() { tmr_cancel(&transferGuard); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
     SipEndpoint* owner = nullptr;
     int id = 0;
     ReReference<sipsess> session;
@@ -97,10 +102,6 @@ struct SipEndpoint::Call {
     // the transfer waiting for ever: libre's subscription has no time-out of its own.
     tmr transferGuard{};
 
-    Call() { tmr_init(&transferGuard); }
-    ~Call() { tmr_cancel(&transferGuard); }
-    Call(const Call&) = delete;
-    Call& operator=(const Call&) = delete;
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
 };
