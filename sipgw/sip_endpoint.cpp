@@ -101,7 +101,6 @@ struct SipEndpoint::Call {
     // A transferee that accepts the REFER and never sends its final NOTIFY must not keep
     // the transfer waiting for ever: libre's subscription has no time-out of its own.
     tmr transferGuard{};
-
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
 };
