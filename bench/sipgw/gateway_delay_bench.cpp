@@ -1,8 +1,9 @@
 // The audio's delay through the real tvsipgw, and its processor time per call-second.
 //
-// A SIP caller made of two UDP sockets (signalling and RTP) calls the gateway; a libcapi20
-// application answers and opens the B3 connection. For TELVANTA_SIPGW_BENCH_SECONDS
-// (default 5) both sides talk at once, a packet every 20 ms:
+// TELVANTA_SIPGW_BENCH_CALLS (default 4) SIP callers, each two UDP sockets (signalling
+// and RTP), call the gateway; a libcapi20 application answers them and opens their B3
+// connections. For TELVANTA_SIPGW_BENCH_SECONDS (default 5) both sides of every call talk
+// at once, a packet every 20 ms:
 // - uplink: from an RTP packet sent to the gateway to its bytes arriving at the
 //   application in a DATA_B3_IND (the jitter buffer's start and the packet clock in it);
 // - downlink: from a DATA_B3_REQ to its bytes arriving in an RTP packet.
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -116,8 +118,9 @@ std::string sipHeaders(const std::string& requestLine, const std::string& method
            ";branch=z9hG4bK-bench-" + method +
            "\r\nFrom: <sip:0301234567@127.0.0.1:" + std::to_string(ourPort) +
            ">;tag=bench\r\nTo: <sip:4711@127.0.0.1>" + (toTag.empty() ? "" : ";tag=" + toTag) +
-           "\r\nCall-ID: delay-bench@127.0.0.1\r\nCSeq: " + std::to_string(sequence) + " " +
-           method + "\r\nContact: <sip:0301234567@127.0.0.1:" + std::to_string(ourPort) +
+           "\r\nCall-ID: delay-bench-" + std::to_string(ourPort) +
+           "@127.0.0.1\r\nCSeq: " + std::to_string(sequence) + " " + method +
+           "\r\nContact: <sip:0301234567@127.0.0.1:" + std::to_string(ourPort) +
            ">\r\nMax-Forwards: 70\r\n";
 }
 
@@ -175,42 +178,39 @@ int fail(const std::string& text, const sipgw_test::GatewayFixture& gateway) {
     return 1;
 }
 
-}  // namespace
+int setting(const char* name, int fallback, int highest) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::clamp(std::atoi(text), 1, highest) : fallback;
+}
 
-int main() {
-    const char* secondsSetting = std::getenv("TELVANTA_SIPGW_BENCH_SECONDS");
-    const int seconds = secondsSetting != nullptr ? std::max(1, std::atoi(secondsSetting)) : 5;
-    sipgw_test::GatewayFixture gateway(0);
-    if (!gateway.start()) {
-        return fail("tvsipgw startet nicht", gateway);
-    }
-    gateway.directory.write("home/.capi20rc",
-                            "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway.capiPort) + "\n");
-    ::setenv("HOME", gateway.directory.file("home").c_str(), 1);
-    CapiClient client;
-    if (client.registerApplication() != 0) {
-        return fail("CAPI-Anmeldung misslungen", gateway);
-    }
-    _cmsg listen = client.message(CAPI_LISTEN, kRequest, 0, 1);
-    listen.CIPmask = 1U << 16;
-    client.put(listen);
-    client.expect(CAPI_LISTEN, kConfirmation);
-
-    // The call: INVITE with our RTP port, the application's answer, the 200 and our ACK.
+// One call of the bench: the caller's sockets and what each side sent when.
+struct BenchCall {
     UdpSocket signalling;
     UdpSocket media;
+    std::uint16_t gatewayRtpPort = 0;
+    std::uint32_t ncci = 0;
+    std::map<char, Clock::time_point> sentUp;    // by the value in the line's bit order
+    std::map<char, Clock::time_point> sentDown;  // by the value on the wire
+    std::uint16_t sequence = 1;
+    std::uint16_t handle = 1;
+    int unconfirmed = 0;
+};
+
+// INVITE with the call's RTP port, the application's answer, the 200 and the ACK, and the
+// B3 connection; an error text, empty when the call is up.
+std::string placeCall(BenchCall& call, CapiClient& client, std::uint16_t sipPort) {
     const std::string offer =
         "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
         "m=audio " +
-        std::to_string(media.port()) + " RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n";
-    signalling.sendTo(
-        gateway.sipPort,
-        sipHeaders("INVITE sip:4711@127.0.0.1 SIP/2.0", "INVITE", signalling.port(), "", 1) +
+        std::to_string(call.media.port()) + " RTP/AVP 8\r\na=rtpmap:8 PCMA/8000\r\n";
+    call.signalling.sendTo(
+        sipPort,
+        sipHeaders("INVITE sip:4711@127.0.0.1 SIP/2.0", "INVITE", call.signalling.port(), "", 1) +
             "Content-Type: application/sdp\r\nContent-Length: " + std::to_string(offer.size()) +
             "\r\n\r\n" + offer);
     auto offered = client.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(3));
     if (offered == nullptr) {
-        return fail("kein CONNECT_IND", gateway);
+        return "kein CONNECT_IND";
     }
     const std::uint32_t plci = offered->cmsg.adr.adrPLCI;
     _cmsg accept = client.message(CAPI_CONNECT, kResponse, offered->number(), plci);
@@ -218,65 +218,95 @@ int main() {
     accept.B2protocol = 1;
     client.put(accept);
     const std::optional<std::string> answer =
-        signalling.receiveHolding("SIP/2.0 200 OK", std::chrono::seconds(3));
+        call.signalling.receiveHolding("SIP/2.0 200 OK", std::chrono::seconds(3));
     std::smatch tag;
     std::smatch port;
     if (!answer || !std::regex_search(*answer, tag, std::regex("To: [^\r\n]*;tag=([^;\r\n]+)")) ||
         !std::regex_search(*answer, port, std::regex("m=audio ([0-9]+)"))) {
-        return fail("kein 200 OK mit SDP", gateway);
+        return "kein 200 OK mit SDP";
     }
-    const auto gatewayRtpPort = static_cast<std::uint16_t>(std::stoi(port[1]));
-    signalling.sendTo(gateway.sipPort, sipHeaders("ACK sip:4711@127.0.0.1 SIP/2.0", "ACK",
-                                                  signalling.port(), tag[1], 1) +
-                                           "Content-Length: 0\r\n\r\n");
-    std::uint32_t ncci = 0;
+    call.gatewayRtpPort = static_cast<std::uint16_t>(std::stoi(port[1]));
+    call.signalling.sendTo(sipPort, sipHeaders("ACK sip:4711@127.0.0.1 SIP/2.0", "ACK",
+                                               call.signalling.port(), tag[1], 1) +
+                                        "Content-Length: 0\r\n\r\n");
     while (auto message = client.next(std::chrono::seconds(3))) {
         client.respond(*message);
         if (message->command() == CAPI_CONNECT_B3) {
-            ncci = message->cmsg.adr.adrNCCI;
+            call.ncci = message->cmsg.adr.adrNCCI;
         }
         if (message->command() == CAPI_CONNECT_B3_ACTIVE) {
-            break;
+            return {};
         }
     }
-    if (ncci == 0) {
-        return fail("keine B3-Verbindung", gateway);
+    return "keine B3-Verbindung";
+}
+
+}  // namespace
+
+int main() {
+    constexpr int kMostCalls = 30;
+    const int seconds = setting("TELVANTA_SIPGW_BENCH_SECONDS", 5, 3600);
+    const int callCount = setting("TELVANTA_SIPGW_BENCH_CALLS", 4, kMostCalls);
+    sipgw_test::GatewayFixture gateway(0, 0600, "", "127.0.0.1", callCount);
+    if (!gateway.start()) {
+        return fail("tvsipgw startet nicht", gateway);
+    }
+    gateway.directory.write("home/.capi20rc",
+                            "REMOTE rcapi 127.0.0.1 " + std::to_string(gateway.capiPort) + "\n");
+    ::setenv("HOME", gateway.directory.file("home").c_str(), 1);
+    CapiClient client;
+    if (client.registerApplication(static_cast<unsigned>(callCount)) != 0) {
+        return fail("CAPI-Anmeldung misslungen", gateway);
+    }
+    _cmsg listen = client.message(CAPI_LISTEN, kRequest, 0, 1);
+    listen.CIPmask = 1U << 16;
+    client.put(listen);
+    client.expect(CAPI_LISTEN, kConfirmation);
+    std::vector<std::unique_ptr<BenchCall>> calls;
+    std::map<std::uint32_t, BenchCall*> byNcci;
+    for (int i = 0; i < callCount; ++i) {
+        calls.push_back(std::make_unique<BenchCall>());
+        if (const std::string error = placeCall(*calls.back(), client, gateway.sipPort);
+            !error.empty()) {
+            return fail(error, gateway);
+        }
+        byNcci[calls.back()->ncci] = calls.back().get();
     }
 
-    // Both sides talk; every packet time one packet each way.
-    std::map<char, Clock::time_point> sentUp;    // by the value in the line's bit order
-    std::map<char, Clock::time_point> sentDown;  // by the value on the wire
+    // Both sides of every call talk; every packet time one packet each way.
     Delays uplink;
     Delays downlink;
     const double processorBefore = processorMilliseconds(gateway.process->pid());
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(seconds);
     auto nextPacket = start;
-    std::uint16_t sequence = 1;
-    std::uint16_t handle = 1;
-    int unconfirmed = 0;
     for (int packet = 0; Clock::now() < end;) {
         if (Clock::now() >= nextPacket) {
             const char value = static_cast<char>(1 + packet % kValues);
-            media.sendTo(
-                gatewayRtpPort,
-                rtpPacket(sequence++, static_cast<std::uint32_t>(packet * kPacketBytes), value));
-            sentUp[sipgw::wireToLine(std::string(1, value))[0]] = Clock::now();
-            if (unconfirmed < 7) {
-                const std::string line(kPacketBytes, value);
-                client.putData(ncci, line, handle++);
-                sentDown[sipgw::lineToWire(line)[0]] = Clock::now();
-                ++unconfirmed;
+            const std::string line(kPacketBytes, value);
+            for (const auto& call : calls) {
+                call->media.sendTo(
+                    call->gatewayRtpPort,
+                    rtpPacket(call->sequence++, static_cast<std::uint32_t>(packet * kPacketBytes),
+                              value));
+                call->sentUp[sipgw::wireToLine(std::string(1, value))[0]] = Clock::now();
+                if (call->unconfirmed < 7) {
+                    client.putData(call->ncci, line, call->handle++);
+                    call->sentDown[sipgw::lineToWire(line)[0]] = Clock::now();
+                    ++call->unconfirmed;
+                }
             }
             ++packet;
             nextPacket += kPacketTime;
         }
-        while (std::optional<std::string> received = media.receiveWaiting()) {
-            if (received->size() == kRtpHeaderBytes + kPacketBytes &&
-                ((*received)[1] & 0x7F) == kAlawPayloadType) {
-                const auto found = sentDown.find((*received)[kRtpHeaderBytes]);
-                if (found != sentDown.end()) {
-                    downlink.add(Clock::now() - found->second);
+        for (const auto& call : calls) {
+            while (std::optional<std::string> received = call->media.receiveWaiting()) {
+                if (received->size() == kRtpHeaderBytes + kPacketBytes &&
+                    ((*received)[1] & 0x7F) == kAlawPayloadType) {
+                    const auto found = call->sentDown.find((*received)[kRtpHeaderBytes]);
+                    if (found != call->sentDown.end()) {
+                        downlink.add(Clock::now() - found->second);
+                    }
                 }
             }
         }
@@ -284,30 +314,36 @@ int main() {
         if (message == nullptr) {
             continue;
         }
-        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kIndication) {
-            const auto arrived = Clock::now();
-            for (std::size_t offset = 0; offset < message->data.size(); offset += kPacketBytes) {
-                const auto found = sentUp.find(message->data[offset]);
-                if (found != sentUp.end()) {
-                    uplink.add(arrived - found->second);
+        const auto owner = byNcci.find(message->cmsg.adr.adrNCCI);
+        if (owner != byNcci.end() && message->command() == CAPI_DATA_B3) {
+            BenchCall& call = *owner->second;
+            if (message->subcommand() == kIndication) {
+                const auto arrived = Clock::now();
+                for (std::size_t offset = 0; offset < message->data.size();
+                     offset += kPacketBytes) {
+                    const auto found = call.sentUp.find(message->data[offset]);
+                    if (found != call.sentUp.end()) {
+                        uplink.add(arrived - found->second);
+                    }
                 }
+            } else if (message->subcommand() == kConfirmation) {
+                --call.unconfirmed;
             }
-        }
-        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kConfirmation) {
-            --unconfirmed;
         }
         if (message->subcommand() == kIndication) {
             client.respond(*message);
         }
     }
     const double processor = processorMilliseconds(gateway.process->pid()) - processorBefore;
-    _cmsg hangUp = client.message(CAPI_DISCONNECT, kRequest, 0, plci);
-    client.put(hangUp);
 
-    std::printf("tvsipgw, ein Gespräch über %d s, Pakete zu 20 ms in beide Richtungen\n", seconds);
+    std::printf("tvsipgw, %d Gespräche über %d s, Pakete zu 20 ms in beide Richtungen\n", callCount,
+                seconds);
     uplink.print("RTP -> DATA_B3_IND");
     downlink.print("DATA_B3_REQ -> RTP");
-    std::printf("Prozessorzeit des Gateways: %.2f ms je Gesprächssekunde (%.2f %% eines Kerns)\n",
-                processor / seconds, processor / seconds / 10.0);
+    const double callSeconds = static_cast<double>(seconds) * callCount;
+    std::printf(
+        "Prozessorzeit des Gateways: %.2f ms je Gesprächssekunde (%.2f %% eines Kerns "
+        "bei %d Gesprächen)\n",
+        processor / callSeconds, processor / seconds / 10.0, callCount);
     return uplink.milliseconds.empty() || downlink.milliseconds.empty() ? 1 : 0;
 }

@@ -43,7 +43,7 @@ public:
     // domain, where calls go too) and the password file with the given permissions.
     explicit GatewayFixture(std::uint16_t registrarPort, mode_t passwordMode = 0600,
                             const std::string& extraLines = "",
-                            const std::string& domain = "127.0.0.1") {
+                            const std::string& domain = "127.0.0.1", int channels = 2) {
         std::string ini = "[Account]\nUser=" + std::string(kAccountUser) + "\nDomain=" + domain +
                           "\nPasswordFile=password\nExpires=60\n";
         if (registrarPort != 0) {
@@ -51,8 +51,8 @@ public:
         }
         ini +=
             "[Network]\nLocalAddress=127.0.0.1\nSipPort=0\nCapiAddress=127.0.0.1\n"
-            "CapiPort=0\n[Lines]\nNumbers=4711\nChannels=2\n" +
-            extraLines;
+            "CapiPort=0\n[Lines]\nNumbers=4711\nChannels=" +
+            std::to_string(channels) + "\n" + extraLines;
         directory.write("tvsipgw.ini", ini);
         directory.write("password", std::string(kPassword) + "\n");
         ::chmod(directory.file("password").c_str(), passwordMode);
