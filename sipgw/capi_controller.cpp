@@ -73,6 +73,8 @@ const char* callStateName(CallState state) {
             return "Connecting";
         case CallState::Active:
             return "Active";
+        case CallState::Held:
+            return "Held";
         case CallState::Disconnecting:
             return "Disconnecting";
     }
@@ -273,7 +275,7 @@ void CapiController::onConnectRequest(Application& application, const CapiMessag
     } else if (dialled.called.empty() ||
                dialled.called.find_first_not_of("0123456789*#") != std::string::npos) {
         failure = reason::kInvalidNumber;
-    } else if (static_cast<int>(calls_.size()) >= profile_.bChannels) {
+    } else if (busyChannels() >= profile_.bChannels) {
         failure = reason::kNoChannel;
     } else {
         if ((static_cast<std::uint8_t>(called[0]) & kNumberTypeMask) == kInternationalNumber) {
@@ -477,59 +479,8 @@ void CapiController::onDisconnectResponse(Application& application, const CapiMe
     }
 }
 
-// DTMF (selector 1): start and stop listening, and sending digits as telephone events.
-// Supplementary services and other selectors are not offered.
-void CapiController::onFacilityRequest(Application& application, const CapiMessage& message) {
-    constexpr std::uint16_t kDtmfSuccess = 0;
-    constexpr std::uint16_t kDtmfSendDigits = 3;
-    constexpr std::uint16_t kUnknownDtmfRequest = 2;
-    constexpr std::size_t kDigitsOffset = 6;  // function, tone and gap durations
-    const auto selector = static_cast<std::uint16_t>(message.word(1));
-    Call* call = callByPlci(application, plciOf(message.address()));
-    const std::string& parameter = message.structure(2);
-    std::uint16_t infoCode = info::kSuccess;
-    std::uint16_t dtmfInfo = kDtmfSuccess;
-    if (selector != facility::kDtmf) {
-        infoCode = info::kFacilityNotSupported;
-    } else if (call == nullptr) {
-        infoCode = info::kIllegalIdentifier;
-    } else if (parameter.size() < 2) {
-        infoCode = info::kIllegalParameterCoding;
-    } else {
-        const std::uint16_t function = readWord(parameter, 0);
-        std::size_t offset = kDigitsOffset;
-        if (function == facility::kDtmfStartListen || function == facility::kDtmfStopListen) {
-            call->dtmfListening = function == facility::kDtmfStartListen;
-        } else if (function != kDtmfSendDigits) {
-            dtmfInfo = kUnknownDtmfRequest;
-        } else if (const std::optional<std::string> digits = parameter.size() > offset
-                                                                 ? readStructure(parameter, offset)
-                                                                 : std::nullopt) {
-            for (const char digit : *digits) {
-                if (!call->sipGone) {
-                    sip_.sendDtmf(call->id, digit);
-                }
-            }
-        } else {
-            dtmfInfo = kUnknownDtmfRequest;
-        }
-    }
-    std::string result;
-    if (infoCode == info::kSuccess) {
-        appendWord(result, dtmfInfo);
-    }
-    send(application, MessageBuilder(application.applId, kFacility, kConfirmation, message.number)
-                          .dword(message.address())
-                          .word(infoCode)
-                          .word(selector)
-                          .structure(result)
-                          .finish());
-}
-
 void CapiController::onUnsupportedRequest(Application& application, const CapiMessage& message) {
-    const std::uint16_t infoCode =
-        message.command == kFacility ? info::kFacilityNotSupported : info::kIllegalCommand;
-    confirm(application, message, infoCode);
+    confirm(application, message, info::kIllegalCommand);
 }
 
 void CapiController::onPlainResponse(Application&, const CapiMessage&) {}
@@ -543,7 +494,7 @@ std::uint16_t CapiController::offerCall(int id, const OfferedCall& offered) {
     if (listener == applications_.end()) {
         return kNoApplicationStatus;
     }
-    if (static_cast<int>(calls_.size()) >= profile_.bChannels) {
+    if (busyChannels() >= profile_.bChannels) {
         return kAllChannelsBusyStatus;
     }
     Application& application = listener->second;
@@ -608,6 +559,13 @@ void CapiController::callEnded(int id, std::uint16_t sipStatus) {
         return;
     }
     call->sipGone = true;
+    if (call->transferPartner != 0) {
+        // The target of a transfer leaves the consultation call when the transferee
+        // replaces it: whether that ended the call or joined it waits for the outcome.
+        call->endDeferred = true;
+        call->deferredReason = reasonOfSipStatus(sipStatus);
+        return;
+    }
     if (call->state != CallState::Disconnecting) {
         indicateDisconnect(*call, reasonOfSipStatus(sipStatus));
     }
@@ -660,23 +618,29 @@ void CapiController::changeState(Call& call, CallState next) {
 }
 
 void CapiController::indicateDisconnect(Call& call, std::uint16_t reason) {
+    abandonTransfer(call);
     Application* application = applicationOf(call.connection);
     if (application == nullptr) {
         return;
     }
-    if (call.b3 != B3State::None && call.b3 != B3State::Closing) {
-        confirmSentAudio(call, true);
-        call.b3 = B3State::Closing;
-        send(*application, MessageBuilder(application->applId, kDisconnectB3, kIndication,
-                                          nextNumber(*application))
-                               .dword(call.ncci)
-                               .word(0)
-                               .structure({})
-                               .finish());
-    }
+    clearB3(*application, call);
     call.reason = reason;
     changeState(call, CallState::Disconnecting);
     sendDisconnect(*application, call.plci, reason);
+}
+
+void CapiController::clearB3(Application& application, Call& call) {
+    if (call.b3 == B3State::None || call.b3 == B3State::Closing) {
+        return;
+    }
+    confirmSentAudio(call, true);
+    call.b3 = B3State::Closing;
+    send(application,
+         MessageBuilder(application.applId, kDisconnectB3, kIndication, nextNumber(application))
+             .dword(call.ncci)
+             .word(0)
+             .structure({})
+             .finish());
 }
 
 void CapiController::sendDisconnect(Application& application, std::uint32_t plci,
@@ -752,6 +716,12 @@ CapiController::Call* CapiController::callByPlci(const Application& application,
         }
     }
     return nullptr;
+}
+
+int CapiController::busyChannels() const {
+    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [](const auto& entry) {
+        return entry.second.state != CallState::Held;
+    }));
 }
 
 std::uint32_t CapiController::allocateNcci(const Call& call) {

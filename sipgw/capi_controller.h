@@ -6,6 +6,10 @@
 //   Active.
 // Outgoing calls:  Dialling (CONNECT_REQ, INVITE sent) -> (200 OK) Connecting
 //   (CONNECT_ACTIVE_IND sent) -> (its response) Active.
+// Supplementary services: Active -> (Hold: re-INVITE send-only, FACILITY_IND, the B3
+//   connection cleared) Held -> (Retrieve: re-INVITE both ways, FACILITY_IND) Active. ECT on
+//   a held and an active call sends REFER to the held call's peer; its outcome is the ECT
+//   FACILITY_IND, and on success both calls end.
 // Any -> Disconnecting (DISCONNECT_IND sent) -> (DISCONNECT_RESP) gone.
 // B3 states (within Active): None -> Indicated (CONNECT_B3_IND) or, on CONNECT_B3_REQ of
 //   an outgoing call, straight to Connecting (CONNECT_B3_ACTIVE_IND) -> Open (its response)
@@ -27,7 +31,16 @@
 
 namespace sipgw {
 
-enum class CallState { Offered, Alerting, Answering, Dialling, Connecting, Active, Disconnecting };
+enum class CallState {
+    Offered,
+    Alerting,
+    Answering,
+    Dialling,
+    Connecting,
+    Active,
+    Held,
+    Disconnecting
+};
 enum class B3State { None, Indicated, Connecting, Open, Closing };
 
 const char* callStateName(CallState state);
@@ -49,6 +62,7 @@ public:
     void callEnded(int call, std::uint16_t sipStatus) override;
     void audioReceived(int call, std::string_view lineAudio) override;
     void dtmfReceived(int call, char digit) override;
+    void transferEnded(int heldCall, std::uint16_t sipStatus) override;
 
     // Every packet time: sends one packet of each call's audio and confirms the
     // DATA_B3_REQ whose data has left, so that the application sends at the line's pace.
@@ -77,7 +91,15 @@ private:
         bool outgoing = false;       // placed by the application's CONNECT_REQ
         bool sipGone = false;        // the SIP side has forgotten the call
         bool dtmfListening = false;  // the application asked for the controller's DTMF
-        std::string pendingAudio;    // for the application
+        // A transfer under way: the other call of it, and whether the application's ECT
+        // named this call (its FACILITY_IND goes to that one). The SIP side of the
+        // consultation call ends when the transfer succeeds; such an end waits for the
+        // outcome, with its reason.
+        int transferPartner = 0;
+        bool transferAddressed = false;
+        std::uint16_t deferredReason = 0;
+        bool endDeferred = false;
+        std::string pendingAudio;  // for the application
         // For the caller: the audio not sent yet, and the requests to confirm once the
         // audio up to their end has left.
         struct PendingConfirmation {
@@ -115,6 +137,22 @@ private:
     void onDisconnectRequest(Application&, const capiserver::CapiMessage&);
     void onDisconnectResponse(Application&, const capiserver::CapiMessage&);
     void onFacilityRequest(Application&, const capiserver::CapiMessage&);
+    void onDtmfFacility(Application&, const capiserver::CapiMessage&);
+    void onSupplementaryService(Application&, const capiserver::CapiMessage&);
+    void confirmFacility(Application&, const capiserver::CapiMessage& request,
+                         std::uint16_t infoCode, const std::string& parameter);
+    // The refusal info of a supplementary service for `call`, 0 when it may go on.
+    std::uint16_t serviceRefusal(const Call* call, CallState needed) const;
+    void holdCall(Application&, Call& call);
+    void retrieveCall(Call& call);
+    void transferCalls(Application&, const capiserver::CapiMessage& request, Call& addressed,
+                       const std::string& partnerParameter);
+    // FACILITY_IND of a supplementary service with its reason.
+    void indicateService(Call& call, std::uint16_t function, std::uint16_t reason);
+    void clearB3(Application& application, Call& call);
+    // Ends the transfer `call` takes part in, without an outcome: the other call's end, if
+    // it waited, is indicated now.
+    void abandonTransfer(Call& call);
     void onUnsupportedRequest(Application&, const capiserver::CapiMessage&);
     void onPlainResponse(Application&, const capiserver::CapiMessage&);
 
@@ -125,6 +163,8 @@ private:
     void deliverAudio(Call& call);
     void confirmSentAudio(Call& call, bool all);
     Call* callByPlci(const Application& application, std::uint32_t plci);
+    // Calls that take a channel: a held call has given its channel up.
+    int busyChannels() const;
     Call* callById(int id);
     Application* applicationOf(int connection);
     std::uint32_t allocatePlci() const;

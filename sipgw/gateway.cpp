@@ -4,6 +4,7 @@
 #include <re.h>
 #include <unistd.h>
 
+#include "capiserver/capi_codes.h"
 #include "platform/logger.h"
 
 namespace sipgw {
@@ -11,8 +12,9 @@ namespace sipgw {
 namespace {
 
 constexpr std::int64_t kPacketMilliseconds = 20;
-// DTMF recognition; no supplementary services (the application's requests are refused).
-constexpr std::uint32_t kGlobalOptions = 0x08;
+// DTMF recognition and supplementary services (hold, retrieve and ECT over SIP).
+constexpr std::uint32_t kGlobalOptions =
+    capiserver::options::kDtmf | capiserver::options::kSupplementaryServices;
 constexpr const char* kLogComponent = "tvsipgw";
 
 capiserver::ControllerProfile profileOf(const GatewaySettings& settings) {

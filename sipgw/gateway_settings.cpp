@@ -16,6 +16,9 @@ namespace {
 
 constexpr std::uint16_t kLargestPort = 65535;
 constexpr int kMostChannels = 30;
+// RTP and RTCP for each call, and a held call beside each channel's call.
+constexpr int kRtpPortsPerChannel = 4;
+constexpr long kLongestTransferWait = 300;
 constexpr std::uint32_t kShortestRegistration = 60;
 constexpr std::uint32_t kLongestRegistration = 86400;
 constexpr mode_t kOthersMayAccess = S_IRWXG | S_IRWXO;
@@ -110,6 +113,7 @@ SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& set
     long capiPort = settings.capiPort;
     long rtpPort = settings.rtpPort;
     long channels = settings.channels;
+    long transferSeconds = settings.transferSeconds;
     if (!readNumber(ini, "Account", "Expires", kShortestRegistration, kLongestRegistration,
                     expires)) {
         return failure("[Account] Expires muss zwischen 60 und 86400 Sekunden liegen.");
@@ -117,17 +121,22 @@ SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& set
     // Port 0 lets the system choose a free one, which the gateway then names.
     if (!readNumber(ini, "Network", "SipPort", 0, kLargestPort, sipPort) ||
         !readNumber(ini, "Network", "CapiPort", 0, kLargestPort, capiPort) ||
-        !readNumber(ini, "Network", "RtpPort", 1024, kLargestPort - 2 * kMostChannels, rtpPort)) {
+        !readNumber(ini, "Network", "RtpPort", 1024,
+                    kLargestPort - kRtpPortsPerChannel * kMostChannels, rtpPort)) {
         return failure("[Network] enthält eine ungültige Portnummer.");
     }
     if (!readNumber(ini, "Lines", "Channels", 1, kMostChannels, channels)) {
         return failure("[Lines] Channels muss zwischen 1 und 30 liegen.");
+    }
+    if (!readNumber(ini, "Lines", "TransferTimeout", 1, kLongestTransferWait, transferSeconds)) {
+        return failure("[Lines] TransferTimeout muss zwischen 1 und 300 Sekunden liegen.");
     }
     settings.registrationSeconds = static_cast<std::uint32_t>(expires);
     settings.sipPort = static_cast<std::uint16_t>(sipPort);
     settings.capiPort = static_cast<std::uint16_t>(capiPort);
     settings.rtpPort = static_cast<std::uint16_t>(rtpPort);
     settings.channels = static_cast<int>(channels);
+    settings.transferSeconds = static_cast<int>(transferSeconds);
     settings.ownNumbers = splitNumbers(text("Lines", "Numbers"));
     for (const std::string& number : settings.ownNumbers) {
         if (!onlyDigits(number)) {

@@ -4,7 +4,8 @@
 //   [Account]   User, AuthUser (default User), Domain, Registrar (default sip:Domain),
 //               Proxy (outbound proxy, optional), PasswordFile, Expires (seconds)
 //   [Network]   LocalAddress, SipPort, CapiAddress, CapiPort, RtpPort (first of the range)
-//   [Lines]     Numbers (own numbers = MSNs, comma-separated), Channels
+//   [Lines]     Numbers (own numbers = MSNs, comma-separated), Channels, TransferTimeout
+//               (seconds a transfer waits for the transferee's final NOTIFY)
 //
 // The password lives in a file of its own that only the gateway's user may read.
 #pragma once
@@ -30,6 +31,7 @@ struct GatewaySettings {
     std::uint16_t rtpPort = 16384;
     std::vector<std::string> ownNumbers;
     int channels = 2;
+    int transferSeconds = 32;
 
     // The account's address of record, sip:user@domain.
     std::string addressOfRecord() const { return "sip:" + user + "@" + domain; }

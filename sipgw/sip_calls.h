@@ -36,6 +36,14 @@ public:
     virtual void sendAudio(int call, std::string_view lineAudio) = 0;
     // A DTMF digit for the caller as an RFC 4733 telephone event.
     virtual void sendDtmf(int call, char digit) = 0;
+    // Hold: a re-INVITE that offers our audio send-only; the call's audio stops both ways.
+    virtual void hold(int call) = 0;
+    // Retrieve: a re-INVITE that offers audio both ways again.
+    virtual void retrieve(int call) = 0;
+    // Attended transfer: REFER to the held call's peer naming the consultation call's
+    // remote party with Replaces. False when it cannot be sent; else its outcome arrives as
+    // CapiSide::transferEnded.
+    virtual bool transfer(int heldCall, int consultationCall) = 0;
 };
 
 // A call the SIP side offers: the numbers as digits without prefixes.
@@ -61,6 +69,10 @@ public:
     virtual void audioReceived(int call, std::string_view lineAudio) = 0;
     // A DTMF digit the caller pressed, from an RFC 4733 telephone event.
     virtual void dtmfReceived(int call, char digit) = 0;
+    // The outcome of the transfer of a held call: a 2xx status when the transferee reached
+    // the target (its NOTIFY), else the status of the failure (REFER refused, the target's
+    // failure, 408 when nothing came back).
+    virtual void transferEnded(int heldCall, std::uint16_t sipStatus) = 0;
 };
 
 // The audio of one packet: 20 ms of G.711 at 8000 samples per second.

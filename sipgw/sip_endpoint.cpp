@@ -8,6 +8,7 @@
 
 #include "platform/logger.h"
 #include "sipgw/line_audio.h"
+#include "sipgw/refer_target.h"
 #include "sipgw/sip_numbers.h"
 
 namespace sipgw {
@@ -31,6 +32,7 @@ constexpr std::uint16_t kNotAcceptableHere = 488;
 constexpr std::uint16_t kServerError = 500;
 constexpr std::uint16_t kServiceUnavailable = 503;
 constexpr std::uint16_t kRequestTimeout = 408;
+constexpr std::uint16_t kBadEvent = 489;
 constexpr int kPortsPerCall = 2;  // RTP and RTCP
 
 template <typename T>
@@ -70,6 +72,11 @@ const char* reasonPhrase(std::uint16_t status) {
 }  // namespace
 
 struct SipEndpoint::Call {
+    Call() { tmr_init(&transferGuard); }
+    ~Call() { tmr_cancel(&transferGuard); }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
     SipEndpoint* owner = nullptr;
     int id = 0;
     ReReference<sipsess> session;
@@ -82,7 +89,18 @@ struct SipEndpoint::Call {
     bool digitDown = false;  // a received telephone event has begun and not ended
     std::uint32_t eventTimestamp = 0;
     bool outgoing = false;
+    bool lateOffer = false;  // an INVITE without SDP: our offer goes in the 200
     bool answered = false;
+    bool held = false;
+    // The dialog as a transfer target needs it: the remote target (Contact), the Call-ID
+    // and the tags, known once the call is established.
+    std::string remoteTarget;
+    ReplacedDialog dialog;
+    ReReference<sipsub> transfer;  // the REFER and its NOTIFY subscription
+    bool transferPending = false;
+    // A transferee that accepts the REFER and never sends its final NOTIFY must not keep
+    // the transfer waiting for ever: libre's subscription has no time-out of its own.
+    tmr transferGuard{};
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
 };
@@ -125,7 +143,7 @@ struct SipEndpoint::Handlers {
     static int answer(const sip_msg* message, void* argument) {
         auto* call = static_cast<Call*>(argument);
         const int error = sdp_decode(call->sdp.get(), message->mb, false);
-        if (error == 0 && call->outgoing) {
+        if (error == 0 && sdp_media_rport(call->media) != 0) {
             call->remote = *sdp_media_raddr(call->media);
         }
         return error;
@@ -138,9 +156,16 @@ struct SipEndpoint::Handlers {
         }
     }
 
-    static void established(const sip_msg*, void* argument) {
+    static void established(const sip_msg* message, void* argument) {
         auto* call = static_cast<Call*>(argument);
-        if (call->outgoing && !call->owner->takeAnswer(*call)) {
+        // The 200 of our INVITE, or the caller's ACK: the tags as the other side sees them.
+        call->dialog.callId = text(message->callid);
+        call->dialog.ourTag = text(call->outgoing ? message->from.tag : message->to.tag);
+        call->dialog.targetTag = text(call->outgoing ? message->to.tag : message->from.tag);
+        if (call->outgoing) {
+            call->remoteTarget = contactOf(message);
+        }
+        if ((call->outgoing || call->lateOffer) && !call->owner->takeAnswer(*call)) {
             return;
         }
         if (call->owner->capi_ != nullptr) {
@@ -150,6 +175,61 @@ struct SipEndpoint::Handlers {
 
     static void info(::sip* stack, const sip_msg* message, void*) {
         sip_treply(nullptr, stack, message, 200, "OK");
+    }
+
+    // The remote target of a request or response: its Contact, else its To.
+    static std::string contactOf(const sip_msg* message) {
+        const sip_hdr* contact = sip_msg_hdr(message, SIP_HDR_CONTACT);
+        sip_addr address{};
+        if (contact != nullptr && sip_addr_decode(&address, &contact->val) == 0) {
+            return text(address.auri);
+        }
+        return text(message->req ? message->from.auri : message->to.auri);
+    }
+
+    // Out-of-dialog SUBSCRIBE: the gateway offers no event packages.
+    static bool subscribe(const sip_msg* message, void* argument) {
+        sip_treply(nullptr, static_cast<SipEndpoint*>(argument)->sip_, message, kBadEvent,
+                   "Bad Event");
+        return true;
+    }
+
+    // A NOTIFY of the REFER: its sipfrag carries the status the transferee got from the
+    // target.
+    static void transferNotify(::sip* stack, const sip_msg* message, void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        pl status{};
+        if (re_regex(reinterpret_cast<const char*>(mbuf_buf(message->mb)),
+                     mbuf_get_left(message->mb), "SIP/2.0 [0-9]+", &status) != 0) {
+            sip_treply(nullptr, stack, message, kBadRequest, "Bad sipfrag");
+            return;
+        }
+        sip_treply(nullptr, stack, message, 200, "OK");
+        const auto code = static_cast<std::uint16_t>(pl_u32(&status));
+        if (code >= 200 && call->transferPending) {
+            call->owner->reportTransfer(*call, code);
+        }
+    }
+
+    // The REFER refused, its subscription timed out, or it ended without a final status.
+    static void transferClosed(int error, const sip_msg* message, const sipevent_substate*,
+                               void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        if (!call->transferPending) {
+            return;
+        }
+        const std::uint16_t status = message != nullptr && message->scode >= 300 ? message->scode
+                                     : error == ETIMEDOUT                        ? kRequestTimeout
+                                     : error != 0                                ? kServerError
+                                                  : kRequestTerminated;
+        call->owner->reportTransfer(*call, status);
+    }
+
+    static void transferTimedOut(void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        platform::log(platform::LogLevel::Info, kLogComponent,
+                      "Gespräch " + std::to_string(call->id) + ": kein Ergebnis des REFER");
+        call->owner->reportTransfer(*call, kRequestTimeout);
     }
 
     static void closed(int error, const sip_msg* message, void* argument) {
@@ -216,6 +296,10 @@ std::unique_ptr<SipEndpoint> SipEndpoint::start(const GatewaySettings& settings,
     endpoint->sipPort_ = sa_port(&bound);
     failure = sipsess_listen(&endpoint->sessions_, endpoint->sip_, kSessionTableSize,
                              &Handlers::invite, endpoint.get());
+    if (failure == 0) {
+        failure = sipevent_listen(&endpoint->events_, endpoint->sip_, kTableSize, kTableSize,
+                                  &Handlers::subscribe, endpoint.get());
+    }
     if (failure == 0 && !settings.registrar.empty()) {
         const std::string addressOfRecord = settings.addressOfRecord();
         const char* routes[] = {settings.proxy.c_str()};
@@ -238,6 +322,7 @@ SipEndpoint::~SipEndpoint() {
     calls_.clear();
     mem_deref(registration_);
     mem_deref(sessions_);
+    mem_deref(events_);
     if (sip_ != nullptr) {
         sip_close(sip_, true);
     }
@@ -258,7 +343,7 @@ void SipEndpoint::shutDown() {
 // ---------------------------------------------------------------- incoming calls
 
 void SipEndpoint::incomingInvite(const sip_msg* message) {
-    if (capi_ == nullptr || static_cast<int>(calls_.size()) >= settings_.channels) {
+    if (capi_ == nullptr || callsOnChannels() >= settings_.channels) {
         refuse(message, kBusyHere);
         return;
     }
@@ -268,20 +353,21 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
         return;
     }
     sdp_session* sdp = call->sdp.get();
-    if (mbuf_get_left(message->mb) == 0) {
-        // An INVITE without an offer would need ours in the answer; providers send one.
-        refuse(message, kNotAcceptableHere);
-        return;
+    // Without an offer in the INVITE ours goes in the 200 and the answer comes with the ACK.
+    call->lateOffer = mbuf_get_left(message->mb) == 0;
+    if (!call->lateOffer) {
+        if (sdp_decode(sdp, message->mb, true) != 0) {
+            refuse(message, kBadRequest);
+            return;
+        }
+        if (sdp_media_rformat(call->media, "PCMA") == nullptr ||
+            sdp_media_rport(call->media) == 0) {
+            refuse(message, kNotAcceptableHere);
+            return;
+        }
+        call->remote = *sdp_media_raddr(call->media);
     }
-    if (sdp_decode(sdp, message->mb, true) != 0) {
-        refuse(message, kBadRequest);
-        return;
-    }
-    if (sdp_media_rformat(call->media, "PCMA") == nullptr || sdp_media_rport(call->media) == 0) {
-        refuse(message, kNotAcceptableHere);
-        return;
-    }
-    call->remote = *sdp_media_raddr(call->media);
+    call->remoteTarget = Handlers::contactOf(message);
 
     OfferedCall offered;
     const sip_hdr* asserted = sip_msg_hdr(message, SIP_HDR_P_ASSERTED_IDENTITY);
@@ -324,6 +410,7 @@ std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
     struct rtp_sock* rtp = nullptr;
     jbuf* jitter = nullptr;
     telev* events = nullptr;
+    // Room for a held call beside each channel's call.
     const auto lastPort =
         static_cast<std::uint16_t>(settings_.rtpPort + kPortsPerCall * 2 * settings_.channels);
     if (sdp_session_alloc(&sdp, &local) != 0) {
@@ -354,7 +441,7 @@ std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
 // ---------------------------------------------------------------- outgoing calls
 
 int SipEndpoint::dial(const DialledCall& dialled) {
-    if (static_cast<int>(calls_.size()) >= settings_.channels) {
+    if (callsOnChannels() >= settings_.channels) {
         return 0;
     }
     std::unique_ptr<Call> call = newCall();
@@ -414,6 +501,9 @@ void SipEndpoint::startMedia(Call& call) {
     call.answered = true;
     sa rtcpPeer{};
     sdp_media_raddr_rtcp(call.media, &rtcpPeer);
+    // Without the clock rate the sender reports carry RTP timestamp 0 and the receiver
+    // reports no jitter.
+    rtcp_set_srate(call.rtp.get(), kSampleRate, kSampleRate);
     rtcp_start(call.rtp.get(), kSoftware, &rtcpPeer);
 }
 
@@ -436,6 +526,9 @@ void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
         status = kServiceUnavailable;  // the INVITE found nobody to take it
     }
     const int id = call.id;
+    if (call.transferPending) {
+        reportTransfer(call, kRequestTerminated);
+    }
     if (capi_ != nullptr) {
         capi_->callEnded(id, status);
     }
@@ -486,7 +579,7 @@ void SipEndpoint::answer(int id) {
         return;
     }
     mbuf* description = nullptr;
-    if (sdp_encode(&description, call->sdp.get(), false) != 0 ||
+    if (sdp_encode(&description, call->sdp.get(), call->lateOffer) != 0 ||
         sipsess_answer(call->session.get(), 200, "OK", description, "") != 0) {
         mem_deref(description);
         sipsess_reject(call->session.get(), kServerError, reasonPhrase(kServerError), nullptr);
@@ -497,7 +590,9 @@ void SipEndpoint::answer(int id) {
         return;
     }
     mem_deref(description);
-    startMedia(*call);
+    if (!call->lateOffer) {
+        startMedia(*call);
+    }
 }
 
 void SipEndpoint::reject(int id, std::uint16_t sipStatus) {
@@ -529,6 +624,76 @@ void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
              call->timestamp, packet.get());
     call->firstPacket = false;
     call->timestamp += static_cast<std::uint32_t>(lineAudio.size());
+}
+
+void SipEndpoint::hold(int id) {
+    if (Call* call = find(id)) {
+        call->held = true;
+        reinvite(*call, SDP_SENDONLY);
+    }
+}
+
+void SipEndpoint::retrieve(int id) {
+    if (Call* call = find(id)) {
+        call->held = false;
+        reinvite(*call, SDP_SENDRECV);
+    }
+}
+
+void SipEndpoint::reinvite(Call& call, int direction) {
+    sdp_media_set_ldir(call.media, static_cast<sdp_dir>(direction));
+    mbuf* offer = nullptr;
+    if (sdp_encode(&offer, call.sdp.get(), true) != 0 ||
+        sipsess_modify(call.session.get(), offer) != 0) {
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "Gespräch " + std::to_string(call.id) + ": re-INVITE nicht möglich");
+    }
+    mem_deref(offer);
+}
+
+bool SipEndpoint::transfer(int heldId, int consultationId) {
+    Call* held = find(heldId);
+    const Call* consultation = find(consultationId);
+    if (held == nullptr || consultation == nullptr || consultation->dialog.callId.empty() ||
+        consultation->remoteTarget.empty()) {
+        return false;
+    }
+    const std::string target = referTarget(consultation->remoteTarget, consultation->dialog);
+    const std::string own = settings_.addressOfRecord();
+    sipsub* subscription = nullptr;
+    const int failure = sipevent_drefer(
+        &subscription, events_, sipsess_dialog(held->session.get()), settings_.user.c_str(),
+        &Handlers::authenticate, this, false, &Handlers::transferNotify, &Handlers::transferClosed,
+        held, "Refer-To: %s\r\nReferred-By: <%s>\r\n", target.c_str(), own.c_str());
+    if (failure != 0) {
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "REFER für Gespräch " + std::to_string(heldId) +
+                          " nicht möglich: " + std::strerror(failure));
+        return false;
+    }
+    platform::log(platform::LogLevel::Info, kLogComponent,
+                  "REFER an Gespräch " + std::to_string(heldId) + ": " + target);
+    held->transfer.reset(subscription);
+    held->transferPending = true;
+    tmr_start(&held->transferGuard, static_cast<std::uint64_t>(settings_.transferSeconds) * 1000,
+              &Handlers::transferTimedOut, held);
+    return true;
+}
+
+void SipEndpoint::reportTransfer(Call& call, std::uint16_t sipStatus) {
+    call.transferPending = false;
+    tmr_cancel(&call.transferGuard);
+    if (capi_ != nullptr) {
+        capi_->transferEnded(call.id, sipStatus);
+    }
+}
+
+int SipEndpoint::callsOnChannels() const {
+    int count = 0;
+    for (const auto& [id, call] : calls_) {
+        count += call->held ? 0 : 1;
+    }
+    return count;
 }
 
 void SipEndpoint::sendDtmf(int id, char digit) {

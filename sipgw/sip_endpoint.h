@@ -19,6 +19,7 @@ struct sip;
 struct sip_msg;
 struct sipreg;
 struct sipsess_sock;
+struct sipevent_sock;
 struct dnsc;
 
 namespace sipgw {
@@ -49,6 +50,9 @@ public:
     void hangUp(int call) override;
     void sendAudio(int call, std::string_view lineAudio) override;
     void sendDtmf(int call, char digit) override;
+    void hold(int call) override;
+    void retrieve(int call) override;
+    bool transfer(int heldCall, int consultationCall) override;
 
 private:
     struct Call;
@@ -59,6 +63,10 @@ private:
     void incomingInvite(const sip_msg* message);
     bool takeAnswer(Call& call);
     void startMedia(Call& call);
+    // A re-INVITE offering our audio in `direction` (libre's sdp_dir).
+    void reinvite(Call& call, int direction);
+    void reportTransfer(Call& call, std::uint16_t sipStatus);
+    int callsOnChannels() const;
     void refuse(const sip_msg* message, std::uint16_t status);
     void callClosed(Call& call, int error, const sip_msg* message);
     void sendEvents(Call& call);
@@ -71,6 +79,7 @@ private:
     dnsc* dns_ = nullptr;
     ::sip* sip_ = nullptr;
     sipsess_sock* sessions_ = nullptr;
+    sipevent_sock* events_ = nullptr;
     sipreg* registration_ = nullptr;
     CapiSide* capi_ = nullptr;
     std::map<int, std::unique_ptr<Call>> calls_;

@@ -5,7 +5,7 @@
 //
 // One iteration is one call-second; it should stay far below 1 ms, so that one core
 // carries the configured channels many times over. What libre's RTP and SIP cost on top
-// is not measured here.
+// is measured by gateway_delay_bench against the real program.
 #include <benchmark/benchmark.h>
 
 #include "capiserver/capi_codes.h"
@@ -51,6 +51,9 @@ public:
         benchmark::DoNotOptimize(sipgw::lineToWire(line));
     }
     void sendDtmf(int, char) override {}
+    void hold(int) override {}
+    void retrieve(int) override {}
+    bool transfer(int, int) override { return false; }
 };
 
 std::string registration() {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <cmath>
+#include <regex>
 
 #include "caller_audio.h"
 #include "gateway_fixture.h"
@@ -70,6 +71,20 @@ protected:
         return false;
     }
 
+    // A call profile that connects the caller onward to 0171555 by ECT after the
+    // announcement, with a short "wait.pcm" before; when the target cannot be reached, the
+    // server hangs up.
+    void connectOnwardToTarget() {
+        installation_.write("program/telvanta.ini",
+                            "[Common]\r\nMSNAllProf=Standard\r\nVoiceCallWait=5\r\nAfterLink=H\r\n"
+                            "[CAPI]\r\nEigeneMSN=4711\r\nCallTransferTechnik=ECT\r\n"
+                            "[Time-Profiles]\r\nStandard=standard\r\n"
+                            "[CallProfile Standard]\r\nON=1\r\nRECON=2\r\n"
+                            "VerbindungsNummer=0171555\r\nWAITTIMEMAIL=1\r\nWAITTIMENOMAIL=1\r\n"
+                            "Protokoll=An\r\n");
+        installation_.write("program/intern/TVwait.pcm", "PCMa?????" + std::string(2048, '\x55'));
+    }
+
     // Outgoing calls go to sipp as the called party on this port.
     std::uint16_t calledPort_ = freeUdpPort();
     // Its registration goes to a port nobody listens on, its calls to sipp.
@@ -133,6 +148,73 @@ TEST_F(SipCallTest, NotificationCallBecomesAnInviteTheCalledPartyAnswers) {
         << installation_.read("work/telvanta.log") << gateway_.output();
     EXPECT_TRUE(installation_.read("program/call.job").starts_with("0,"))
         << "answered: the job is done; " << installation_.read("program/call.job");
+}
+
+// A call profile that connects the caller onward to 0171555 after the announcement: tv_serv
+// holds the caller, dials the target through the gateway and joins the two by ECT, which the
+// gateway carries out as REFER with Replaces to the caller.
+TEST_F(SipCallTest, CallerIsTransferredToTheTargetByRefer) {
+    // The server asked the controller for its services: hold/retrieve and ECT.
+    const std::regex services("\\[CAPI-Services\\]\r\n(?:[^\\[]*\r\n)?1=5\r\n");
+    EXPECT_TRUE(std::regex_search(installation_.read("program/telvanta.ini"), services))
+        << installation_.read("program/telvanta.ini");
+    connectOnwardToTarget();
+    int targetResult = -1;
+    std::thread target([&] {
+        targetResult = gateway_.runSipp("callee.xml", calledPort_, {"-rtp_echo"}, 15s, "target");
+    });
+    std::this_thread::sleep_for(300ms);  // sipp's socket opens
+    const int callerResult =
+        gateway_.runSipp("caller_transferred.xml", freeUdpPort(),
+                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
+    target.join();
+    ASSERT_EQ(callerResult, 0) << gateway_.sippErrors("caller") << gateway_.output()
+                               << installation_.read("tv_serv.log");
+    EXPECT_EQ(targetResult, 0) << gateway_.sippErrors("target");
+    // The REFER names the consultation call the target answered.
+    const std::string target200 = gateway_.sippMessages("target");
+    std::smatch tag;
+    ASSERT_TRUE(std::regex_search(target200, tag, std::regex("To: <sip:0171555@[^>]*>;tag=(\\S+)")))
+        << target200;
+    EXPECT_NE(gateway_.sippMessages("caller").find("to-tag%3D" + tag[1].str()), std::string::npos)
+        << gateway_.sippMessages("caller");
+    EXPECT_TRUE(logHolds("telvanta.log", ",4711,0301234567,?_start,>_0171555: ok,\r\n"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
+    EXPECT_TRUE(logHolds("phone.log", ",4711,0301234567,16\r\n"))
+        << installation_.read("work/phone.log");
+    EXPECT_NE(gateway_.output().find("Übergabe von Gespräch 1 gelungen"), std::string::npos)
+        << gateway_.output();
+}
+
+// The target is busy: tv_serv takes the held caller back (a second re-INVITE, audio both
+// ways again), logs the failed transfer and hangs up.
+TEST_F(SipCallTest, HeldCallerIsTakenBackWhenTheTargetIsBusy) {
+    connectOnwardToTarget();
+    int targetResult = -1;
+    std::thread target([&] {
+        targetResult = gateway_.runSipp("callee_busy.xml", calledPort_, {}, 15s, "target");
+    });
+    std::this_thread::sleep_for(300ms);  // sipp's socket opens
+    const int callerResult =
+        gateway_.runSipp("caller_taken_back.xml", freeUdpPort(),
+                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
+    target.join();
+    ASSERT_EQ(callerResult, 0) << gateway_.sippErrors("caller") << gateway_.output()
+                               << installation_.read("tv_serv.log");
+    EXPECT_EQ(targetResult, 0) << gateway_.sippErrors("target");
+    const std::string messages = gateway_.sippMessages("caller");
+    const auto count = [&](const std::string& text) {
+        std::size_t found = 0;
+        for (auto at = messages.find(text); at != std::string::npos;
+             at = messages.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    EXPECT_EQ(count("INVITE sip:0301234567@"), 2U) << messages;
+    EXPECT_EQ(count("a=sendonly"), 1U) << "only the hold offers send-only audio\n" << messages;
+    EXPECT_TRUE(logHolds("telvanta.log", ">!0171555:Fehler 3491"))
+        << installation_.read("work/telvanta.log") << gateway_.output();
 }
 
 // baresip, a real softphone, calls in headless: its microphone is a WAV file of a tone

@@ -35,17 +35,19 @@ inline std::string lineOf(const std::string& wire) {
     return line;
 }
 
-// A copy of a scenario of tests/sipgw/scenarios with @AUDIO@ (a file holding `wireAudio`)
-// and @TALK@ filled in; its path.
+// A copy of a scenario of tests/sipgw/scenarios with @AUDIO@ (a file holding `wireAudio`),
+// @TALK@ and @MORE_SDP@ (lines the offer ends with) filled in; its path.
 inline std::string callerScenario(const testing_support::TemporaryDirectory& directory,
                                   const std::string& name, const std::string& wireAudio,
-                                  int talkMilliseconds) {
+                                  int talkMilliseconds, const std::string& moreSdp = "") {
     directory.write("caller.alaw", wireAudio);
     std::ifstream templateFile(std::string(SIPGW_SCENARIOS) + "/" + name);
     std::string scenario((std::istreambuf_iterator<char>(templateFile)),
                          std::istreambuf_iterator<char>());
     const std::pair<std::string, std::string> fills[] = {
-        {"@AUDIO@", directory.file("caller.alaw")}, {"@TALK@", std::to_string(talkMilliseconds)}};
+        {"@AUDIO@", directory.file("caller.alaw")},
+        {"@TALK@", std::to_string(talkMilliseconds)},
+        {"@MORE_SDP@", moreSdp.empty() ? std::string() : "\n" + moreSdp}};
     for (const auto& [placeholder, value] : fills) {
         for (auto at = scenario.find(placeholder); at != std::string::npos;
              at = scenario.find(placeholder)) {

@@ -18,6 +18,12 @@ constexpr std::uint16_t kApplId = 3;
 constexpr std::uint16_t kBlockSize = 2048;
 constexpr std::uint16_t kWindow = 7;
 
+// A supplementary service's function and its info or reason.
+using Outcome = std::pair<std::uint16_t, std::uint16_t>;
+Outcome outcome(std::uint16_t function, std::uint16_t result) {
+    return {function, result};
+}
+
 struct FakeSip final : SipCalls {
     int dial(const DialledCall& call) override {
         journal.push_back("dial " + call.called);
@@ -33,9 +39,16 @@ struct FakeSip final : SipCalls {
     void sendDtmf(int call, char digit) override {
         journal.push_back("dtmf " + std::to_string(call) + " " + digit);
     }
+    void hold(int call) override { journal.push_back("hold " + std::to_string(call)); }
+    void retrieve(int call) override { journal.push_back("retrieve " + std::to_string(call)); }
+    bool transfer(int held, int consultation) override {
+        journal.push_back("transfer " + std::to_string(held) + " " + std::to_string(consultation));
+        return transferResult;
+    }
     std::vector<std::string> journal;
     std::vector<std::string> sent;
     int dialResult = 5;  // the id of the call the SIP side places
+    bool transferResult = true;
 };
 
 struct FakeSink final : FrameSink {
@@ -136,6 +149,58 @@ protected:
                  .structure({})
                  .structure({})
                  .finish());
+    }
+
+    // FACILITY_REQ of supplementary service `function` with its parameter structure.
+    void service(std::uint32_t plci, std::uint16_t function, const std::string& inner = {}) {
+        std::string parameter;
+        appendWord(parameter, function);
+        parameter += encodeStructure(inner);
+        send(MessageBuilder(kApplId, kFacility, kRequest, 80)
+                 .dword(plci)
+                 .word(facility::kSupplementaryServices)
+                 .structure(parameter)
+                 .finish());
+    }
+
+    // The function and first word (info or reason) of a supplementary service's
+    // FACILITY_CONF or FACILITY_IND.
+    static Outcome serviceResult(const CapiMessage& message) {
+        const std::string& parameter =
+            message.structure(message.subcommand == kConfirmation ? 3 : 2);
+        EXPECT_GE(parameter.size(), 5U);
+        return parameter.size() < 5 ? Outcome{}
+                                    : outcome(readWord(parameter, 0), readWord(parameter, 3));
+    }
+
+    // Call 1 answered and held, its B3 connection cleared; its PLCI.
+    std::uint32_t holdCall() {
+        connectCall();
+        const std::uint32_t plci = sink.messages.front().address();
+        service(plci, facility::kHold);
+        const CapiMessage& b3 = last("DISCONNECT_B3_IND");
+        send(MessageBuilder(kApplId, kDisconnectB3, kResponse, 81).dword(b3.address()).finish());
+        return plci;
+    }
+
+    // The consultation call: dialled as SIP call 5 and answered; its PLCI.
+    std::uint32_t consultationCall() {
+        connectRequest("0171555");
+        const std::uint32_t plci = last("CONNECT_CONF").address();
+        controller.callEstablished(5);
+        send(MessageBuilder(kApplId, kConnectActive, kResponse, 82).dword(plci).finish());
+        return plci;
+    }
+
+    // The messages since `from` by name and address.
+    std::vector<std::string> messagesSince(std::size_t from) const {
+        std::vector<std::string> names;
+        for (std::size_t i = from; i < sink.messages.size(); ++i) {
+            const CapiMessage& message = sink.messages[i];
+            names.push_back(messageName(message.command, message.subcommand) + " " +
+                            std::to_string(message.address()));
+        }
+        return names;
     }
 
     FakeSip sip;
@@ -390,7 +455,8 @@ TEST_F(CapiControllerTest, DtmfTravelsAsFacilityOnceTheApplicationListens) {
 }
 
 TEST_F(CapiControllerTest, AnswersUnsupportedRequestsAndGarbageWithoutCrashing) {
-    send(MessageBuilder(kApplId, kFacility, kRequest, 40).dword(1).word(3).structure({}).finish());
+    // Facility selector 5 (line interconnect) has no SIP counterpart.
+    send(MessageBuilder(kApplId, kFacility, kRequest, 40).dword(1).word(5).structure({}).finish());
     EXPECT_EQ(last("FACILITY_CONF").word(1), info::kFacilityNotSupported);
     send(MessageBuilder(kApplId, kDataB3, kRequest, 41)
              .dword(0x10101)
@@ -403,6 +469,171 @@ TEST_F(CapiControllerTest, AnswersUnsupportedRequestsAndGarbageWithoutCrashing) 
     send(std::string("\x05\x00\x03\x00\x86\x80", 6));  // shorter than its header
     send(std::string(40, '\xFF'));
     EXPECT_EQ(controller.activeCalls(), 0);
+}
+
+TEST_F(CapiControllerTest, SupportedServicesAreHoldRetrieveAndExplicitCallTransfer) {
+    service(1, facility::kGetSupportedServices);
+    const CapiMessage& confirmation = last("FACILITY_CONF");
+    EXPECT_EQ(confirmation.word(1), info::kSuccess);
+    // function 0, then {info, the services mask}: bit 0 hold/retrieve, bit 2 ECT.
+    std::string answer;
+    appendWord(answer, 0);
+    appendWord(answer, 6);  // the structure's length byte and the info's low byte
+    answer.pop_back();
+    appendWord(answer, info::kSuccess);
+    appendDword(answer, 0x05);
+    EXPECT_EQ(confirmation.structure(3), answer);
+}
+
+TEST_F(CapiControllerTest, HoldClearsTheVoiceConnectionAndRetrieveLetsItBeOpenedAgain) {
+    connectCall();
+    const std::uint32_t plci = sink.messages.front().address();
+    const std::size_t before = sink.messages.size();
+    service(plci, facility::kHold);
+    const std::uint32_t ncci = sink.messages.back().address();
+    EXPECT_EQ(messagesSince(before),
+              (std::vector<std::string>{"FACILITY_CONF " + std::to_string(plci),
+                                        "FACILITY_IND " + std::to_string(plci),
+                                        "DISCONNECT_B3_IND " + std::to_string(ncci)}));
+    EXPECT_EQ(serviceResult(sink.messages[before]), outcome(2, 0));
+    EXPECT_EQ(serviceResult(sink.messages[before + 1]), outcome(2, 0));
+    EXPECT_EQ(sip.journal.back(), "hold 1");
+    send(MessageBuilder(kApplId, kDisconnectB3, kResponse, 81).dword(ncci).finish());
+    // Held, the caller hears nothing of the application and the application nothing of it.
+    controller.audioReceived(1, std::string(kPacketBytes, 'a'));
+    EXPECT_EQ(messageName(sink.messages.back().command, sink.messages.back().subcommand),
+              "DISCONNECT_B3_IND");
+
+    service(plci, facility::kRetrieve);
+    EXPECT_EQ(serviceResult(last("FACILITY_IND")), outcome(3, 0));
+    EXPECT_EQ(sip.journal.back(), "retrieve 1");
+    send(MessageBuilder(kApplId, kConnectB3, kRequest, 83).dword(plci).structure({}).finish());
+    const CapiMessage& active = last("CONNECT_B3_ACTIVE_IND");
+    send(MessageBuilder(kApplId, kConnectB3Active, kResponse, 84).dword(active.address()).finish());
+    controller.audioReceived(1, std::string(kPacketBytes, 'b'));
+    EXPECT_EQ(last("DATA_B3_IND").data, std::string(kPacketBytes, 'b'));
+}
+
+TEST_F(CapiControllerTest, HeldCallLeavesItsChannelToTheConsultationCall) {
+    const std::uint32_t held = holdCall();
+    const std::uint32_t consultation = consultationCall();
+    EXPECT_NE(held, consultation);
+    EXPECT_EQ(sip.journal.back(), "dial 0171555");
+    // Both channels' worth in use: taking the caller back needs the consultation call gone.
+    service(held, facility::kRetrieve);
+    EXPECT_EQ(serviceResult(last("FACILITY_IND")), outcome(3, reason::kNoChannel));
+    controller.callEnded(5, 486);
+    send(MessageBuilder(kApplId, kDisconnect, kResponse, 85).dword(consultation).finish());
+    service(held, facility::kRetrieve);
+    EXPECT_EQ(serviceResult(last("FACILITY_IND")), outcome(3, 0));
+}
+
+TEST_F(CapiControllerTest, ExplicitCallTransferReportsTheReferOutcome) {
+    const struct {
+        bool addressedToHeld;    // ECT on the held call naming itself, else on the consultation
+        bool targetLeavesFirst;  // the target's BYE arrives before the NOTIFY
+        std::uint16_t sipStatus;
+        std::uint16_t reason;
+    } cases[] = {
+        {false, false, 200, 0},
+        {true, true, 200, 0},
+        {false, true, 603, 0x3495},
+        {true, false, 408, 0x34E6},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::to_string(row.addressedToHeld) + " " + std::to_string(row.sipStatus));
+        const std::uint32_t held = holdCall();
+        const std::uint32_t consultation = consultationCall();
+        sip.journal.clear();
+        std::string partner;
+        appendDword(partner, held);
+        const std::uint32_t addressed = row.addressedToHeld ? held : consultation;
+        service(addressed, facility::kExplicitCallTransfer, partner);
+        EXPECT_EQ(serviceResult(last("FACILITY_CONF")), outcome(6, 0));
+        EXPECT_EQ(sip.journal, std::vector<std::string>{"transfer 1 5"});
+        const std::size_t before = sink.messages.size();
+        if (row.targetLeavesFirst) {
+            controller.callEnded(5, 0);
+            EXPECT_EQ(sink.messages.size(), before) << "the outcome decides";
+        }
+        controller.transferEnded(1, row.sipStatus);
+        ASSERT_GT(sink.messages.size(), before);
+        const CapiMessage& result = sink.messages[before];
+        EXPECT_EQ(messageName(result.command, result.subcommand), "FACILITY_IND");
+        EXPECT_EQ(result.address(), addressed);
+        EXPECT_EQ(serviceResult(result), outcome(6, row.reason));
+        std::vector<std::string> cleared;
+        for (std::size_t i = before + 1; i < sink.messages.size(); ++i) {
+            EXPECT_EQ(sink.messages[i].word(1), 0x3490U);  // normal call clearing
+            cleared.push_back(std::to_string(sink.messages[i].address()));
+        }
+        if (row.sipStatus == 200) {
+            // Joined, both calls end; the gateway hangs up the SIP calls still up.
+            EXPECT_EQ(cleared, (std::vector<std::string>{std::to_string(held),
+                                                         std::to_string(consultation)}));
+            std::vector<std::string> expected{"transfer 1 5", "hangUp 1"};
+            if (!row.targetLeavesFirst) {
+                expected.push_back("hangUp 5");
+            }
+            EXPECT_EQ(sip.journal, expected);
+        } else {
+            // Failed, the caller stays held; a consultation call already gone ends now.
+            EXPECT_EQ(cleared, row.targetLeavesFirst
+                                   ? std::vector<std::string>{std::to_string(consultation)}
+                                   : std::vector<std::string>{});
+        }
+        // The application clears what is left, as tv_serv does after a failed transfer.
+        for (const std::uint32_t plci : {held, consultation}) {
+            send(MessageBuilder(kApplId, kDisconnect, kRequest, 86)
+                     .dword(plci)
+                     .structure({})
+                     .finish());
+            send(MessageBuilder(kApplId, kDisconnect, kResponse, 87).dword(plci).finish());
+        }
+        EXPECT_EQ(controller.activeCalls(), 0);
+    }
+}
+
+TEST_F(CapiControllerTest, SupplementaryServicesOutOfPlaceOrUnsupportedAreRefused) {
+    connectCall();
+    const std::uint32_t plci = sink.messages.front().address();
+    // Not in this state: retrieving an active call; ECT without a held call.
+    service(plci, facility::kRetrieve);
+    EXPECT_EQ(last("FACILITY_CONF").word(1), info::kNotInThisState);
+    std::string self;
+    appendDword(self, plci);
+    service(plci, facility::kExplicitCallTransfer, self);
+    EXPECT_EQ(last("FACILITY_CONF").word(1), info::kIllegalIdentifier);
+    service(plci, facility::kExplicitCallTransfer, "\x01");
+    EXPECT_EQ(last("FACILITY_CONF").word(1), info::kIllegalParameterCoding);
+    service(0x0F01, facility::kHold);
+    EXPECT_EQ(last("FACILITY_CONF").word(1), info::kIllegalIdentifier);
+    EXPECT_EQ(sip.journal, (std::vector<std::string>{"ringing 1", "answer 1"}));
+
+    // Services SIP does not carry here: confirmed, and refused in their indication, where
+    // the application looks for the outcome.
+    for (const std::uint16_t function :
+         {facility::kSuspend, facility::kThreePartyBegin, std::uint16_t{8}}) {
+        service(plci, function, function == facility::kThreePartyBegin ? self : "");
+        ASSERT_GE(sink.messages.size(), 2U);
+        const CapiMessage& confirmation = sink.messages[sink.messages.size() - 2];
+        EXPECT_EQ(confirmation.word(1), info::kSuccess);
+        EXPECT_EQ(serviceResult(confirmation), outcome(function, info::kServiceNotSupported));
+        EXPECT_EQ(serviceResult(last("FACILITY_IND")),
+                  outcome(function, info::kServiceNotSupported));
+    }
+}
+
+TEST_F(CapiControllerTest, TransferThatCannotBeSentFailsInItsIndication) {
+    const std::uint32_t held = holdCall();
+    const std::uint32_t consultation = consultationCall();
+    sip.transferResult = false;
+    std::string partner;
+    appendDword(partner, held);
+    service(consultation, facility::kExplicitCallTransfer, partner);
+    const CapiMessage& result = last("FACILITY_IND");
+    EXPECT_EQ(result.address(), consultation);
+    EXPECT_EQ(serviceResult(result), outcome(6, 0x34A9));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ public:
     // domain, where calls go too) and the password file with the given permissions.
     explicit GatewayFixture(std::uint16_t registrarPort, mode_t passwordMode = 0600,
                             const std::string& extraLines = "",
-                            const std::string& domain = "127.0.0.1") {
+                            const std::string& domain = "127.0.0.1", int channels = 2) {
         std::string ini = "[Account]\nUser=" + std::string(kAccountUser) + "\nDomain=" + domain +
                           "\nPasswordFile=password\nExpires=60\n";
         if (registrarPort != 0) {
@@ -51,8 +51,8 @@ public:
         }
         ini +=
             "[Network]\nLocalAddress=127.0.0.1\nSipPort=0\nCapiAddress=127.0.0.1\n"
-            "CapiPort=0\n[Lines]\nNumbers=4711\nChannels=2\n" +
-            extraLines;
+            "CapiPort=0\n[Lines]\nNumbers=4711\nChannels=" +
+            std::to_string(channels) + "\n" + extraLines;
         directory.write("tvsipgw.ini", ini);
         directory.write("password", std::string(kPassword) + "\n");
         ::chmod(directory.file("password").c_str(), passwordMode);
@@ -88,10 +88,11 @@ public:
 
     // Runs a sipp scenario (a file of tests/sipgw/scenarios, or an absolute path) to its end; its
     // exit status (0: every call of the scenario succeeded), -1 when it did not end within the
-    // time-out.
+    // time-out. Two sipp running at once keep their logs apart by `logName`.
     int runSipp(const std::string& scenario, std::uint16_t port,
                 const std::vector<std::string>& extraArguments,
-                std::chrono::seconds timeout = std::chrono::seconds(20)) {
+                std::chrono::seconds timeout = std::chrono::seconds(20),
+                const std::string& logName = "sipp") {
         const std::string path =
             scenario.starts_with('/') ? scenario : std::string(SIPGW_SCENARIOS) + "/" + scenario;
         std::vector<std::string> arguments{"-sf",
@@ -108,20 +109,23 @@ public:
                                            "-timeout_error",
                                            "-trace_err",
                                            "-error_file",
-                                           directory.file("sipp_errors.log"),
+                                           directory.file(logName + "_errors.log"),
                                            "-trace_msg",
                                            "-message_file",
-                                           directory.file("sipp_messages.log")};
+                                           directory.file(logName + "_messages.log")};
         arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
-        testing_support::ChildProcess sipp(SIPP_PATH, arguments, {}, directory.file("sipp.out"));
+        testing_support::ChildProcess sipp(SIPP_PATH, arguments, {},
+                                           directory.file(logName + ".out"));
         return sipp.waitForExit(timeout + std::chrono::seconds(5));
     }
 
     // Every SIP message sipp sent and received.
-    std::string sippMessages() const { return directory.read("sipp_messages.log"); }
+    std::string sippMessages(const std::string& logName = "sipp") const {
+        return directory.read(logName + "_messages.log");
+    }
 
-    std::string sippErrors() const {
-        return directory.read("sipp_errors.log") + directory.read("sipp.out");
+    std::string sippErrors(const std::string& logName = "sipp") const {
+        return directory.read(logName + "_errors.log") + directory.read(logName + ".out");
     }
 
     testing_support::TemporaryDirectory directory;

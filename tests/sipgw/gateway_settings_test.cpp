@@ -25,6 +25,7 @@ TEST(GatewaySettingsTest, ReadsTheAccountAndDefaults) {
     EXPECT_EQ(settings.channels, 4);
     EXPECT_EQ(settings.sipPort, 5060);
     EXPECT_EQ(settings.capiPort, 2662);
+    EXPECT_EQ(settings.transferSeconds, 32);
 }
 
 TEST(GatewaySettingsTest, RefusesBrokenSettingsInGerman) {
@@ -32,6 +33,9 @@ TEST(GatewaySettingsTest, RefusesBrokenSettingsInGerman) {
         {"[Account]\nDomain=x\n", "User und Domain"},
         {"[Account]\nUser=1\nDomain=x\n[Lines]\nChannels=0\n", "Channels"},
         {"[Account]\nUser=1\nDomain=x\n[Network]\nSipPort=70000\n", "Portnummer"},
+        // The last RTP port of 30 channels with their held calls lies beyond 65535.
+        {"[Account]\nUser=1\nDomain=x\n[Network]\nRtpPort=65470\n", "Portnummer"},
+        {"[Account]\nUser=1\nDomain=x\n[Lines]\nTransferTimeout=0\n", "TransferTimeout"},
         {"[Account]\nUser=1\nDomain=x\nExpires=5\n", "Expires"},
         {"[Account]\nUser=1\nDomain=x\n[Lines]\nNumbers=47a1\n", "keine Rufnummer"},
     };

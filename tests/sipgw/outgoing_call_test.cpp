@@ -21,6 +21,7 @@ using sim_test::Received;
 constexpr std::uint8_t kRequest = 0x80;
 constexpr std::uint8_t kConfirmation = 0x81;
 constexpr std::uint8_t kIndication = 0x82;
+constexpr std::uint8_t kResponse = 0x83;
 constexpr std::uint32_t kController = 1;
 constexpr const char* kCalledNumber = "0301234567";
 
@@ -49,11 +50,11 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // sipp's socket opens
     }
 
-    // CONNECT_REQ for the called number; the PLCI of its CONNECT_CONF.
-    std::uint32_t dial() {
+    // CONNECT_REQ for `number`; the PLCI of its CONNECT_CONF.
+    std::uint32_t dial(const std::string& number = kCalledNumber) {
         _cmsg connect = client_.message(CAPI_CONNECT, kRequest, 0, kController);
         connect.CIPValue = 16;
-        const std::string called = capiStructure("\x80" + std::string(kCalledNumber));
+        const std::string called = capiStructure("\x80" + number);
         const std::string calling = capiStructure(std::string("\x00\x80", 2) + "4711");
         connect.CalledPartyNumber =
             reinterpret_cast<unsigned char*>(const_cast<char*>(called.data()));
@@ -73,7 +74,9 @@ protected:
 
     std::uint16_t calledPort_ = freeUdpPort();
     // Its registration goes to a port nobody listens on, its calls to sipp.
-    GatewayFixture gateway_{freeUdpPort(), 0600, "", "127.0.0.1:" + std::to_string(calledPort_)};
+    // A transfer gives up a second after a REFER nobody reports on.
+    GatewayFixture gateway_{freeUdpPort(), 0600, "TransferTimeout=1\n",
+                            "127.0.0.1:" + std::to_string(calledPort_)};
     CapiClient client_;
     std::thread called_;
     int calledResult_ = -1;
@@ -166,6 +169,19 @@ TEST_F(OutgoingCallTest, BusyCalledPartyClearsTheCallWithUserBusy) {
     EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
 }
 
+TEST_F(OutgoingCallTest, HashInTheDialledNumberReachesThePeerEscaped) {
+    answerWith("callee_busy.xml");
+    ASSERT_NE(dial("*31#0301234567"), 0U);
+    auto cleared = client_.expect(CAPI_DISCONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(cleared, nullptr) << gateway_.output();
+    client_.respond(*cleared);
+    called_.join();
+    EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+    EXPECT_NE(gateway_.sippMessages().find("INVITE sip:*31%230301234567@127.0.0.1"),
+              std::string::npos)
+        << gateway_.sippMessages();
+}
+
 TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {
     _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, kController);
     listen.InfoMask = 1U << 4;  // call progression
@@ -186,6 +202,94 @@ TEST_F(OutgoingCallTest, RingingIsReportedAndHangingUpBeforeTheAnswerCancels) {
     client_.respond(*cleared);
     called_.join();
     EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+}
+
+// The application holds a SIP caller, places the consultation call and asks for ECT; a
+// caller that declines the REFER, or accepts it and never reports, makes the transfer fail
+// with the cause of that status, and both calls stay until the application hangs them up.
+TEST_F(OutgoingCallTest, TransferFailsWhenTheCallerDeclinesOrNeverReports) {
+    constexpr std::uint16_t kSupplementaryServices = 3;
+    const struct {
+        const char* scenario;
+        std::string reason;  // of the ECT's FACILITY_IND, low byte first
+        const char* logged;
+    } cases[] = {
+        {"caller_refuses_transfer.xml", "\x95\x34", "misslungen: 603"},  // call rejected
+        {"caller_ignores_transfer.xml", "\xE6\x34", "misslungen: 408"},  // timer expiry
+    };
+    _cmsg listen = client_.message(CAPI_LISTEN, kRequest, 0, kController);
+    listen.CIPmask = 1U << 16;
+    ASSERT_EQ(client_.put(listen), 0U);
+    ASSERT_NE(client_.expect(CAPI_LISTEN, kConfirmation), nullptr);
+    // The next message of `command`/`subcommand`; every indication up to it is answered.
+    const auto until = [&](std::uint8_t command, std::uint8_t subcommand) {
+        std::unique_ptr<Received> message;
+        while ((message = client_.next(std::chrono::seconds(5))) != nullptr) {
+            if (message->subcommand() == kIndication) {
+                client_.respond(*message);
+            }
+            if (message->command() == command && message->subcommand() == subcommand) {
+                break;
+            }
+        }
+        return message;
+    };
+    // A supplementary service request on `plci`: the function and its parameter.
+    std::string parameter;
+    const auto service = [&](std::uint32_t plci, std::uint16_t function, const std::string& inner) {
+        _cmsg request = client_.message(CAPI_FACILITY, kRequest, 0, plci);
+        request.FacilitySelector = kSupplementaryServices;
+        parameter =
+            capiStructure(std::string{static_cast<char>(function), '\0'} + capiStructure(inner));
+        request.FacilityRequestParameter =
+            reinterpret_cast<unsigned char*>(const_cast<char*>(parameter.data()));
+        return client_.put(request);
+    };
+
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.scenario);
+        answerWith("callee.xml");
+        int callerResult = -1;
+        std::jthread caller([&] {
+            callerResult = gateway_.runSipp(row.scenario, freeUdpPort(),
+                                            {"127.0.0.1:" + std::to_string(gateway_.sipPort)},
+                                            std::chrono::seconds(15), "caller");
+        });
+        auto offer = until(CAPI_CONNECT, kIndication);
+        ASSERT_NE(offer, nullptr) << gateway_.output() << gateway_.sippErrors("caller");
+        const std::uint32_t held = offer->cmsg.adr.adrPLCI;
+        _cmsg accept = client_.message(CAPI_CONNECT, kResponse, offer->number(), held);
+        ASSERT_EQ(client_.put(accept), 0U);
+        ASSERT_NE(until(CAPI_CONNECT_B3_ACTIVE, kIndication), nullptr) << gateway_.output();
+        ASSERT_EQ(service(held, 2, ""), 0U);  // hold
+        auto holdResult = until(CAPI_FACILITY, kIndication);
+        ASSERT_NE(holdResult, nullptr);
+        EXPECT_EQ(Received::content(holdResult->cmsg.FacilityIndicationParameter),
+                  std::string("\x02\x00\x02\x00\x00", 5));
+        ASSERT_NE(until(CAPI_DISCONNECT_B3, kIndication), nullptr);
+
+        const std::uint32_t consultation = dial("0171555");
+        ASSERT_NE(until(CAPI_CONNECT_ACTIVE, kIndication), nullptr) << gateway_.output();
+        const std::string heldPlci{static_cast<char>(held & 0xFF), static_cast<char>(held >> 8),
+                                   '\0', '\0'};
+        ASSERT_EQ(service(consultation, 6, heldPlci), 0U);  // ECT
+        auto transferResult = until(CAPI_FACILITY, kIndication);
+        ASSERT_NE(transferResult, nullptr) << gateway_.output();
+        EXPECT_EQ(Received::content(transferResult->cmsg.FacilityIndicationParameter),
+                  std::string("\x06\x00\x02", 3) + row.reason);
+        EXPECT_EQ(transferResult->cmsg.adr.adrPLCI, consultation);
+
+        for (const std::uint32_t plci : {consultation, held}) {
+            _cmsg hangUp = client_.message(CAPI_DISCONNECT, kRequest, 0, plci);
+            ASSERT_EQ(client_.put(hangUp), 0U);
+            ASSERT_NE(until(CAPI_DISCONNECT, kIndication), nullptr);
+        }
+        caller.join();
+        called_.join();
+        EXPECT_EQ(callerResult, 0) << gateway_.sippErrors("caller");
+        EXPECT_EQ(calledResult_, 0) << gateway_.sippErrors();
+        EXPECT_NE(gateway_.output().find(row.logged), std::string::npos) << gateway_.output();
+    }
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "caller_audio.h"
 #include "gateway_fixture.h"
 #include "tests/sim/capi_client.h"
+#include "tests/support/udp_listener.h"
 
 namespace sipgw_test {
 namespace {
@@ -38,14 +40,44 @@ protected:
     }
 
     // Runs a caller scenario in the background; join caller_ for its exit status.
-    void call(const std::string& scenario, const std::string& wireAudio, int talkMilliseconds) {
+    void call(const std::string& scenario, const std::string& wireAudio, int talkMilliseconds,
+              const std::string& moreSdp = "") {
         const std::string path =
-            callerScenario(gateway_.directory, scenario, wireAudio, talkMilliseconds);
+            callerScenario(gateway_.directory, scenario, wireAudio, talkMilliseconds, moreSdp);
         caller_ = std::thread([this, path] {
             callerResult_ = gateway_.runSipp(path, freeUdpPort(),
                                              {"127.0.0.1:" + std::to_string(gateway_.sipPort)},
                                              std::chrono::seconds(15));
         });
+    }
+
+    // Alerts, answers the offered call and takes its B3 connection; the NCCI, 0 when a step
+    // fails.
+    std::uint32_t answer(const Received& offer) {
+        const std::uint32_t plci = offer.cmsg.adr.adrPLCI;
+        _cmsg alert = client_.message(CAPI_ALERT, kRequest, 0, plci);
+        client_.put(alert);
+        EXPECT_NE(client_.expect(CAPI_ALERT, kConfirmation), nullptr);
+        _cmsg accept = client_.message(CAPI_CONNECT, kResponse, offer.number(), plci);
+        accept.B1protocol = 1;
+        accept.B2protocol = 1;
+        client_.put(accept);
+        auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication);
+        auto b3 = active != nullptr && client_.respond(*active) == 0
+                      ? client_.expect(CAPI_CONNECT_B3, kIndication)
+                      : nullptr;
+        if (b3 == nullptr) {
+            return 0;
+        }
+        const std::uint32_t ncci = b3->cmsg.adr.adrNCCI;
+        _cmsg b3Accept = client_.message(CAPI_CONNECT_B3, kResponse, b3->number(), ncci);
+        client_.put(b3Accept);
+        auto b3Active = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
+        if (b3Active == nullptr) {
+            return 0;
+        }
+        client_.respond(*b3Active);
+        return ncci;
     }
 
     GatewayFixture gateway_{0};
@@ -54,9 +86,16 @@ protected:
     int callerResult_ = -1;
 };
 
-TEST_F(SipCallCapiTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
+// The caller offers in its INVITE, or (a late offer) takes the gateway's offer from the 200
+// and answers in its ACK.
+class SipCallerTest : public SipCallCapiTest, public testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Offers, SipCallerTest,
+                         testing::Values("caller.xml", "caller_late_offer.xml"));
+
+TEST_P(SipCallerTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
     const std::string tone = toneOnTheWire(1.5, 6000);
-    call("caller.xml", tone, 2000);
+    call(GetParam(), tone, 2000);
     auto offer = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
     ASSERT_NE(offer, nullptr) << gateway_.output();
     EXPECT_EQ(offer->cmsg.CIPValue, 16);
@@ -66,25 +105,8 @@ TEST_F(SipCallCapiTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
     EXPECT_EQ(Received::content(offer->cmsg.CallingPartyNumber),
               "\x21\x80"
               "301234567");
-    const std::uint32_t plci = offer->cmsg.adr.adrPLCI;
-    _cmsg alert = client_.message(CAPI_ALERT, kRequest, 0, plci);
-    ASSERT_EQ(client_.put(alert), 0U);
-    ASSERT_NE(client_.expect(CAPI_ALERT, kConfirmation), nullptr);
-    _cmsg accept = client_.message(CAPI_CONNECT, kResponse, offer->number(), plci);
-    accept.B1protocol = 1;
-    accept.B2protocol = 1;
-    ASSERT_EQ(client_.put(accept), 0U);
-    auto active = client_.expect(CAPI_CONNECT_ACTIVE, kIndication);
-    ASSERT_NE(active, nullptr);
-    client_.respond(*active);
-    auto b3 = client_.expect(CAPI_CONNECT_B3, kIndication);
-    ASSERT_NE(b3, nullptr);
-    const std::uint32_t ncci = b3->cmsg.adr.adrNCCI;
-    _cmsg b3Accept = client_.message(CAPI_CONNECT_B3, kResponse, b3->number(), ncci);
-    ASSERT_EQ(client_.put(b3Accept), 0U);
-    auto b3Active = client_.expect(CAPI_CONNECT_B3_ACTIVE, kIndication);
-    ASSERT_NE(b3Active, nullptr);
-    client_.respond(*b3Active);
+    const std::uint32_t ncci = answer(*offer);
+    ASSERT_NE(ncci, 0U) << gateway_.output();
     // An announcement for the caller: confirmed at the line's pace, a block of 2048 bytes
     // (a quarter second) at a time.
     const auto sent = std::chrono::steady_clock::now();
@@ -139,6 +161,56 @@ TEST_F(SipCallCapiTest, OffersWithoutALawOrWithBrokenSdpAreRefused) {
     }
     EXPECT_EQ(client_.next(std::chrono::milliseconds(200)), nullptr)
         << "no call reached the application";
+}
+
+// While the application talks, the caller gets RTCP sender reports at the address its
+// offer names for them; libre sends one every five seconds.
+TEST_F(SipCallCapiTest, ActiveCallSendsRtcpSenderReports) {
+    constexpr std::size_t kSenderReportType = 200;
+    constexpr std::size_t kRtpTimestampAt = 16;
+    testing_support::UdpListener reports;
+    ASSERT_TRUE(reports.valid());
+    call("caller.xml", toneOnTheWire(1.0, 6000), 5800,
+         "a=rtcp:" + std::to_string(reports.port()) + " IN IP4 127.0.0.1");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(offer, nullptr) << gateway_.output();
+    const std::uint32_t ncci = answer(*offer);
+    ASSERT_NE(ncci, 0U) << gateway_.output();
+    const auto answered = std::chrono::steady_clock::now();
+    std::uint16_t handle = 1;
+    int unconfirmed = 0;
+    std::optional<std::vector<std::uint8_t>> report;
+    std::chrono::steady_clock::duration reportAfter{};
+    std::unique_ptr<Received> message;
+    while (!report && std::chrono::steady_clock::now() - answered < std::chrono::seconds(6)) {
+        while (unconfirmed < 3) {
+            ASSERT_EQ(client_.putData(ncci, std::string(1024, '\x55'), handle++), 0U);
+            ++unconfirmed;
+        }
+        if ((message = client_.next(std::chrono::milliseconds(50))) != nullptr) {
+            unconfirmed -=
+                message->command() == CAPI_DATA_B3 && message->subcommand() == kConfirmation ? 1
+                                                                                             : 0;
+            if (message->subcommand() == kIndication) {
+                client_.respond(*message);
+            }
+        }
+        report = reports.receiveWaiting();
+        reportAfter = std::chrono::steady_clock::now() - answered;
+    }
+    caller_.join();
+    ASSERT_TRUE(report.has_value()) << "no RTCP within six seconds\n" << gateway_.output();
+    ASSERT_GE(report->size(), 28U);
+    EXPECT_EQ((*report)[0] >> 6, 2);  // RTP version 2
+    EXPECT_EQ((*report)[1], kSenderReportType);
+    // Its RTP timestamp is the sending side's clock at 8000 Hz, about as far on as the
+    // report came after the answer.
+    const std::uint32_t timestamp = static_cast<std::uint32_t>((*report)[kRtpTimestampAt]) << 24 |
+                                    (*report)[kRtpTimestampAt + 1] << 16 |
+                                    (*report)[kRtpTimestampAt + 2] << 8 |
+                                    (*report)[kRtpTimestampAt + 3];
+    const double elapsed = std::chrono::duration<double>(reportAfter).count();
+    EXPECT_NEAR(timestamp, elapsed * 8000, 8000) << elapsed;
 }
 
 }  // namespace
