@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/logger.h"
 #include "sipgw/line_audio.h"
@@ -69,6 +70,9 @@ const char* reasonPhrase(std::uint16_t status) {
     }
 }
 
+// Where a received audio packet belongs.
+enum class AudioStream { Current, New, Stranger };
+
 }  // namespace
 
 struct SipEndpoint::Call {
@@ -103,6 +107,25 @@ struct SipEndpoint::Call {
     tmr transferGuard{};
     bool firstPacket = true;
     std::uint32_t timestamp = 0;
+
+    // Audio stays with the stream it comes from: a packet of another stream (another SSRC)
+    // while that one flows is a stranger's, and taken it would move the jitter buffer to
+    // sequence numbers of its own and silence the caller. A new stream takes over once the
+    // old one has paused, as when the peer restarts its sending.
+    AudioStream streamOf(std::uint32_t ssrc) {
+        const std::uint64_t now = tmr_jiffies();
+        if (audioSsrc && ssrc != *audioSsrc && now - lastAudioAt < kStreamPauseMilliseconds) {
+            return AudioStream::Stranger;
+        }
+        const AudioStream stream =
+            audioSsrc && ssrc == *audioSsrc ? AudioStream::Current : AudioStream::New;
+        audioSsrc = ssrc;
+        lastAudioAt = now;
+        return stream;
+    }
+    static constexpr std::uint64_t kStreamPauseMilliseconds = 200;
+    std::optional<std::uint32_t> audioSsrc;
+    std::uint64_t lastAudioAt = 0;
 };
 
 // The C callbacks of libre, each with the endpoint or the call as argument.
@@ -240,7 +263,18 @@ struct SipEndpoint::Handlers {
     static void audioPacket(const sa*, const rtp_header* header, mbuf* packet, void* argument) {
         auto* call = static_cast<Call*>(argument);
         if (header->pt == kAlawPayloadType && mbuf_get_left(packet) > 0 && call->jitter) {
-            jbuf_put(call->jitter.get(), header, packet);
+            switch (call->streamOf(header->ssrc)) {
+                case AudioStream::Current:
+                    jbuf_put(call->jitter.get(), header, packet);
+                    break;
+                case AudioStream::New:
+                    // Its sequence numbers have nothing to do with the old stream's.
+                    jbuf_flush(call->jitter.get());
+                    jbuf_put(call->jitter.get(), header, packet);
+                    break;
+                case AudioStream::Stranger:
+                    break;
+            }
             return;
         }
         const sdp_format* events = sdp_media_rformat(call->media, "telephone-event");

@@ -51,8 +51,9 @@ public:
         }
         ini +=
             "[Network]\nLocalAddress=127.0.0.1\nSipPort=0\nCapiAddress=127.0.0.1\n"
-            "CapiPort=0\n[Lines]\nNumbers=4711\nChannels=" +
-            std::to_string(channels) + "\n" + extraLines;
+            "CapiPort=0\nRtpPort=" +
+            std::to_string(rtpPort) +
+            "\n[Lines]\nNumbers=4711\nChannels=" + std::to_string(channels) + "\n" + extraLines;
         directory.write("tvsipgw.ini", ini);
         directory.write("password", std::string(kPassword) + "\n");
         ::chmod(directory.file("password").c_str(), passwordMode);
@@ -132,6 +133,9 @@ public:
     std::unique_ptr<testing_support::ChildProcess> process;
     std::uint16_t capiPort = 0;
     std::uint16_t sipPort = 0;
+    // The first of the gateway's RTP ports (four a channel), an even port that was free a
+    // moment ago: gateways of tests running at once keep their media ports apart.
+    const std::uint16_t rtpPort = static_cast<std::uint16_t>(freeUdpPort() & ~1U);
 };
 
 }  // namespace sipgw_test

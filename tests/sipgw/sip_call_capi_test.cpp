@@ -1,10 +1,15 @@
 // SIP calls through the gateway to a libcapi20 application: sipp is the caller, the
 // application answers, hears the caller's audio in the line's bit order and hangs up; bad
 // offers are refused with the fitting SIP status.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "caller_audio.h"
@@ -22,6 +27,48 @@ constexpr std::uint8_t kRequest = 0x80;
 constexpr std::uint8_t kConfirmation = 0x81;
 constexpr std::uint8_t kIndication = 0x82;
 constexpr std::uint8_t kResponse = 0x83;
+
+// Datagrams from a stranger: broken SIP to the gateway's SIP port, and to every RTP and RTCP
+// port it may use, random bytes and RTP packets of any payload type, stream and sequence.
+void flood(std::uint16_t sipPort, std::uint16_t firstRtpPort, int rtpPortCount) {
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const auto sendTo = [sender](std::uint16_t port, const std::string& bytes) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        ::sendto(sender, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&address),
+                 sizeof address);
+    };
+    std::mt19937 random(4711);
+    const auto randomBytes = [&random](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        return bytes;
+    };
+    const std::string brokenSip[] = {
+        "INVITE sip:4711@127.0.0.1 SIP/2.0\r\n\r\n",
+        "INVITE sip:4711@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/UDP 127.0.0.1:9;branch=z9hG4bK1\r\n"
+        "From: <sip:a@127.0.0.1>;tag=1\r\nTo: <sip:4711@127.0.0.1>\r\nCall-ID: flood\r\n"
+        "CSeq: 1 INVITE\r\nContent-Type: application/sdp\r\nContent-Length: 9999\r\n\r\nv=0\r\n",
+        "SIP/2.0 200 OK\r\nCSeq: x\r\n\r\n", "BYE sip:4711@127.0.0.1 SIP/2.0\r\nCall-ID: \r\n\r\n"};
+    for (int round = 0; round < 200; ++round) {
+        for (const std::string& text : brokenSip) {
+            sendTo(sipPort, text);
+        }
+        sendTo(sipPort, randomBytes(random() % 1500));
+        for (int port = firstRtpPort; port < firstRtpPort + rtpPortCount; ++port) {
+            for (int packet = 0; packet < 10; ++packet) {
+                std::string rtp = randomBytes(12 + random() % 300);
+                rtp[0] = static_cast<char>(packet % 2 == 0 ? 0x80 : rtp[0]);
+                sendTo(static_cast<std::uint16_t>(port), rtp);
+            }
+        }
+    }
+    ::close(sender);
+}
 
 class SipCallCapiTest : public testing::Test {
 protected:
@@ -211,6 +258,50 @@ TEST_F(SipCallCapiTest, ActiveCallSendsRtcpSenderReports) {
                                     (*report)[kRtpTimestampAt + 3];
     const double elapsed = std::chrono::duration<double>(reportAfter).count();
     EXPECT_NEAR(timestamp, elapsed * 8000, 8000) << elapsed;
+}
+
+// A stranger flooding the gateway's ports while a call is active neither ends nor stalls
+// it, and the next caller is offered as usual.
+TEST_F(SipCallCapiTest, FloodOfBrokenSipAndRtpNeitherEndsTheCallNorTheGateway) {
+    constexpr int kRtpPortsOfTwoChannels = 8;
+    const std::string tone = toneOnTheWire(2.0, 6000);
+    call("caller.xml", tone, 2500);
+    auto offer = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
+    ASSERT_NE(offer, nullptr) << gateway_.output();
+    const std::uint32_t ncci = answer(*offer);
+    ASSERT_NE(ncci, 0U) << gateway_.output();
+    std::thread stranger(flood, gateway_.sipPort, gateway_.rtpPort, kRtpPortsOfTwoChannels);
+
+    std::size_t heard = 0;
+    std::unique_ptr<Received> message;
+    while ((message = client_.next(std::chrono::seconds(5))) != nullptr &&
+           message->command() != CAPI_DISCONNECT) {
+        if (message->command() == CAPI_DATA_B3 && message->subcommand() == kIndication) {
+            heard += message->data.size();
+        }
+        if (message->subcommand() == kIndication) {
+            client_.respond(*message);
+        }
+    }
+    stranger.join();
+    caller_.join();
+    ASSERT_NE(message, nullptr) << "the call stalled\n" << gateway_.output();
+    EXPECT_EQ(message->cmsg.Reason, 0x3490);
+    client_.respond(*message);
+    EXPECT_EQ(callerResult_, 0) << gateway_.sippErrors();
+    // The caller's audio kept coming.
+    EXPECT_GE(heard, tone.size() / 2);
+
+    call("caller.xml", toneOnTheWire(0.5, 6000), 500);
+    auto next = client_.expect(CAPI_CONNECT, kIndication, std::chrono::seconds(5));
+    EXPECT_NE(next, nullptr) << gateway_.output();
+    if (next != nullptr) {
+        _cmsg ignore =
+            client_.message(CAPI_CONNECT, kResponse, next->number(), next->cmsg.adr.adrPLCI);
+        ignore.Reject = 1;
+        client_.put(ignore);
+    }
+    caller_.join();
 }
 
 }  // namespace
