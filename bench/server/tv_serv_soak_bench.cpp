@@ -14,6 +14,10 @@
 //   TELVANTA_SOAK_CALLS=10000 make bench
 // The exit status is 1 when a call or a message was lost, the server kept descriptors open
 // or the exchange saw a protocol violation.
+//
+// TELVANTA_SOAK_SERVER_ENV adds environment entries (separated by blanks) to the server's,
+// e.g. a heap profiler's preload library with its output, so the server measured is the
+// one profiled (README: "Profiling the soak").
 #include <dirent.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +135,7 @@ struct CallOutcome {
     std::string from;
     bool turnedAway = false;  // busy: the server (or the exchange) had no channel for it
     bool stuck = false;       // a step did not happen in time
+    std::string stuckCall;    // how the exchange saw the call when it first stuck
     bool leftMessage = false;
     bool lateKey = false;           // a key meant for the announcement came after it
     Clock::duration firstAnswer{};  // from the offer to the server's first message
@@ -227,8 +233,33 @@ private:
                 return held || call == nullptr || call->state == sim::CallState::Cleared;
             },
             limit);
-        outcome_.stuck = outcome_.stuck || (!settled && !mayMiss);
+        if (!settled && !mayMiss && !outcome_.stuck) {
+            outcome_.stuck = true;
+            outcome_.stuckCall = describeCall();
+        }
         return held;
+    }
+
+    // The call's states, audio and latest messages as the exchange holds them.
+    std::string describeCall() {
+        constexpr std::size_t kLatestMessages = 12;
+        return exchange_.run([&](sim::Exchange& exchange) {
+            const sim::NetworkCall* call = exchange.call(number_);
+            if (call == nullptr) {
+                return std::string("gone");
+            }
+            std::string text = std::string(sim::callStateName(call->state)) + "/" +
+                               sim::b3StateName(call->b3) + ", " +
+                               std::to_string(call->receivedAudio.size()) + " bytes heard, " +
+                               std::to_string(call->pendingAudio.size()) + " to send;";
+            const std::size_t first = call->messages.size() > kLatestMessages
+                                          ? call->messages.size() - kLatestMessages
+                                          : 0;
+            for (std::size_t n = first; n < call->messages.size(); ++n) {
+                text += " " + call->messages[n];
+            }
+            return text;
+        });
     }
 
     // The announcement and the start tone have been played: the recording runs.
@@ -293,7 +324,6 @@ private:
         if (!until([](const sim::NetworkCall& call) {
                 return call.state == sim::CallState::Cleared;
             })) {
-            outcome_.stuck = true;
             hangUp();
         }
         outcome_.turnedAway = exchange_.run([&](sim::Exchange& exchange) {
@@ -361,8 +391,8 @@ RoundResult runRound(sim::ExchangeServer& exchange, std::atomic<int>& nextIndex,
                 CallOutcome outcome = caller.place(index, kind);
                 const bool busy = outcome.turnedAway;
                 if (outcome.stuck) {
-                    std::printf("  stuck: call from %s (%s)\n", outcome.from.c_str(),
-                                kindName(kind));
+                    std::printf("  stuck: call from %s (%s): %s\n", outcome.from.c_str(),
+                                kindName(kind), outcome.stuckCall.c_str());
                 }
                 {
                     std::lock_guard lock(resultMutex);
@@ -417,6 +447,19 @@ Logged readLogs(const testing_support::TemporaryDirectory& installation) {
         }
     }
     return logged;
+}
+
+// The server's environment with the entries of TELVANTA_SOAK_SERVER_ENV added.
+std::vector<std::string> serverEnvironment(
+    const testing_support::TemporaryDirectory& installation) {
+    std::vector<std::string> environment = e2e::serverEnvironment(installation);
+    if (const char* extra = std::getenv("TELVANTA_SOAK_SERVER_ENV")) {
+        std::istringstream entries(extra);
+        for (std::string entry; entries >> entry;) {
+            environment.push_back(entry);
+        }
+    }
+    return environment;
 }
 
 int parameter(int argc, char** argv, int position, const char* variable, int fallback) {
@@ -484,8 +527,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Fehler: die Vermittlung startet nicht: %s\n", error.c_str());
         return 1;
     }
-    e2e::TvServProcess server(e2e::serverEnvironment(installation),
-                              installation.file("tv_serv.log"));
+    e2e::TvServProcess server(serverEnvironment(installation), installation.file("tv_serv.log"));
     if (!server.running() ||
         !exchange->waitUntil([](const sim::Exchange& e) { return e.isListening(1); }, 20s)) {
         std::fprintf(stderr, "Fehler: tv_serv nimmt keine Anrufe an:\n%s\n",
