@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "capiserver/capi_codes.h"
+#include "capiserver/tone_generator.h"
 #include "common/logs/growing_log_reader.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/server_installation.h"
@@ -56,7 +57,6 @@ constexpr const char* kAnsweringNumber = "4711";  // answered at once
 constexpr const char* kRingingNumber = "4712";    // rings two seconds first
 constexpr std::uint16_t kNormalClearing = 0x3490;
 constexpr auto kStepLimit = 15s;
-constexpr auto kKeyLimit = 2s;  // for the PIN prompt after a key
 constexpr auto kRetryAfterBusy = 50ms;
 constexpr auto kSettling = 2s;
 constexpr double kMessageSeconds = 2.5;  // kept: longer than MINRECTIME
@@ -79,6 +79,23 @@ constexpr std::array kKinds = {
     CallerKind::HangsUpWhileRinging,   CallerKind::HangsUpInAnnouncement,
     CallerKind::HangsUpWhileRecording, CallerKind::HangsUpAtPinPrompt,
 };
+
+// The key the caller presses during the announcement; none for most.
+std::string keyInAnnouncement(CallerKind kind) {
+    switch (kind) {
+        case CallerKind::QueriesMessages:
+            return "9";
+        case CallerKind::HangsUpAtPinPrompt:
+            return "8";
+        case CallerKind::LeavesMessage:
+        case CallerKind::HangsUpAtOnce:
+        case CallerKind::HangsUpWhileRinging:
+        case CallerKind::HangsUpInAnnouncement:
+        case CallerKind::HangsUpWhileRecording:
+            return "";
+    }
+    return "";
+}
 
 const char* kindName(CallerKind kind) {
     switch (kind) {
@@ -137,7 +154,6 @@ struct CallOutcome {
     bool stuck = false;       // a step did not happen in time
     std::string stuckCall;    // how the exchange saw the call when it first stuck
     bool leftMessage = false;
-    bool lateKey = false;           // a key meant for the announcement came after it
     Clock::duration firstAnswer{};  // from the offer to the server's first message
 };
 
@@ -157,8 +173,17 @@ public:
         offered.to = kind == CallerKind::HangsUpWhileRinging ? kRingingNumber : kAnsweringNumber;
         std::string error;
         const Clock::time_point offeredAt = Clock::now();
-        number_ = exchange_.run(
-            [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
+        number_ = exchange_.run([&](sim::Exchange& exchange) {
+            const int number = exchange.placeCall(offered, error);
+            // On the line without pacing the announcement lasts only as long as its blocks
+            // take to be confirmed: the caller presses its key once it has heard the first.
+            if (const std::string key = keyInAnnouncement(kind); number > 0 && !key.empty()) {
+                [[maybe_unused]] const bool armed =
+                    exchange.playAudioAfterHearing(number, kBlock, *capiserver::dtmfTones(key, {}))
+                        .ok;
+            }
+            return number;
+        });
         if (number_ <= 0) {
             std::fprintf(stderr, "Fehler: Anruf nicht möglich: %s\n", error.c_str());
             outcome_.stuck = true;
@@ -188,7 +213,7 @@ private:
                 }
                 break;
             case CallerKind::QueriesMessages:
-                if (untilPinPrompt("9") && dial("1234")) {
+                if (untilPinPrompt() && dial("1234")) {
                     const std::size_t heard = heardBytes();
                     until([heard](const sim::NetworkCall& call) {
                         return call.receivedAudio.size() >= heard + 2 * kBlock;
@@ -214,7 +239,7 @@ private:
                 }
                 break;
             case CallerKind::HangsUpAtPinPrompt:
-                untilPinPrompt("8");
+                untilPinPrompt();
                 hangUp();
                 break;
         }
@@ -271,26 +296,13 @@ private:
         });
     }
 
-    // '9' (remote query) or '8' (announcement change) during the announcement asks for the
-    // system PIN.
-    bool untilPinPrompt(const std::string& key) {
+    // The key pressed during the announcement ('9' remote query, '8' announcement change)
+    // asks for the system PIN.
+    bool untilPinPrompt() {
         const std::string start = pinPrompt().substr(0, kBlock);
-        return until(
-                   [](const sim::NetworkCall& call) { return call.b3 == sim::B3State::Active; }) &&
-               dial(key) &&
-               (until(
-                    [&start](const sim::NetworkCall& call) {
-                        return call.receivedAudio.find(start) != std::string::npos;
-                    },
-                    kKeyLimit, true) ||
-                keyCameLate());
-    }
-
-    // The caller's key reached the server after the announcement (the exchange without
-    // pacing delivered the caller's block after all of the server's): no PIN prompt.
-    bool keyCameLate() {
-        outcome_.lateKey = true;
-        return false;
+        return until([&start](const sim::NetworkCall& call) {
+            return call.receivedAudio.find(start) != std::string::npos;
+        });
     }
 
     bool dial(const std::string& digits) {
@@ -483,7 +495,6 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     int stuck = 0;
     int messagesLeft = 0;
     int messagesKept = 0;
-    int lateKeys = 0;
     Clock::duration longestAnswer{};
     for (const CallOutcome& outcome : round.outcomes) {
         const bool inPhoneLog = logged.calls.contains(outcome.from);
@@ -491,7 +502,6 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
         busy += !inPhoneLog && outcome.turnedAway ? 1 : 0;
         lost += !inPhoneLog && !outcome.turnedAway ? 1 : 0;
         stuck += outcome.stuck ? 1 : 0;
-        lateKeys += outcome.lateKey ? 1 : 0;
         messagesLeft += outcome.leftMessage ? 1 : 0;
         messagesKept += outcome.leftMessage && logged.messages.contains(outcome.from) ? 1 : 0;
         longestAnswer = std::max(longestAnswer, outcome.firstAnswer);
@@ -502,11 +512,10 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     const double seconds = std::chrono::duration<double>(round.duration).count();
     std::printf(
         "%s: %zu calls placed in %.1f s (%.1f per second), %d handled, %d busy, %d lost, "
-        "%d stuck; messages %d left, %d kept; %d keys after the announcement; longest answer "
-        "%.1f ms\n",
+        "%d stuck; messages %d left, %d kept; longest answer %.1f ms\n",
         name, round.outcomes.size(), seconds,
         seconds > 0 ? static_cast<double>(round.outcomes.size()) / seconds : 0.0, handled, busy,
-        lost, stuck, messagesLeft, messagesKept, lateKeys, milliseconds(longestAnswer));
+        lost, stuck, messagesLeft, messagesKept, milliseconds(longestAnswer));
     return lost + (messagesLeft - messagesKept);
 }
 
