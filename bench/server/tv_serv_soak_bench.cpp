@@ -2,9 +2,9 @@
 // without pacing, first one after another, then from several callers at once. The callers
 // leave messages, query them with the PIN and hang up in every phase of a call. Printed:
 // calls handled, calls lost (placed, not turned away busy, and not in phone.log), the
-// server's memory (VmRSS) and open descriptors at start and end, and the longest time the
-// server took to answer a call (its main thread runs the one-second tick and the CAPI
-// messages alike, so a long tick shows there).
+// server's memory (resident, and of it the private part) and open descriptors at start and
+// end, and the longest time the server took to answer a call (its main thread runs the
+// one-second tick and the CAPI messages alike, so a long tick shows there).
 //
 //   tv_serv_soak_bench [CALLS [CALLERS]]
 //
@@ -58,7 +58,9 @@ constexpr const char* kRingingNumber = "4712";    // rings two seconds first
 constexpr std::uint16_t kNormalClearing = 0x3490;
 constexpr auto kStepLimit = 15s;
 constexpr auto kRetryAfterBusy = 50ms;
-constexpr auto kSettling = 2s;
+// Memory is measured while the server idles after its idle pass (every eleventh second
+// with no call), in which it gives the memory the calls needed back to the system.
+constexpr auto kIdlePass = 12s;
 constexpr double kMessageSeconds = 2.5;  // kept: longer than MINRECTIME
 constexpr double kShortSeconds = 0.5;    // discarded
 constexpr long kMemoryTargetKilobytes = 1024;
@@ -355,18 +357,31 @@ private:
     CallOutcome outcome_;
 };
 
-// What the server holds, read from /proc.
+// What the server holds, read from /proc. Its resident memory is the private part (heap,
+// stacks: what a leak or a growing table would raise) and the pages of the program and its
+// libraries, mapped from their files as code and tables are first used: shared, clean and
+// bounded by the size of those files.
 struct ProcessUse {
-    long residentKilobytes = 0;
+    long residentKilobytes = 0;  // VmRSS
+    long privateKilobytes = 0;   // RssAnon
+    long mappedKilobytes = 0;    // RssFile
     int descriptors = 0;
 };
+
+long kilobytesOf(const std::string& line, std::string_view key) {
+    return std::strtol(line.c_str() + key.size(), nullptr, 10);
+}
 
 ProcessUse processUse(pid_t pid) {
     ProcessUse use;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.starts_with("VmRSS:")) {
-            use.residentKilobytes = std::strtol(line.c_str() + 6, nullptr, 10);
+            use.residentKilobytes = kilobytesOf(line, "VmRSS:");
+        } else if (line.starts_with("RssAnon:")) {
+            use.privateKilobytes = kilobytesOf(line, "RssAnon:");
+        } else if (line.starts_with("RssFile:")) {
+            use.mappedKilobytes = kilobytesOf(line, "RssFile:");
         }
     }
     if (DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
@@ -376,6 +391,16 @@ ProcessUse processUse(pid_t pid) {
         closedir(directory);
     }
     return use;
+}
+
+// One line of the memory report: a measure at start, after the first round and at end.
+void reportMemory(const char* name, long ProcessUse::*measure, const ProcessUse& atStart,
+                  const ProcessUse& afterFirstRound, const ProcessUse& atEnd) {
+    std::printf(
+        "  %s: %ld kB at start, %ld kB after the first round, %ld kB at end (%+ld kB over the "
+        "soak, %+ld kB over the second round)\n",
+        name, atStart.*measure, afterFirstRound.*measure, atEnd.*measure,
+        atEnd.*measure - atStart.*measure, atEnd.*measure - afterFirstRound.*measure);
 }
 
 struct RoundResult {
@@ -544,28 +569,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The start-up writes telvanta.ini once CAPI is up; the measure begins after it.
-    std::this_thread::sleep_for(kSettling);
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse atStart = processUse(server.pid());
     std::printf("tv_serv soak: %d calls, the first %d in a row, the rest from %d callers\n", calls,
                 calls / 2, callers);
 
     std::atomic<int> nextIndex{0};
     const RoundResult inARow = runRound(*exchange, nextIndex, calls / 2, 1);
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse afterFirstRound = processUse(server.pid());
     const RoundResult together = runRound(*exchange, nextIndex, calls - calls / 2, callers);
-    // The last call's records are written when it is cleared; give the server a moment.
-    std::this_thread::sleep_for(kSettling);
+    // The last call's records are written when it is cleared, before the idle pass.
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse atEnd = processUse(server.pid());
     const Logged logged = readLogs(installation);
 
     int lost = report("in a row", inARow, logged);
     lost += report("concurrent", together, logged);
-    std::printf(
-        "memory (VmRSS): %ld kB at start, %ld kB after the first round, %ld kB at end "
-        "(%+ld kB over the soak, %+ld kB over the second round; target under %ld kB)\n",
-        atStart.residentKilobytes, afterFirstRound.residentKilobytes, atEnd.residentKilobytes,
-        atEnd.residentKilobytes - atStart.residentKilobytes,
-        atEnd.residentKilobytes - afterFirstRound.residentKilobytes, kMemoryTargetKilobytes);
+    const long growth = atEnd.residentKilobytes - atStart.residentKilobytes;
+    std::printf("memory: resident growth %+ld kB (target under %ld kB: %s)\n", growth,
+                kMemoryTargetKilobytes, growth < kMemoryTargetKilobytes ? "met" : "missed");
+    reportMemory("resident (VmRSS)", &ProcessUse::residentKilobytes, atStart, afterFirstRound,
+                 atEnd);
+    reportMemory("of it private (RssAnon)", &ProcessUse::privateKilobytes, atStart, afterFirstRound,
+                 atEnd);
+    reportMemory("of it mapped files (RssFile)", &ProcessUse::mappedKilobytes, atStart,
+                 afterFirstRound, atEnd);
     std::printf("open descriptors: %d at start, %d at end\n", atStart.descriptors,
                 atEnd.descriptors);
     const bool violationsFree =
