@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// GCC and Clang tell of AddressSanitizer in different ways.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_RELEASE_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_RELEASE_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 // The process's private resident memory (heap, stacks) in kB.
@@ -23,7 +32,7 @@ long privateResidentKilobytes() {
 }
 
 TEST(HeapRelease, FreedMemoryBelowALiveBlockGoesBackToTheSystem) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HEAP_RELEASE_UNDER_ADDRESS_SANITIZER)
     GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory in its quarantine";
 #endif
     // 8 MB in blocks small enough for the heap itself, with a block after them that stays:
