@@ -17,7 +17,7 @@
 //
 // TELVANTA_SOAK_SERVER_ENV adds environment entries (separated by blanks) to the server's,
 // e.g. a heap profiler's preload library with its output, so the server measured is the
-// one profiled (README: "Profiling the soak").
+// one profiled (the README shows it with heaptrack).
 #include <dirent.h>
 
 #include <algorithm>
