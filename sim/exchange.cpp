@@ -548,6 +548,7 @@ void Exchange::onDataB3Request(Application& application, const CapiMessage& mess
         return;
     }
     storeReceivedAudio(*call, message.data);
+    startAudioAfterHearing(*call);
     if (config_.pacing == AudioPacing::AsFastAsTaken) {
         answer(info::kSuccess);
         return;

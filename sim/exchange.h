@@ -72,6 +72,11 @@ public:
     // The network's side. Call numbers count from 1.
     [[nodiscard]] int placeCall(const IncomingCall& call, std::string& error);
     [[nodiscard]] Outcome playAudio(int call, std::string line);
+    // The party sends `line` as soon as it has heard `heardBytes` bytes of the application's
+    // audio, before the exchange confirms the block that completed them: without pacing the
+    // one way to speak during a prompt of the application, however fast it is sent. At once
+    // when the party has heard that much; replaces audio armed earlier.
+    [[nodiscard]] Outcome playAudioAfterHearing(int call, std::size_t heardBytes, std::string line);
     [[nodiscard]] Outcome sendDtmf(int call, std::string_view digits, DtmfPath path,
                                    const ToneShape& shape = {});
     [[nodiscard]] Outcome hangUp(int call, std::uint16_t cause);
@@ -180,6 +185,7 @@ private:
     void deliverControllerDigits(NetworkCall& call, std::string digits, int spacingMilliseconds);
     void releaseCall(NetworkCall& call);
     void storeReceivedAudio(NetworkCall& call, std::string_view data);
+    void startAudioAfterHearing(NetworkCall& call);
 
     // Lookups.
     Application* applicationOf(int connection);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 #include "capiserver/capi_codes.h"
 #include "pcmconv/pcm_file_header.h"
@@ -217,6 +218,7 @@ void Exchange::indicateDisconnect(NetworkCall& call, std::uint16_t reasonCode) {
     indicateDisconnectB3(call);
     call.state = CallState::Disconnecting;
     call.pendingAudio.clear();
+    call.audioAfterHearing.clear();
     send(*application,
          MessageBuilder(application->applId, kDisconnect, kIndication, nextNumber(*application))
              .dword(call.plci)
@@ -230,6 +232,7 @@ void Exchange::releaseCall(NetworkCall& call) {
     call.b3 = B3State::None;
     call.ncci = 0;
     call.pendingAudio.clear();
+    call.audioAfterHearing.clear();
     call.unansweredIndications.clear();
     call.unconfirmedRequests = 0;
 }
@@ -370,6 +373,30 @@ Outcome Exchange::playAudio(int number, std::string line) {
         deliverAudio(*call);
     }
     return {};
+}
+
+Outcome Exchange::playAudioAfterHearing(int number, std::size_t heardBytes, std::string line) {
+    NetworkCall* call = findCall(number);
+    if (call == nullptr) {
+        return failed("Anruf " + std::to_string(number) + " gibt es nicht");
+    }
+    if (call->state == CallState::Cleared || call->state == CallState::Disconnecting) {
+        return failed("Anruf " + std::to_string(number) + " ist schon beendet");
+    }
+    if (call->receivedAudio.size() >= heardBytes) {
+        return playAudio(number, std::move(line));
+    }
+    call->audioAfterHearing = std::move(line);
+    call->heardBeforeAudio = heardBytes;
+    return {};
+}
+
+void Exchange::startAudioAfterHearing(NetworkCall& call) {
+    if (call.audioAfterHearing.empty() || call.receivedAudio.size() < call.heardBeforeAudio) {
+        return;
+    }
+    [[maybe_unused]] const Outcome started =
+        playAudio(call.number, std::exchange(call.audioAfterHearing, {}));
 }
 
 Outcome Exchange::sendDtmf(int number, std::string_view digits, DtmfPath path,

@@ -70,6 +70,10 @@ struct NetworkCall {
     bool deliveryScheduled = false;
     bool hangUpWhenPlayed = false;
     std::uint16_t hangUpCause = 0;
+    // Audio the party starts to send once it has heard `heardBeforeAudio` bytes of the
+    // application's audio (a caller pressing a key during an announcement); empty when none.
+    std::string audioAfterHearing;
+    std::size_t heardBeforeAudio = 0;
     // Audio and DTMF the application sent, and the flow control of its blocks.
     std::string receivedAudio;
     bool audioFileStarted = false;

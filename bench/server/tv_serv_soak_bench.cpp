@@ -2,9 +2,9 @@
 // without pacing, first one after another, then from several callers at once. The callers
 // leave messages, query them with the PIN and hang up in every phase of a call. Printed:
 // calls handled, calls lost (placed, not turned away busy, and not in phone.log), the
-// server's memory (VmRSS) and open descriptors at start and end, and the longest time the
-// server took to answer a call (its main thread runs the one-second tick and the CAPI
-// messages alike, so a long tick shows there).
+// server's memory (resident, and of it the private part) and open descriptors at start and
+// end, and the longest time the server took to answer a call (its main thread runs the
+// one-second tick and the CAPI messages alike, so a long tick shows there).
 //
 //   tv_serv_soak_bench [CALLS [CALLERS]]
 //
@@ -14,6 +14,10 @@
 //   TELVANTA_SOAK_CALLS=10000 make bench
 // The exit status is 1 when a call or a message was lost, the server kept descriptors open
 // or the exchange saw a protocol violation.
+//
+// TELVANTA_SOAK_SERVER_ENV adds environment entries (separated by blanks) to the server's,
+// e.g. a heap profiler's preload library with its output, so the server measured is the
+// one profiled (the README shows it with heaptrack).
 #include <dirent.h>
 
 #include <algorithm>
@@ -26,11 +30,13 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "capiserver/capi_codes.h"
+#include "capiserver/tone_generator.h"
 #include "common/logs/growing_log_reader.h"
 #include "sim/exchange_server.h"
 #include "tests/e2e/server_installation.h"
@@ -51,9 +57,10 @@ constexpr const char* kAnsweringNumber = "4711";  // answered at once
 constexpr const char* kRingingNumber = "4712";    // rings two seconds first
 constexpr std::uint16_t kNormalClearing = 0x3490;
 constexpr auto kStepLimit = 15s;
-constexpr auto kKeyLimit = 2s;  // for the PIN prompt after a key
 constexpr auto kRetryAfterBusy = 50ms;
-constexpr auto kSettling = 2s;
+// Memory is measured while the server idles after its idle pass (every eleventh second
+// with no call), in which it gives the memory the calls needed back to the system.
+constexpr auto kIdlePass = 12s;
 constexpr double kMessageSeconds = 2.5;  // kept: longer than MINRECTIME
 constexpr double kShortSeconds = 0.5;    // discarded
 constexpr long kMemoryTargetKilobytes = 1024;
@@ -74,6 +81,23 @@ constexpr std::array kKinds = {
     CallerKind::HangsUpWhileRinging,   CallerKind::HangsUpInAnnouncement,
     CallerKind::HangsUpWhileRecording, CallerKind::HangsUpAtPinPrompt,
 };
+
+// The key the caller presses during the announcement; none for most.
+std::string keyInAnnouncement(CallerKind kind) {
+    switch (kind) {
+        case CallerKind::QueriesMessages:
+            return "9";
+        case CallerKind::HangsUpAtPinPrompt:
+            return "8";
+        case CallerKind::LeavesMessage:
+        case CallerKind::HangsUpAtOnce:
+        case CallerKind::HangsUpWhileRinging:
+        case CallerKind::HangsUpInAnnouncement:
+        case CallerKind::HangsUpWhileRecording:
+            return "";
+    }
+    return "";
+}
 
 const char* kindName(CallerKind kind) {
     switch (kind) {
@@ -130,8 +154,8 @@ struct CallOutcome {
     std::string from;
     bool turnedAway = false;  // busy: the server (or the exchange) had no channel for it
     bool stuck = false;       // a step did not happen in time
+    std::string stuckCall;    // how the exchange saw the call when it first stuck
     bool leftMessage = false;
-    bool lateKey = false;           // a key meant for the announcement came after it
     Clock::duration firstAnswer{};  // from the offer to the server's first message
 };
 
@@ -151,8 +175,17 @@ public:
         offered.to = kind == CallerKind::HangsUpWhileRinging ? kRingingNumber : kAnsweringNumber;
         std::string error;
         const Clock::time_point offeredAt = Clock::now();
-        number_ = exchange_.run(
-            [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
+        number_ = exchange_.run([&](sim::Exchange& exchange) {
+            const int number = exchange.placeCall(offered, error);
+            // On the line without pacing the announcement lasts only as long as its blocks
+            // take to be confirmed: the caller presses its key once it has heard the first.
+            if (const std::string key = keyInAnnouncement(kind); number > 0 && !key.empty()) {
+                [[maybe_unused]] const bool armed =
+                    exchange.playAudioAfterHearing(number, kBlock, *capiserver::dtmfTones(key, {}))
+                        .ok;
+            }
+            return number;
+        });
         if (number_ <= 0) {
             std::fprintf(stderr, "Fehler: Anruf nicht möglich: %s\n", error.c_str());
             outcome_.stuck = true;
@@ -182,7 +215,7 @@ private:
                 }
                 break;
             case CallerKind::QueriesMessages:
-                if (untilPinPrompt("9") && dial("1234")) {
+                if (untilPinPrompt() && dial("1234")) {
                     const std::size_t heard = heardBytes();
                     until([heard](const sim::NetworkCall& call) {
                         return call.receivedAudio.size() >= heard + 2 * kBlock;
@@ -208,7 +241,7 @@ private:
                 }
                 break;
             case CallerKind::HangsUpAtPinPrompt:
-                untilPinPrompt("8");
+                untilPinPrompt();
                 hangUp();
                 break;
         }
@@ -227,8 +260,33 @@ private:
                 return held || call == nullptr || call->state == sim::CallState::Cleared;
             },
             limit);
-        outcome_.stuck = outcome_.stuck || (!settled && !mayMiss);
+        if (!settled && !mayMiss && !outcome_.stuck) {
+            outcome_.stuck = true;
+            outcome_.stuckCall = describeCall();
+        }
         return held;
+    }
+
+    // The call's states, audio and latest messages as the exchange holds them.
+    std::string describeCall() {
+        constexpr std::size_t kLatestMessages = 12;
+        return exchange_.run([&](sim::Exchange& exchange) {
+            const sim::NetworkCall* call = exchange.call(number_);
+            if (call == nullptr) {
+                return std::string("gone");
+            }
+            std::string text = std::string(sim::callStateName(call->state)) + "/" +
+                               sim::b3StateName(call->b3) + ", " +
+                               std::to_string(call->receivedAudio.size()) + " bytes heard, " +
+                               std::to_string(call->pendingAudio.size()) + " to send;";
+            const std::size_t first = call->messages.size() > kLatestMessages
+                                          ? call->messages.size() - kLatestMessages
+                                          : 0;
+            for (std::size_t n = first; n < call->messages.size(); ++n) {
+                text += " " + call->messages[n];
+            }
+            return text;
+        });
     }
 
     // The announcement and the start tone have been played: the recording runs.
@@ -240,26 +298,13 @@ private:
         });
     }
 
-    // '9' (remote query) or '8' (announcement change) during the announcement asks for the
-    // system PIN.
-    bool untilPinPrompt(const std::string& key) {
+    // The key pressed during the announcement ('9' remote query, '8' announcement change)
+    // asks for the system PIN.
+    bool untilPinPrompt() {
         const std::string start = pinPrompt().substr(0, kBlock);
-        return until(
-                   [](const sim::NetworkCall& call) { return call.b3 == sim::B3State::Active; }) &&
-               dial(key) &&
-               (until(
-                    [&start](const sim::NetworkCall& call) {
-                        return call.receivedAudio.find(start) != std::string::npos;
-                    },
-                    kKeyLimit, true) ||
-                keyCameLate());
-    }
-
-    // The caller's key reached the server after the announcement (the exchange without
-    // pacing delivered the caller's block after all of the server's): no PIN prompt.
-    bool keyCameLate() {
-        outcome_.lateKey = true;
-        return false;
+        return until([&start](const sim::NetworkCall& call) {
+            return call.receivedAudio.find(start) != std::string::npos;
+        });
     }
 
     bool dial(const std::string& digits) {
@@ -293,7 +338,6 @@ private:
         if (!until([](const sim::NetworkCall& call) {
                 return call.state == sim::CallState::Cleared;
             })) {
-            outcome_.stuck = true;
             hangUp();
         }
         outcome_.turnedAway = exchange_.run([&](sim::Exchange& exchange) {
@@ -313,18 +357,31 @@ private:
     CallOutcome outcome_;
 };
 
-// What the server holds, read from /proc.
+// What the server holds, read from /proc. Its resident memory is the private part (heap,
+// stacks: what a leak or a growing table would raise) and the pages of the program and its
+// libraries, mapped from their files as code and tables are first used: shared, clean and
+// bounded by the size of those files.
 struct ProcessUse {
-    long residentKilobytes = 0;
+    long residentKilobytes = 0;  // VmRSS
+    long privateKilobytes = 0;   // RssAnon
+    long mappedKilobytes = 0;    // RssFile
     int descriptors = 0;
 };
+
+long kilobytesOf(const std::string& line, std::string_view key) {
+    return std::strtol(line.c_str() + key.size(), nullptr, 10);
+}
 
 ProcessUse processUse(pid_t pid) {
     ProcessUse use;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.starts_with("VmRSS:")) {
-            use.residentKilobytes = std::strtol(line.c_str() + 6, nullptr, 10);
+            use.residentKilobytes = kilobytesOf(line, "VmRSS:");
+        } else if (line.starts_with("RssAnon:")) {
+            use.privateKilobytes = kilobytesOf(line, "RssAnon:");
+        } else if (line.starts_with("RssFile:")) {
+            use.mappedKilobytes = kilobytesOf(line, "RssFile:");
         }
     }
     if (DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
@@ -334,6 +391,16 @@ ProcessUse processUse(pid_t pid) {
         closedir(directory);
     }
     return use;
+}
+
+// One line of the memory report: a measure at start, after the first round and at end.
+void reportMemory(const char* name, long ProcessUse::*measure, const ProcessUse& atStart,
+                  const ProcessUse& afterFirstRound, const ProcessUse& atEnd) {
+    std::printf(
+        "  %s: %ld kB at start, %ld kB after the first round, %ld kB at end (%+ld kB over the "
+        "soak, %+ld kB over the second round)\n",
+        name, atStart.*measure, afterFirstRound.*measure, atEnd.*measure,
+        atEnd.*measure - atStart.*measure, atEnd.*measure - afterFirstRound.*measure);
 }
 
 struct RoundResult {
@@ -361,8 +428,8 @@ RoundResult runRound(sim::ExchangeServer& exchange, std::atomic<int>& nextIndex,
                 CallOutcome outcome = caller.place(index, kind);
                 const bool busy = outcome.turnedAway;
                 if (outcome.stuck) {
-                    std::printf("  stuck: call from %s (%s)\n", outcome.from.c_str(),
-                                kindName(kind));
+                    std::printf("  stuck: call from %s (%s): %s\n", outcome.from.c_str(),
+                                kindName(kind), outcome.stuckCall.c_str());
                 }
                 {
                     std::lock_guard lock(resultMutex);
@@ -419,6 +486,19 @@ Logged readLogs(const testing_support::TemporaryDirectory& installation) {
     return logged;
 }
 
+// The server's environment with the entries of TELVANTA_SOAK_SERVER_ENV added.
+std::vector<std::string> serverEnvironment(
+    const testing_support::TemporaryDirectory& installation) {
+    std::vector<std::string> environment = e2e::serverEnvironment(installation);
+    if (const char* extra = std::getenv("TELVANTA_SOAK_SERVER_ENV")) {
+        std::istringstream entries(extra);
+        for (std::string entry; entries >> entry;) {
+            environment.push_back(entry);
+        }
+    }
+    return environment;
+}
+
 int parameter(int argc, char** argv, int position, const char* variable, int fallback) {
     const char* text = argc > position ? argv[position] : std::getenv(variable);
     if (text == nullptr || *text == '\0') {
@@ -440,7 +520,6 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     int stuck = 0;
     int messagesLeft = 0;
     int messagesKept = 0;
-    int lateKeys = 0;
     Clock::duration longestAnswer{};
     for (const CallOutcome& outcome : round.outcomes) {
         const bool inPhoneLog = logged.calls.contains(outcome.from);
@@ -448,7 +527,6 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
         busy += !inPhoneLog && outcome.turnedAway ? 1 : 0;
         lost += !inPhoneLog && !outcome.turnedAway ? 1 : 0;
         stuck += outcome.stuck ? 1 : 0;
-        lateKeys += outcome.lateKey ? 1 : 0;
         messagesLeft += outcome.leftMessage ? 1 : 0;
         messagesKept += outcome.leftMessage && logged.messages.contains(outcome.from) ? 1 : 0;
         longestAnswer = std::max(longestAnswer, outcome.firstAnswer);
@@ -459,11 +537,10 @@ int report(const char* name, const RoundResult& round, const Logged& logged) {
     const double seconds = std::chrono::duration<double>(round.duration).count();
     std::printf(
         "%s: %zu calls placed in %.1f s (%.1f per second), %d handled, %d busy, %d lost, "
-        "%d stuck; messages %d left, %d kept; %d keys after the announcement; longest answer "
-        "%.1f ms\n",
+        "%d stuck; messages %d left, %d kept; longest answer %.1f ms\n",
         name, round.outcomes.size(), seconds,
         seconds > 0 ? static_cast<double>(round.outcomes.size()) / seconds : 0.0, handled, busy,
-        lost, stuck, messagesLeft, messagesKept, lateKeys, milliseconds(longestAnswer));
+        lost, stuck, messagesLeft, messagesKept, milliseconds(longestAnswer));
     return lost + (messagesLeft - messagesKept);
 }
 
@@ -484,8 +561,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Fehler: die Vermittlung startet nicht: %s\n", error.c_str());
         return 1;
     }
-    e2e::TvServProcess server(e2e::serverEnvironment(installation),
-                              installation.file("tv_serv.log"));
+    e2e::TvServProcess server(serverEnvironment(installation), installation.file("tv_serv.log"));
     if (!server.running() ||
         !exchange->waitUntil([](const sim::Exchange& e) { return e.isListening(1); }, 20s)) {
         std::fprintf(stderr, "Fehler: tv_serv nimmt keine Anrufe an:\n%s\n",
@@ -493,28 +569,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The start-up writes telvanta.ini once CAPI is up; the measure begins after it.
-    std::this_thread::sleep_for(kSettling);
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse atStart = processUse(server.pid());
     std::printf("tv_serv soak: %d calls, the first %d in a row, the rest from %d callers\n", calls,
                 calls / 2, callers);
 
     std::atomic<int> nextIndex{0};
     const RoundResult inARow = runRound(*exchange, nextIndex, calls / 2, 1);
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse afterFirstRound = processUse(server.pid());
     const RoundResult together = runRound(*exchange, nextIndex, calls - calls / 2, callers);
-    // The last call's records are written when it is cleared; give the server a moment.
-    std::this_thread::sleep_for(kSettling);
+    // The last call's records are written when it is cleared, before the idle pass.
+    std::this_thread::sleep_for(kIdlePass);
     const ProcessUse atEnd = processUse(server.pid());
     const Logged logged = readLogs(installation);
 
     int lost = report("in a row", inARow, logged);
     lost += report("concurrent", together, logged);
-    std::printf(
-        "memory (VmRSS): %ld kB at start, %ld kB after the first round, %ld kB at end "
-        "(%+ld kB over the soak, %+ld kB over the second round; target under %ld kB)\n",
-        atStart.residentKilobytes, afterFirstRound.residentKilobytes, atEnd.residentKilobytes,
-        atEnd.residentKilobytes - atStart.residentKilobytes,
-        atEnd.residentKilobytes - afterFirstRound.residentKilobytes, kMemoryTargetKilobytes);
+    const long growth = atEnd.residentKilobytes - atStart.residentKilobytes;
+    std::printf("memory: resident growth %+ld kB (target under %ld kB: %s)\n", growth,
+                kMemoryTargetKilobytes, growth < kMemoryTargetKilobytes ? "met" : "missed");
+    reportMemory("resident (VmRSS)", &ProcessUse::residentKilobytes, atStart, afterFirstRound,
+                 atEnd);
+    reportMemory("of it private (RssAnon)", &ProcessUse::privateKilobytes, atStart, afterFirstRound,
+                 atEnd);
+    reportMemory("of it mapped files (RssFile)", &ProcessUse::mappedKilobytes, atStart,
+                 afterFirstRound, atEnd);
     std::printf("open descriptors: %d at start, %d at end\n", atStart.descriptors,
                 atEnd.descriptors);
     const bool violationsFree =

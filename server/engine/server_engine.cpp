@@ -9,6 +9,7 @@
 #include "platform/case_fold.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/computer_restart.h"
+#include "platform/heap_release.h"
 #include "platform/program_start.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
@@ -148,6 +149,9 @@ void ServerEngine::tick() {
     logs_.writeKeptRecords();
     if (busy == 0) {
         idleMaintenance();
+        // What the calls needed for a while (a remote query lists every stored message)
+        // goes back to the system while no call is active.
+        platform::releaseFreeHeap();
     }
     tickCounter_ = 0;
 }

@@ -3,10 +3,14 @@
 // file or the new one, and the server starts again cleanly whatever the call was doing.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -287,5 +291,173 @@ INSTANTIATE_TEST_SUITE_P(Phases, TvServKilledInAPhase, testing::ValuesIn(kKillCa
                          [](const testing::TestParamInfo<KillCase>& row) {
                              return std::string(row.param.name);
                          });
+
+// ---- A kill while the server rewrites call.job ----------------------------------------------
+
+// Watches a directory for the replacement files the locked rewrite of one file creates
+// (".NAME.<pid>.<n>.tmp").
+class ReplacementWatch {
+public:
+    ReplacementWatch(const std::string& directory, const std::string& fileName)
+        : descriptor_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)), prefix_("." + fileName + ".") {
+        if (descriptor_ >= 0) {
+            inotify_add_watch(descriptor_, directory.c_str(), IN_CREATE);
+        }
+    }
+    ReplacementWatch(const ReplacementWatch&) = delete;
+    ReplacementWatch& operator=(const ReplacementWatch&) = delete;
+    ~ReplacementWatch() {
+        if (descriptor_ >= 0) {
+            close(descriptor_);
+        }
+    }
+
+    // Waits until a writer creates a replacement; false after `limit`.
+    bool waitForReplacement(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (descriptor_ >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd polled{descriptor_, POLLIN, 0};
+            if (poll(&polled, 1, 50) <= 0) {
+                continue;
+            }
+            alignas(inotify_event) std::array<char, 4096> buffer{};
+            const ssize_t length = read(descriptor_, buffer.data(), buffer.size());
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + offset);
+                if (event->len > 0 && std::string(event->name).starts_with(prefix_)) {
+                    return true;
+                }
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int descriptor_;
+    std::string prefix_;
+};
+
+// Every message left on the answering machine makes the server append a notification job
+// for "MessageNummer" to call.job: a rewrite of the whole file (replacement, fsync, rename).
+// The server is killed at a random moment after it has begun such a rewrite.
+class TvServKilledRewritingCallJob : public TvServKilled {
+protected:
+    static constexpr int kFinishedJobs = 20000;  // a long file, so the rewrite takes a while
+    static constexpr int kKills = 4;
+    static constexpr const char* kNotifiedNumber = "0309999999";
+    static constexpr std::string_view kJobEnd = ",0309999999,MAIL\\rec*.pcm";
+    static constexpr std::size_t kDueLength = 16;
+
+    void SetUp() override {
+        TvServKilled::SetUp();
+        installation_.write("program/telvanta.ini",
+                            "[Common]\r\nMSNAllProf=Standard\r\nMessage=V\r\n"
+                            "MessageNummer=0309999999\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+                            "[Time-Profiles]\r\nStandard=standard\r\n"
+                            "[CallProfile Standard]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=0\r\n"
+                            "WAITTIMENOMAIL=0\r\nMINRECTIME=1\r\nProtokoll=An\r\n");
+        for (int n = 0; n < kFinishedJobs; ++n) {
+            finishedJobs_ += "0,01.01.2027 08:00,0301234567,Alarm\r\n";
+        }
+        installation_.write("program/call.job", finishedJobs_);
+    }
+
+    // call.job is whole: the finished jobs, then whole notification jobs only. `active`
+    // counts those not done yet, `all` every notification job.
+    testing::AssertionResult wholeCallJob(int& active, int& all) const {
+        const std::string content = installation_.read("program/call.job");
+        if (!content.starts_with(finishedJobs_) || !content.ends_with("\r\n")) {
+            return testing::AssertionFailure()
+                   << "call.job is broken: " << content.size() << " bytes";
+        }
+        active = 0;
+        all = 0;
+        std::size_t start = finishedJobs_.size();
+        for (std::size_t end = content.find("\r\n", start); end != std::string::npos;
+             start = end + 2, end = content.find("\r\n", start)) {
+            const std::string line = content.substr(start, end - start);
+            // attempts (one digit), the due time ("dd.mm.yyyy hh:mm"), number and subject
+            if (line.size() != 2 + kDueLength + kJobEnd.size() || line[1] != ',' ||
+                !line.ends_with(kJobEnd)) {
+                return testing::AssertionFailure() << "call.job holds the line \"" << line << '"';
+            }
+            ++all;
+            active += line.starts_with('0') ? 0 : 1;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    std::vector<std::string> replacementsLeft() const {
+        std::vector<std::string> left;
+        for (const std::string& name : directoryEntries(installation_.file("program"))) {
+            if (name.starts_with(".call.job.")) {
+                left.push_back(name);
+            }
+        }
+        return left;
+    }
+
+    std::string finishedJobs_;
+};
+
+TEST_F(TvServKilledRewritingCallJob, LeavesTheOldOrTheNewFileAndTheRestartedServerGoesOn) {
+    std::mt19937 random(27);
+    std::uniform_int_distribution<int> pause(0, 3000);  // microseconds into the rewrite
+    int jobsBefore = 0;
+    for (int round = 0; round < kKills; ++round) {
+        ReplacementWatch watch(installation_.file("program"), "call.job");
+        auto server = startServer();
+        const int number = call("03055500" + std::to_string(10 + round));
+        ASSERT_TRUE(untilRecording(number));
+        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+            return exchange.playAudio(number, testing_support::callerVoice(1.5)).ok &&
+                   exchange.hangUpAfterAudio(number, 0x3490).ok;
+        }));
+        ASSERT_TRUE(watch.waitForReplacement(10s)) << "round " << round << ": no rewrite";
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+        server = killDuring(std::move(server), number);
+
+        int active = 0;
+        int all = 0;
+        ASSERT_TRUE(wholeCallJob(active, all)) << "round " << round;
+        EXPECT_GE(all, jobsBefore) << "round " << round << ": a job written before is gone";
+        jobsBefore = all;
+    }
+
+    // The restarted server takes the next message: its append removes what the killed
+    // writer left. Its pass (every eleventh second) then calls the number, and the answered
+    // call finishes one job in call.job.
+    auto server = startServer();
+    const int last = call("0305550099");
+    ASSERT_TRUE(untilRecording(last));
+    speakAndHangUp(last, 1.5);
+    int activeBefore = 0;
+    int all = jobsBefore;
+    for (int i = 0; i < 300 && all == jobsBefore; ++i) {
+        ASSERT_TRUE(wholeCallJob(activeBefore, all));
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(all, jobsBefore + 1) << "the message's notification job";
+    jobsBefore = all;
+    EXPECT_EQ(replacementsLeft(), std::vector<std::string>{})
+        << "the restarted server's rewrite removes what the killed one left";
+    ASSERT_TRUE(until(
+        [](const sim::Exchange& exchange) {
+            const std::vector<std::string>& dialled = exchange.dialledNumbers();
+            return std::find(dialled.begin(), dialled.end(), kNotifiedNumber) != dialled.end();
+        },
+        20s))
+        << installation_.read("tv_serv.log");
+    int active = activeBefore;
+    for (int i = 0; i < 300 && active == activeBefore; ++i) {
+        ASSERT_TRUE(wholeCallJob(active, all));
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(active, activeBefore - 1)
+        << installation_.read("program/call.job").substr(finishedJobs_.size());
+    EXPECT_EQ(all, jobsBefore);
+    EXPECT_EQ(server->terminate(), 0);
+}
 
 }  // namespace

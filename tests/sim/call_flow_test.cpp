@@ -162,6 +162,53 @@ TEST_F(CallFlowTest, DeliveryWaitsForResponsesBeyondTheRegisteredWindow) {
         7);
 }
 
+// On a line without pacing an application's prompt lasts only as long as its blocks take to
+// be confirmed: a party that is to answer during it answers what it has heard.
+TEST_F(CallFlowTest, PartyAnswersDuringThePromptOnceItHasHeardEnough) {
+    listen();
+    const int call = placeCall("0301234567", "4711");
+    auto offer = client_.expect(CAPI_CONNECT, kIndication);
+    ASSERT_NE(offer, nullptr);
+    const std::uint32_t ncci = acceptAndConnect(*offer);
+    ASSERT_NE(ncci, 0u);
+    const std::string key(1600, '\x2A');
+    ASSERT_TRUE(server().run([&](sim::Exchange& exchange) {
+        return exchange.playAudioAfterHearing(call, 2048, key).ok;
+    }));
+
+    ASSERT_EQ(client_.putData(ncci, std::string(1024, '\x55'), 1), 0u);
+    auto first = client_.next(std::chrono::milliseconds(300));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->command(), CAPI_DATA_B3);
+    EXPECT_EQ(first->subcommand(), kConfirmation) << "half of what the party waits for";
+    EXPECT_EQ(client_.next(std::chrono::milliseconds(100)), nullptr);
+
+    ASSERT_EQ(client_.putData(ncci, std::string(1024, '\x55'), 2), 0u);
+    auto answer = client_.expect(CAPI_DATA_B3, kIndication);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->data, key);
+    auto second = client_.next(std::chrono::milliseconds(300));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->subcommand(), kConfirmation)
+        << "the answer comes before the block that completed the prompt is confirmed";
+    client_.respond(*answer);
+
+    // Armed when the party has heard enough: at once; on a call that is over: refused.
+    ASSERT_TRUE(server().run([&](sim::Exchange& exchange) {
+        return exchange.playAudioAfterHearing(call, 1024, "\x11\x22").ok;
+    }));
+    auto atOnce = client_.expect(CAPI_DATA_B3, kIndication);
+    ASSERT_NE(atOnce, nullptr);
+    EXPECT_EQ(atOnce->data, "\x11\x22");
+    client_.respond(*atOnce);
+    ASSERT_TRUE(
+        server().run([&](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
+    EXPECT_FALSE(server().run([&](sim::Exchange& exchange) {
+        return exchange.playAudioAfterHearing(call, 4096, key).ok;
+    }));
+    EXPECT_EQ(violationCount(), 0u);
+}
+
 TEST_F(CallFlowTest, CallWithoutListeningApplicationIsNotOffered) {
     const int call = placeCall("0301234567", "4711");
     ASSERT_GT(call, 0);
