@@ -296,4 +296,24 @@ std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std
     return confirmation.finish();
 }
 
+std::string facilityConfirmation(const CapiMessage& request, std::uint16_t applId,
+                                 std::uint16_t infoCode, std::string_view parameter) {
+    return MessageBuilder(applId, command::kFacility, subcommand::kConfirmation, request.number)
+        .dword(request.address())
+        .word(infoCode)
+        .word(static_cast<std::uint16_t>(request.word(1)))
+        .structure(parameter)
+        .finish();
+}
+
+std::string serviceParameter(std::uint16_t function, std::string_view content) {
+    return wordBytes(function) + encodeStructure(content);
+}
+
+std::string wordBytes(std::uint16_t value) {
+    std::string bytes;
+    appendWord(bytes, value);
+    return bytes;
+}
+
 }  // namespace capiserver

@@ -83,6 +83,15 @@ std::string connectIndication(std::uint16_t applId, std::uint16_t number, std::u
 std::string confirmationOf(const CapiMessage& request, std::uint16_t applId, std::uint32_t address,
                            std::uint16_t infoCode);
 
+// FACILITY_CONF to a FACILITY_REQ: the request's address, the info, the request's selector and
+// the selector's own confirmation parameter.
+std::string facilityConfirmation(const CapiMessage& request, std::uint16_t applId,
+                                 std::uint16_t infoCode, std::string_view parameter);
+// A supplementary service's parameter: the function (word), then structure{content}.
+std::string serviceParameter(std::uint16_t function, std::string_view content);
+// A word as its two bytes.
+std::string wordBytes(std::uint16_t value);
+
 // Little-endian helpers over a byte string.
 std::uint16_t readWord(std::string_view bytes, std::size_t offset);
 std::uint32_t readDword(std::string_view bytes, std::size_t offset);

@@ -16,17 +16,6 @@ namespace {
 using namespace command;
 using namespace subcommand;
 
-std::string wordBytes(std::uint16_t value) {
-    std::string bytes;
-    appendWord(bytes, value);
-    return bytes;
-}
-
-// function + structure{content}
-std::string serviceParameter(std::uint16_t function, const std::string& content) {
-    return wordBytes(function) + encodeStructure(content);
-}
-
 // The service bit of the supported-services mask that a function needs.
 std::uint32_t serviceBit(std::uint16_t function) {
     switch (function) {
@@ -74,14 +63,7 @@ void Exchange::confirmFacility(Application& application, const CapiMessage& requ
     if (call != nullptr) {
         call->messages.push_back("<- FACILITY_REQ");
     }
-    send(application,
-         MessageBuilder(application.applId, kFacility, kConfirmation, request.number)
-             .dword(request.address())
-             .word(infoCode)
-             .word(static_cast<std::uint16_t>(request.word(1)))
-             .structure(parameter)
-             .finish(),
-         call);
+    send(application, facilityConfirmation(request, application.applId, infoCode, parameter), call);
 }
 
 void Exchange::onDtmfFacility(Application& application, const CapiMessage& message) {

@@ -25,17 +25,6 @@ constexpr std::uint32_t kSupportedServices = kHoldRetrieveService | kExplicitCal
 // A REFER that could not be sent fails like a call the network cannot place.
 constexpr std::uint16_t kTransferNotSentStatus = 500;
 
-std::string wordBytes(std::uint16_t value) {
-    std::string bytes;
-    appendWord(bytes, value);
-    return bytes;
-}
-
-// function + structure{content}
-std::string serviceParameter(std::uint16_t function, const std::string& content) {
-    return wordBytes(function) + encodeStructure(content);
-}
-
 }  // namespace
 
 void CapiController::onFacilityRequest(Application& application, const CapiMessage& message) {
@@ -54,12 +43,7 @@ void CapiController::onFacilityRequest(Application& application, const CapiMessa
 
 void CapiController::confirmFacility(Application& application, const CapiMessage& request,
                                      std::uint16_t infoCode, const std::string& parameter) {
-    send(application, MessageBuilder(application.applId, kFacility, kConfirmation, request.number)
-                          .dword(request.address())
-                          .word(infoCode)
-                          .word(static_cast<std::uint16_t>(request.word(1)))
-                          .structure(parameter)
-                          .finish());
+    send(application, facilityConfirmation(request, application.applId, infoCode, parameter));
 }
 
 // DTMF: start and stop listening, and sending digits as telephone events.
