@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "capiserver/capi_codes.h"
 #include "sipgw/line_audio.h"
 #include "tests/sim/capi_client.h"
 #include "tests/sipgw/gateway_fixture.h"
@@ -40,10 +41,10 @@ using Clock = std::chrono::steady_clock;
 using sim_test::CapiClient;
 using sim_test::Received;
 
-constexpr std::uint8_t kRequest = 0x80;
-constexpr std::uint8_t kConfirmation = 0x81;
-constexpr std::uint8_t kIndication = 0x82;
-constexpr std::uint8_t kResponse = 0x83;
+using capiserver::subcommand::kConfirmation;
+using capiserver::subcommand::kIndication;
+using capiserver::subcommand::kRequest;
+using capiserver::subcommand::kResponse;
 constexpr std::size_t kPacketBytes = 160;
 constexpr std::size_t kRtpHeaderBytes = 12;
 constexpr std::uint8_t kAlawPayloadType = 8;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "caller_audio.h"
+#include "capiserver/capi_codes.h"
 #include "gateway_fixture.h"
 #include "tests/sim/capi_client.h"
 
@@ -18,10 +19,10 @@ using sim_test::CapiClient;
 using sim_test::capiStructure;
 using sim_test::Received;
 
-constexpr std::uint8_t kRequest = 0x80;
-constexpr std::uint8_t kConfirmation = 0x81;
-constexpr std::uint8_t kIndication = 0x82;
-constexpr std::uint8_t kResponse = 0x83;
+using capiserver::subcommand::kConfirmation;
+using capiserver::subcommand::kIndication;
+using capiserver::subcommand::kRequest;
+using capiserver::subcommand::kResponse;
 constexpr std::uint32_t kController = 1;
 constexpr const char* kCalledNumber = "0301234567";
 

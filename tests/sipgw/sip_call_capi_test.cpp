@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "caller_audio.h"
+#include "capiserver/capi_codes.h"
 #include "gateway_fixture.h"
 #include "tests/sim/capi_client.h"
 #include "tests/support/udp_listener.h"
@@ -23,10 +24,10 @@ namespace {
 using sim_test::CapiClient;
 using sim_test::Received;
 
-constexpr std::uint8_t kRequest = 0x80;
-constexpr std::uint8_t kConfirmation = 0x81;
-constexpr std::uint8_t kIndication = 0x82;
-constexpr std::uint8_t kResponse = 0x83;
+using capiserver::subcommand::kConfirmation;
+using capiserver::subcommand::kIndication;
+using capiserver::subcommand::kRequest;
+using capiserver::subcommand::kResponse;
 
 // Datagrams from a stranger: broken SIP to the gateway's SIP port, and to every RTP and RTCP
 // port it may use, random bytes and RTP packets of any payload type, stream and sequence.
