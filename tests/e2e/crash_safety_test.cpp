@@ -29,8 +29,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kBlock = 2048;
-
 std::vector<std::string> directoryEntries(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* directory = opendir(path.c_str())) {
@@ -218,47 +216,18 @@ protected:
                             "PCMa?????" + std::string(kAnnouncementBlocks * kBlock, '\x55'));
     }
 
-    int callTo(const std::string& to, const std::string& from) {
-        sim::IncomingCall offered;
-        offered.from = from;
-        offered.to = to;
-        std::string error;
-        const int number = exchange_->run(
-            [&](sim::Exchange& exchange) { return exchange.placeCall(offered, error); });
-        EXPECT_GT(number, 0) << error;
-        return number;
-    }
-
-    // The whole announcement and the start tone have been played to the caller.
-    bool untilAnnouncementAndTone(int number) {
-        return until([number](const sim::Exchange& exchange) {
-            return exchange.call(number)->receivedAudio.size() >=
-                       (kAnnouncementBlocks + 1) * kBlock &&
-                   exchange.call(number)->unconfirmedRequests == 0;
-        });
-    }
-
     // Runs the call into the phase.
     void reach(KillPhase phase, int number) {
         switch (phase) {
             case KillPhase::Ringing:
-                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-                    return exchange.call(number)->state == sim::CallState::Alerting;
-                }));
+                ASSERT_TRUE(untilRinging(number));
                 break;
             case KillPhase::Announcement:
-                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-                    return !exchange.call(number)->receivedAudio.empty();
-                }));
+                ASSERT_TRUE(untilHearing(number));
                 break;
             case KillPhase::Recording:
-                ASSERT_TRUE(untilAnnouncementAndTone(number));
-                ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
-                    return exchange.playAudio(number, testing_support::callerVoice(0.5)).ok;
-                }));
-                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-                    return exchange.call(number)->pendingAudio.empty();
-                }));
+                ASSERT_TRUE(untilRecording(number, kAnnouncementBlocks));
+                speak(number, 0.5);
                 break;
         }
     }
@@ -272,13 +241,9 @@ TEST_P(TvServKilledInAPhase, RestartedServerTakesTheNextCall) {
     server = killDuring(std::move(server), first);
 
     server = startServer();
-    const int next = callTo("4711", "0409876543");
-    ASSERT_TRUE(untilAnnouncementAndTone(next));
-    ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
-        return exchange.playAudio(next, testing_support::callerVoice(1.5)).ok;
-    }));
-    ASSERT_TRUE(until(
-        [&](const sim::Exchange& exchange) { return exchange.call(next)->pendingAudio.empty(); }));
+    const int next = call("0409876543");
+    ASSERT_TRUE(untilRecording(next, kAnnouncementBlocks));
+    speak(next, 1.5);
     ASSERT_TRUE(
         exchange_->run([&](sim::Exchange& exchange) { return exchange.hangUp(next, 0x3490).ok; }));
     EXPECT_TRUE(logHolds("telvanta.log", ",4711,0409876543,?_start,+@rec")) << log("telvanta.log");

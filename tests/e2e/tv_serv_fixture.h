@@ -24,6 +24,9 @@ using namespace std::chrono_literals;
 
 class TvServFixture : public testing::Test {
 protected:
+    // A block of the server's audio.
+    static constexpr std::size_t kBlock = 2048;
+
     void SetUp() override {
         writeSettings("ON=1\r\n");
         e2e::writeServerInstallation(installation_);
@@ -70,9 +73,13 @@ protected:
     }
 
     int call(const std::string& from = "0301234567", std::uint16_t cip = 1) {
+        return callTo("4711", from, cip);
+    }
+
+    int callTo(const std::string& to, const std::string& from, std::uint16_t cip = 1) {
         sim::IncomingCall offered;
         offered.from = from;
-        offered.to = "4711";
+        offered.to = to;
         offered.cip = cip;
         std::string error;
         const int number = exchange_->run(
@@ -93,13 +100,39 @@ protected:
         });
     }
 
-    // Waits until the start announcement (one block) and the start tone (one block) have
-    // reached the caller: the recording runs from then on.
-    bool untilRecording(int number) {
-        return until([number](const sim::Exchange& exchange) {
-            return exchange.call(number)->receivedAudio.size() >= 2 * 2048 &&
+    // Waits until the start announcement (one block unless told) and the start tone (one
+    // block) have reached the caller: the recording runs from then on.
+    bool untilRecording(int number, std::size_t announcementBlocks = 1) {
+        return until([number, announcementBlocks](const sim::Exchange& exchange) {
+            return exchange.call(number)->receivedAudio.size() >=
+                       (announcementBlocks + 1) * kBlock &&
                    exchange.call(number)->unconfirmedRequests == 0;
         });
+    }
+
+    bool untilRinging(int number) {
+        return until([number](const sim::Exchange& exchange) {
+            return exchange.call(number)->state == sim::CallState::Alerting;
+        });
+    }
+
+    // The announcement has begun to reach the caller.
+    bool untilHearing(int number) {
+        return until([number](const sim::Exchange& exchange) {
+            return !exchange.call(number)->receivedAudio.empty();
+        });
+    }
+
+    // The caller speaks; the line plays it in real time. (A line that plays in real time
+    // never falls silent, so the caller hangs up once the voice is through, not when the
+    // line has nothing more to play.)
+    void speak(int number, double seconds) {
+        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+            return exchange.playAudio(number, testing_support::callerVoice(seconds)).ok;
+        }));
+        ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->pendingAudio.empty();
+        }));
     }
 
     void speakAndHangUp(int number, double seconds) {

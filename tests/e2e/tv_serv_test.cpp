@@ -124,9 +124,7 @@ TEST_F(TvServ, CallerHangingUpWhileRingingLeavesOnlyThePhoneLog) {
     writeSettings("ON=1\r\nWAITTIMENOMAIL=30\r\n");
     auto server = startServer();
     const int number = call();
-    ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-        return exchange.call(number)->state == sim::CallState::Alerting;
-    }));
+    ASSERT_TRUE(untilRinging(number));
     ASSERT_TRUE(exchange_->run(
         [&](sim::Exchange& exchange) { return exchange.hangUp(number, 0x3490).ok; }));
     ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
@@ -157,7 +155,6 @@ const HangUpCase kHangUpCases[] = {
 // the caller hangs up; whatever phase the call was in, the next caller is recorded.
 class TvServAfterAHangUp : public TvServ, public testing::WithParamInterface<HangUpCase> {
 protected:
-    static constexpr std::size_t kBlock = 2048;
     static constexpr std::size_t kAnnouncementBlocks = 6;  // 1.5 s
 
     TvServAfterAHangUp() { lineConfig_.pacing = sim::AudioPacing::RealTime; }
@@ -186,14 +183,10 @@ protected:
     void hangUpIn(HangUpPhase phase, int number) {
         switch (phase) {
             case HangUpPhase::Ringing:
-                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-                    return exchange.call(number)->state == sim::CallState::Alerting;
-                }));
+                ASSERT_TRUE(untilRinging(number));
                 break;
             case HangUpPhase::Announcement:
-                ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-                    return !exchange.call(number)->receivedAudio.empty();
-                }));
+                ASSERT_TRUE(untilHearing(number));
                 break;
             case HangUpPhase::Tone:  // the start tone follows the announcement's blocks
                 ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
@@ -202,7 +195,7 @@ protected:
                 }));
                 break;
             case HangUpPhase::Recording:
-                ASSERT_TRUE(untilAnnouncementAndTone(number));
+                ASSERT_TRUE(untilRecording(number, kAnnouncementBlocks));
                 speak(number, 0.5);
                 break;
             case HangUpPhase::Prompt:  // '8' asks for the system PIN
@@ -224,34 +217,13 @@ protected:
             return exchange.call(number)->state == sim::CallState::Cleared;
         }));
     }
-
-    // The caller speaks; the line plays it in real time. (A line that plays in real time
-    // never falls silent, so the caller hangs up once the voice is through, not when the
-    // line has nothing more to play.)
-    void speak(int number, double seconds) {
-        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
-            return exchange.playAudio(number, testing_support::callerVoice(seconds)).ok;
-        }));
-        ASSERT_TRUE(until([&](const sim::Exchange& exchange) {
-            return exchange.call(number)->pendingAudio.empty();
-        }));
-    }
-
-    // The whole announcement and the start tone have been played to the caller.
-    bool untilAnnouncementAndTone(int number) {
-        return until([number](const sim::Exchange& exchange) {
-            return exchange.call(number)->receivedAudio.size() >=
-                       (kAnnouncementBlocks + 1) * kBlock &&
-                   exchange.call(number)->unconfirmedRequests == 0;
-        });
-    }
 };
 
 TEST_P(TvServAfterAHangUp, NextCallerIsRecorded) {
     auto server = startServer();
     hangUpIn(GetParam().phase, call("0301234567"));
     const int next = call("0409876543");
-    ASSERT_TRUE(untilAnnouncementAndTone(next))
+    ASSERT_TRUE(untilRecording(next, kAnnouncementBlocks))
         << "the next caller heard " << heard(next) << " bytes";
     speak(next, 1.5);
     ASSERT_TRUE(
