@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "installer/core/uninstallation.h"
+#include "tests/installer/szdd_header.h"
 
 namespace installer_testing {
 
@@ -120,14 +121,7 @@ std::map<std::string, std::string> InstallerWorld::snapshot() const {
 }
 
 std::string compressed(const std::string& content, char missingCharacter) {
-    std::string bytes(
-        "SZDD\x88\xF0\x27\x33"
-        "A",
-        9);
-    bytes += missingCharacter;
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes += static_cast<char>(content.size() >> shift & 0xFF);
-    }
+    std::string bytes = szddHeader(missingCharacter, static_cast<std::uint32_t>(content.size()));
     for (std::size_t i = 0; i < content.size(); i += 8) {
         const std::string chunk = content.substr(i, 8);
         bytes += static_cast<char>((1 << chunk.size()) - 1);

@@ -7,24 +7,14 @@
 #include <cstdlib>
 #include <random>
 
+#include "tests/installer/szdd_header.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
+using installer_testing::szddHeader;
 using testing_support::TemporaryDirectory;
-
-std::string header(char missingCharacter, std::uint32_t length) {
-    std::string bytes(
-        "SZDD\x88\xF0\x27\x33"
-        "A",
-        9);
-    bytes += missingCharacter;
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes += static_cast<char>(length >> shift & 0xFF);
-    }
-    return bytes;
-}
 
 struct ReferenceCase {
     const char* name;
@@ -81,22 +71,22 @@ INSTANTIATE_TEST_SUITE_P(Files, SzddReference, testing::ValuesIn(kReferenceCases
 TEST(SzddExpander, BackReferencesReachTheSpacesTheRingStartsWith) {
     // Control 0b10: a reference to 3 bytes at 4077 (spaces before the write position), then
     // the literal 'X'.
-    const std::string file = header('T', 4) + std::string("\x02\xED\xF0X", 4);
+    const std::string file = szddHeader('T', 4) + std::string("\x02\xED\xF0X", 4);
     EXPECT_EQ(szdd::expand(file), std::optional<std::string>("   X"));
 }
 
 TEST(SzddExpander, ReferenceOverlappingItsOwnOutputRepeatsIt) {
     // "ab" as literals at 4080 and 4081, then 18 bytes from 4080: "ab" nine more times.
-    const std::string file = header(0, 20) + std::string(
-                                                 "\x03"
-                                                 "ab\xF0\xFF",
-                                                 5);
+    const std::string file = szddHeader(0, 20) + std::string(
+                                                     "\x03"
+                                                     "ab\xF0\xFF",
+                                                     5);
     EXPECT_EQ(szdd::expand(file), std::optional<std::string>("abababababababababab"));
 }
 
 TEST(SzddExpander, NameTakesTheStoredLastCharacter) {
     szdd::Header stored;
-    ASSERT_EQ(szdd::readHeader(header('E', 0), stored), szdd::HeaderResult::Compressed);
+    ASSERT_EQ(szdd::readHeader(szddHeader('E', 0), stored), szdd::HeaderResult::Compressed);
     EXPECT_EQ(szdd::expandedName("TV_LOG.EX_", stored), "TV_LOG.EXE");
     EXPECT_EQ(szdd::expandedName("plain.txt", stored), "plain.txt");
     const szdd::Header none;
@@ -109,16 +99,16 @@ struct CorruptCase {
 };
 
 const CorruptCase kCorruptCases[] = {
-    {"HeaderCutShort", header('T', 4).substr(0, 12)},
+    {"HeaderCutShort", szddHeader('T', 4).substr(0, 12)},
     {"UnknownMethod", std::string("SZDD\x88\xF0\x27\x33"
                                   "B",
                                   9) +
                           std::string(5, '\0')},
-    {"DataEndsEarly", header(0, 10) + std::string("\xFF"
-                                                  "abc",
-                                                  4)},
-    {"ReferenceCutInHalf", header(0, 10) + std::string("\x00\xED", 2)},
-    {"DataLongerThanStated", header(0, 2) + std::string("\x00\xED\xF0", 3)},
+    {"DataEndsEarly", szddHeader(0, 10) + std::string("\xFF"
+                                                      "abc",
+                                                      4)},
+    {"ReferenceCutInHalf", szddHeader(0, 10) + std::string("\x00\xED", 2)},
+    {"DataLongerThanStated", szddHeader(0, 2) + std::string("\x00\xED\xF0", 3)},
 };
 
 class SzddCorrupt : public testing::TestWithParam<CorruptCase> {};
