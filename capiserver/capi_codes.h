@@ -76,6 +76,11 @@ inline constexpr std::uint16_t kRetrieve = 3;
 inline constexpr std::uint16_t kSuspend = 4;
 inline constexpr std::uint16_t kExplicitCallTransfer = 6;
 inline constexpr std::uint16_t kThreePartyBegin = 7;
+// Bits of the supported-services mask (GET_SUPPORTED_SERVICES).
+inline constexpr std::uint32_t kHoldRetrieveService = 0x01;
+inline constexpr std::uint32_t kSuspendResumeService = 0x02;
+inline constexpr std::uint32_t kExplicitCallTransferService = 0x04;
+inline constexpr std::uint32_t kThreePartyService = 0x08;
 }  // namespace facility
 
 // Global options of a controller profile.

@@ -21,13 +21,13 @@ std::uint32_t serviceBit(std::uint16_t function) {
     switch (function) {
         case facility::kHold:
         case facility::kRetrieve:
-            return 0x01;
+            return facility::kHoldRetrieveService;
         case facility::kSuspend:
-            return 0x02;
+            return facility::kSuspendResumeService;
         case facility::kExplicitCallTransfer:
-            return 0x04;
+            return facility::kExplicitCallTransferService;
         case facility::kThreePartyBegin:
-            return 0x08;
+            return facility::kThreePartyService;
         default:
             return 0;
     }

@@ -18,10 +18,9 @@ using namespace capiserver::subcommand;
 
 constexpr const char* kLogComponent = "tvsipgw";
 constexpr std::uint16_t kPlciMask = 0xFFFF;
-// The services GET_SUPPORTED_SERVICES names: hold/retrieve (bit 0) and ECT (bit 2).
-constexpr std::uint32_t kHoldRetrieveService = 0x01;
-constexpr std::uint32_t kExplicitCallTransferService = 0x04;
-constexpr std::uint32_t kSupportedServices = kHoldRetrieveService | kExplicitCallTransferService;
+// The services GET_SUPPORTED_SERVICES names.
+constexpr std::uint32_t kSupportedServices =
+    facility::kHoldRetrieveService | facility::kExplicitCallTransferService;
 // A REFER that could not be sent fails like a call the network cannot place.
 constexpr std::uint16_t kTransferNotSentStatus = 500;
 
