@@ -85,6 +85,29 @@ protected:
         installation_.write("program/intern/TVwait.pcm", "PCMa?????" + std::string(2048, '\x55'));
     }
 
+    struct TransferResults {
+        int caller = -1;
+        int target = -1;
+    };
+
+    // The caller's scenario (logs "caller") calls in while the target's scenario (logs
+    // "target") waits for the call the server places; their exit statuses.
+    TransferResults callWithTarget(const std::string& callerScenario,
+                                   const std::string& targetScenario,
+                                   const std::vector<std::string>& targetArguments) {
+        TransferResults results;
+        std::thread target([&] {
+            results.target =
+                gateway_.runSipp(targetScenario, calledPort_, targetArguments, 15s, "target");
+        });
+        std::this_thread::sleep_for(300ms);  // sipp's socket opens
+        results.caller =
+            gateway_.runSipp(callerScenario, freeUdpPort(),
+                             {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
+        target.join();
+        return results;
+    }
+
     // Outgoing calls go to sipp as the called party on this port.
     std::uint16_t calledPort_ = freeUdpPort();
     // Its registration goes to a port nobody listens on, its calls to sipp.
@@ -159,18 +182,11 @@ TEST_F(SipCallTest, CallerIsTransferredToTheTargetByRefer) {
     EXPECT_TRUE(std::regex_search(installation_.read("program/telvanta.ini"), services))
         << installation_.read("program/telvanta.ini");
     connectOnwardToTarget();
-    int targetResult = -1;
-    std::thread target([&] {
-        targetResult = gateway_.runSipp("callee.xml", calledPort_, {"-rtp_echo"}, 15s, "target");
-    });
-    std::this_thread::sleep_for(300ms);  // sipp's socket opens
-    const int callerResult =
-        gateway_.runSipp("caller_transferred.xml", freeUdpPort(),
-                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
-    target.join();
-    ASSERT_EQ(callerResult, 0) << gateway_.sippErrors("caller") << gateway_.output()
-                               << installation_.read("tv_serv.log");
-    EXPECT_EQ(targetResult, 0) << gateway_.sippErrors("target");
+    const TransferResults results =
+        callWithTarget("caller_transferred.xml", "callee.xml", {"-rtp_echo"});
+    ASSERT_EQ(results.caller, 0) << gateway_.sippErrors("caller") << gateway_.output()
+                                 << installation_.read("tv_serv.log");
+    EXPECT_EQ(results.target, 0) << gateway_.sippErrors("target");
     // The REFER names the consultation call the target answered.
     const std::string target200 = gateway_.sippMessages("target");
     std::smatch tag;
@@ -190,18 +206,10 @@ TEST_F(SipCallTest, CallerIsTransferredToTheTargetByRefer) {
 // ways again), logs the failed transfer and hangs up.
 TEST_F(SipCallTest, HeldCallerIsTakenBackWhenTheTargetIsBusy) {
     connectOnwardToTarget();
-    int targetResult = -1;
-    std::thread target([&] {
-        targetResult = gateway_.runSipp("callee_busy.xml", calledPort_, {}, 15s, "target");
-    });
-    std::this_thread::sleep_for(300ms);  // sipp's socket opens
-    const int callerResult =
-        gateway_.runSipp("caller_taken_back.xml", freeUdpPort(),
-                         {"127.0.0.1:" + std::to_string(gateway_.sipPort)}, 15s, "caller");
-    target.join();
-    ASSERT_EQ(callerResult, 0) << gateway_.sippErrors("caller") << gateway_.output()
-                               << installation_.read("tv_serv.log");
-    EXPECT_EQ(targetResult, 0) << gateway_.sippErrors("target");
+    const TransferResults results = callWithTarget("caller_taken_back.xml", "callee_busy.xml", {});
+    ASSERT_EQ(results.caller, 0) << gateway_.sippErrors("caller") << gateway_.output()
+                                 << installation_.read("tv_serv.log");
+    EXPECT_EQ(results.target, 0) << gateway_.sippErrors("target");
     const std::string messages = gateway_.sippMessages("caller");
     const auto count = [&](const std::string& text) {
         std::size_t found = 0;
