@@ -10,7 +10,7 @@ packages=(
     espeak-ng sox xdg-utils faketime tshark fonts-dejavu-core
     libcurl4-openssl-dev python3-aiosmtpd
     dpkg-dev lintian desktop-file-utils mscompress shared-mime-info
-    libre-dev sip-tester baresip heaptrack zstd
+    libre-dev sip-tester baresip heaptrack zstd ccache
 )
 
 missing=()
