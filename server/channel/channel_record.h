@@ -15,6 +15,7 @@
 #include "server/capi/party_number.h"
 #include "server/channel/dialogue_states.h"
 #include "server/channel/send_ring.h"
+#include "server/dsp/dtmf_detector.h"
 
 namespace server {
 
@@ -89,7 +90,7 @@ struct ChannelCall {
     int recordStart = kRecordWaitForVoice;
     std::string digits;
     std::string confirmEntry;
-    char lastInbandDigit = 0;
+    DtmfDetector inbandDtmf;  // the caller's keys in the received audio
     int deleteArm = 0;
     bool ownerAuthenticated = false;
     int pinFailures = 0;

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "server/line/dtmf_detector.h"
+#include "server/dsp/dtmf_detector.h"
 #include "server/line/voice_coding.h"
 
 namespace server {
@@ -133,12 +133,9 @@ void VoiceStreaming::onVoiceData(ChannelIndex channel, std::span<const std::uint
 void VoiceStreaming::detectDtmf(ChannelIndex channel, std::span<const std::int8_t> samples) {
     for (std::size_t start = 0; start + kDtmfPieceSamples <= samples.size();
          start += kDtmfPieceSamples) {
-        const char key = detectDtmfKey(samples.subspan(start).first<kDtmfPieceSamples>());
-        ChannelRecord& record = channels_[channel];
-        if (key == record.lastInbandDigit) {
-            continue;  // a held key is reported once
-        }
-        record.lastInbandDigit = key;
+        // A held key is reported once; 'A' to 'D' are recognised but never reported.
+        const char key = channels_[channel].inbandDtmf.examine(
+            samples.subspan(start).first<kDtmfPieceSamples>());
         if (isReportedKey(key)) {
             raise(channel, DialogueEventKind::Digit, key);
         }

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "tests/support/case_name.h"
 
@@ -17,6 +20,18 @@ struct LeftOverCase {
     std::function<void(ChannelRecord&)> leave;
     std::function<bool(const ChannelRecord&)> clean;
 };
+
+// The caller holds key '5' (770 Hz and 1336 Hz) for one piece of received audio.
+void holdKeyFive(ChannelRecord& record) {
+    std::array<std::int8_t, server::kDtmfPieceSamples> piece{};
+    for (std::size_t n = 0; n < piece.size(); ++n) {
+        const double t = static_cast<double>(n) / 8000.0;
+        piece[n] =
+            static_cast<std::int8_t>(std::lround(40 * std::sin(2 * std::numbers::pi * 770 * t) +
+                                                 40 * std::sin(2 * std::numbers::pi * 1336 * t)));
+    }
+    record.inbandDtmf.examine(piece);
+}
 
 platform::LocalTime someTime() {
     platform::LocalTime time;
@@ -55,8 +70,8 @@ const LeftOverCase kLeftOverCases[] = {
      [](const ChannelRecord& r) { return r.deleteArm == 0; }},
     {"recording_gate", [](ChannelRecord& r) { r.recordStart = server::kRecordRecording; },
      [](const ChannelRecord& r) { return r.recordStart == server::kRecordWaitForVoice; }},
-    {"last_inband_digit", [](ChannelRecord& r) { r.lastInbandDigit = '5'; },
-     [](const ChannelRecord& r) { return r.lastInbandDigit == 0; }},
+    {"held_inband_key", holdKeyFive,
+     [](const ChannelRecord& r) { return r.inbandDtmf.heldKey() == 0; }},
     {"activity_list", [](ChannelRecord& r) { r.activityList = "?_start,"; },
      [](const ChannelRecord& r) { return r.activityList.empty(); }},
     {"record_path", [](ChannelRecord& r) { r.recordPath = "/work/mail/rec00001.pcm"; },

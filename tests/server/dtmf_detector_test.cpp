@@ -1,5 +1,5 @@
 // In-band DTMF detection of tones that went through the line coding.
-#include "server/line/dtmf_detector.h"
+#include "server/dsp/dtmf_detector.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,12 @@ using Piece = std::array<std::int8_t, server::kDtmfPieceSamples>;
 constexpr double kRows[] = {697, 770, 852, 941};
 constexpr double kColumns[] = {1209, 1336, 1477, 1633};
 constexpr const char* kKeys = "123A456B789C*0#D";
+
+// The key a fresh detector finds in one piece.
+char keyOf(const Piece& piece) {
+    server::DtmfDetector detector;
+    return detector.examine(piece);
+}
 
 // Two tones of the given amplitude each (in 8-bit sample units), sent over the line and
 // decoded again.
@@ -40,20 +46,20 @@ TEST(DtmfDetector, EveryKeyOfTheKeypad) {
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
             const char expected = kKeys[row * 4 + column];
-            EXPECT_EQ(server::detectDtmfKey(tones(kRows[row], kColumns[column], 40)), expected)
+            EXPECT_EQ(keyOf(tones(kRows[row], kColumns[column], 40)), expected)
                 << "row " << row << " column " << column;
             // The phase at which the piece starts does not matter.
-            EXPECT_EQ(server::detectDtmfKey(tones(kRows[row], kColumns[column], 40, 97)), expected);
+            EXPECT_EQ(keyOf(tones(kRows[row], kColumns[column], 40, 97)), expected);
         }
     }
 }
 
 TEST(DtmfDetector, NoKeyInSilenceSpeechLikeOrSingleTones) {
-    EXPECT_EQ(server::detectDtmfKey(Piece{}), 0);
-    EXPECT_EQ(server::detectDtmfKey(tones(852, 0, 60)), 0) << "a row tone alone";
-    EXPECT_EQ(server::detectDtmfKey(tones(1336, 0, 60)), 0) << "a column tone alone";
-    EXPECT_EQ(server::detectDtmfKey(tones(400, 2500, 50)), 0) << "tones outside the grid";
-    EXPECT_EQ(server::detectDtmfKey(tones(697, 1209, 0.4)), 0) << "far too quiet";
+    EXPECT_EQ(keyOf(Piece{}), 0);
+    EXPECT_EQ(keyOf(tones(852, 0, 60)), 0) << "a row tone alone";
+    EXPECT_EQ(keyOf(tones(1336, 0, 60)), 0) << "a column tone alone";
+    EXPECT_EQ(keyOf(tones(400, 2500, 50)), 0) << "tones outside the grid";
+    EXPECT_EQ(keyOf(tones(697, 1209, 0.4)), 0) << "far too quiet";
 }
 
 // Line bytes made by sox: A-law at 8000 Hz, bit-reversed as on the B channel. Empty when
@@ -82,17 +88,15 @@ std::string soxLineBytes(const std::string& synth) {
 // The keys found in line bytes, examined piece by piece and each press reported once.
 std::string keysIn(const std::string& bytes) {
     std::string keys;
-    char last = 0;
+    server::DtmfDetector detector;
     Piece piece{};
     for (std::size_t start = 0; start + piece.size() <= bytes.size(); start += piece.size()) {
         for (std::size_t n = 0; n < piece.size(); ++n) {
             piece[n] = server::decodeSample(static_cast<std::uint8_t>(bytes[start + n]));
         }
-        const char key = server::detectDtmfKey(piece);
-        if (key != last && key != 0) {
+        if (const char key = detector.examine(piece); key != 0) {
             keys += key;
         }
-        last = key;
     }
     return keys;
 }

@@ -83,9 +83,8 @@ int strongest(std::span<const std::int8_t, kDtmfPieceSamples> piece,
     return -1;
 }
 
-}  // namespace
-
-char detectDtmfKey(std::span<const std::int8_t, kDtmfPieceSamples> piece) {
+// The key in the piece, or 0 when there is none.
+char keyOf(std::span<const std::int8_t, kDtmfPieceSamples> piece) {
     const int row = strongest(piece, kRowSteps);
     if (row < 0) {
         return 0;
@@ -95,6 +94,17 @@ char detectDtmfKey(std::span<const std::int8_t, kDtmfPieceSamples> piece) {
         return 0;
     }
     return kKeys[row][column];
+}
+
+}  // namespace
+
+char DtmfDetector::examine(std::span<const std::int8_t, kDtmfPieceSamples> piece) {
+    const char key = keyOf(piece);
+    if (key == heldKey_) {
+        return 0;
+    }
+    heldKey_ = key;
+    return key;
 }
 
 }  // namespace server
