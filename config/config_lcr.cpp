@@ -161,6 +161,14 @@ void ConfigLCR::showDayType(DayType dayType) {
 }
 
 void ConfigLCR::changeTable() {
+    // A day type without periods takes its first, the whole day, from the table chosen here;
+    // there is nothing to split before it.
+    if (periods_->topLevelItemCount() == 0) {
+        if (const std::optional<std::string> chosen = questions_.table(this, {})) {
+            periods_->addWholeDay(*chosen);
+        }
+        return;
+    }
     const std::optional<std::string> current = periods_->selectedValue();
     if (!current) {
         desktop::errorTone();

@@ -3,6 +3,8 @@
 // LCR table each uses, the local area codes and the provider of local calls, and the switch
 // "LCR aktiv" (telvanta.ini "Common" "LCR").
 //
+// A day type without periods gets its first one, the whole day, from the table chosen with
+// "Andere LCR-Tabelle"; "Neue Zeitgrenze" and "Zeitraum löschen" then split and merge it.
 // Period and local-area-code changes are written to LCR.INI at once and stay after
 // "Abbruch"; "OK" writes the local-call provider and the switch.
 #pragma once

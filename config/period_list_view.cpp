@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include "common/desktop/message_box.h"
+#include "common/settings/settings_vocabulary.h"
 #include "config/period_list.h"
 
 namespace config {
@@ -97,6 +98,16 @@ void PeriodListView::deleteSelectedPeriod() {
         return;
     }
     if (!deletePeriod(file_, section_, static_cast<std::size_t>(row))) {
+        reportNotWritten();
+    }
+    reload(0);
+}
+
+void PeriodListView::addWholeDay(const std::string& value) {
+    if (topLevelItemCount() != 0) {
+        return;
+    }
+    if (!file_.writeString(section_, settings::kWholeDayPeriod, value)) {
         reportNotWritten();
     }
     reload(0);

@@ -42,6 +42,9 @@ public:
     // "Zeitraum löschen": merges the selected period into its neighbour; a single period
     // stays.
     void deleteSelectedPeriod();
+    // Gives a section without periods its first one, the whole day with `value`, and selects
+    // it; boundaries then split it. A section with periods stays as it is.
+    void addWholeDay(const std::string& value);
     // The selected period's value, or nothing without a selection.
     std::optional<std::string> selectedValue() const;
     // Writes the selected period with another value; the error tone without a selection.

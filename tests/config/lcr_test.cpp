@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <memory>
+#include <vector>
 
 #include "config/config_lcr.h"
 #include "config/edit_lcr_tabelle.h"
@@ -76,6 +77,7 @@ private slots:
     void boundariesAsInTheDayEditor();
     void missingDayTypeListsNothingAndTakesNoBoundary();
     void otherTableWithoutSelectionBeepsAndWritesNothing();
+    void emptyDayTypeTakesTheWholeDayFromAChosenTable();
     void cancelKeepsThePeriodsButNotTheProvider();
     void twoFieldInputClosesOnlyWhenBothAreFilled_data();
     void twoFieldInputClosesOnlyWhenBothAreFilled();
@@ -271,6 +273,36 @@ void LcrTest::otherTableWithoutSelectionBeepsAndWritesNothing() {
     QVERIFY(!asked);
     QCOMPARE(fixture_->errorTones(), 1);
     QCOMPARE(lcrFile(), text(kTables + kTag + kNacht + kWorkdays + kWeekend + kLocalCalls));
+}
+
+// A day type without periods gets its first, the whole day, from the table the owner
+// chooses with "Andere LCR-Tabelle"; "Neue Zeitgrenze" then splits it as usual.
+void LcrTest::emptyDayTypeTakesTheWholeDayFromAChosenTable() {
+    const std::string withoutWorkdays = kTables + kWeekend + kLocalCalls;
+    writeLcr(withoutWorkdays);
+    const auto dialog = timeTable();
+    std::optional<std::string> answer;
+    std::vector<std::string> preselected;
+    dialog->questions().table = [&](QWidget*, std::string_view preselect) {
+        preselected.emplace_back(preselect);
+        return answer;
+    };
+    click(*dialog, "otherTable");
+    QCOMPARE(lcrFile(), text(withoutWorkdays));
+    QCOMPARE(dialog->periods()->topLevelItemCount(), 0);
+
+    answer = "Tag";
+    click(*dialog, "otherTable");
+    QCOMPARE(preselected, (std::vector<std::string>{"", ""}));
+    QCOMPARE(rows(*dialog->periods()), QStringList{"00:00-24:00 Uhr\tTag"});
+    QCOMPARE(dialog->periods()->currentItem(), dialog->periods()->topLevelItem(0));
+    dialog->periods()->setBoundaryQuestion(
+        [](QWidget*, const config::InputRequest&) { return std::optional<QString>("08:00"); });
+    click(*dialog, "newBoundary");
+    QCOMPARE(lcrFile(), text(withoutWorkdays +
+                             "\r\n[Werktage]\r\n00:00-08:00 Uhr=Tag\r\n08:00-24:00 Uhr=Tag\r\n"));
+    QCOMPARE(fixture_->errorTones(), 0);
+    QVERIFY(fixture_->messages().empty());
 }
 
 void LcrTest::cancelKeepsThePeriodsButNotTheProvider() {
