@@ -77,9 +77,10 @@ const std::vector<desktop::MenuItem> kContextItems = {
     {kUserAdministration, "&Benutzerverwaltung...", ""},
 };
 
-constexpr const char* kCallActionPrompt =
-    "Geben Sie eine Kommandozeile ein, die bei einem Anruf ausgeführt werden soll. (&NR als "
-    "Platzhalter für die Nummer,&NA für den Telefonbuchnamen)";
+// The prompt stands whole, as the user reads it, so that a search for the text finds it.
+// clang-format off
+constexpr const char* kCallActionPrompt = "Geben Sie eine Kommandozeile ein, die bei einem Anruf ausgeführt werden soll. (&NR als Platzhalter für die Nummer,&NA für den Telefonbuchnamen)";
+// clang-format on
 
 QRect screenArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -19,6 +19,12 @@ struct SettingPrompt {
     const char* allowedCharacters;
 };
 
+// The prompts stand whole, as the user reads them, so that a search for a text finds it.
+// clang-format off
+constexpr const char* kVoiceMailIdPrompt = "Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf dieser Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt durch ';'):";
+constexpr const char* kShowMsnPrompt = "Geben Sie bitte die Rufnummern (MSN) ein, deren Rufe Sie auf dieser Workstation sehen wollen.\n(Mehrere Nummern getrennt durch ';'):";
+// clang-format on
+
 bool askSetting(QWidget* parent, const std::string& helpDirectory, const SettingPrompt& setting) {
     const platform::ProfileFile winIni = platform::ProfileFile::winIni();
     const std::optional<QString> value = desktop::askText(
@@ -42,19 +48,15 @@ bool askSetting(QWidget* parent, const std::string& helpDirectory, const Setting
 }  // namespace
 
 bool askVoiceMailIds(QWidget* parent, const std::string& helpDirectory) {
-    return askSetting(parent, helpDirectory,
-                      {settings::winini::kVoiceMailId, "Usernummern",
-                       "Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf dieser "
-                       "Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt durch ';'):",
-                       59, "eigvm", "0-9;"});
+    return askSetting(
+        parent, helpDirectory,
+        {settings::winini::kVoiceMailId, "Usernummern", kVoiceMailIdPrompt, 59, "eigvm", "0-9;"});
 }
 
 bool askShowMsn(QWidget* parent, const std::string& helpDirectory) {
-    return askSetting(parent, helpDirectory,
-                      {settings::winini::kShowMsn, "Gesprächsübernahme",
-                       "Geben Sie bitte die Rufnummern (MSN) ein, deren Rufe Sie auf dieser "
-                       "Workstation sehen wollen.\n(Mehrere Nummern getrennt durch ';'):",
-                       99, "popmsn", ""});
+    return askSetting(
+        parent, helpDirectory,
+        {settings::winini::kShowMsn, "Gesprächsübernahme", kShowMsnPrompt, 99, "popmsn", ""});
 }
 
 }  // namespace logview

@@ -348,10 +348,10 @@ void TMain::updateButtons() {
 }
 
 void TMain::showGoneMessage(TargetKind kind) {
-    const char* text = kind == TargetKind::NotForYou
-                           ? "Diese Datei ist nicht an Sie gerichtet."
-                           : "Diese Datei ist nicht mehr vorhanden, Sie wurde evt. via "
-                             "Fernabfrage gelöscht.";
+    const char* text =
+        kind == TargetKind::NotForYou
+            ? "Diese Datei ist nicht an Sie gerichtet."
+            : "Diese Datei ist nicht mehr vorhanden, Sie wurde evt. via Fernabfrage gelöscht.";
     desktop::showMessageBox(this, text, "Telvanta", desktop::MessageIcon::Information);
 }
 

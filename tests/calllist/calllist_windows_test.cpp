@@ -3,6 +3,7 @@
 // A picture of the main window is kept.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,6 +14,7 @@
 
 #include "calllist/phone_frame.h"
 #include "calllist/t_main.h"
+#include "common/desktop/call_action_prompt.h"
 #include "common/desktop/message_box.h"
 #include "common/desktop/my_list_window.h"
 #include "common/settings/program_titles.h"
@@ -67,6 +69,7 @@ private slots:
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void menusAndTheirHints();
+    void callActionPromptNamesThePlaceholders();
     void commandsFollowTheListAndTheServices();
     void contextMenuOffersCallBackAndTheNames();
     void callBackWritesTheJobLine();
@@ -332,6 +335,29 @@ void CalllistWindowsTest::deleteAsksFirst() {
     QCOMPARE(questions[0].second, "Telvanta - Anruferliste");
     QCOMPARE(QFile::exists(QString::fromStdString(installation_->file("phone.log"))), !yes);
     QCOMPARE(client->callList()->model()->rowCount(), yes ? 0 : 5);
+}
+
+void CalllistWindowsTest::callActionPromptNamesThePlaceholders() {
+    // The prompt is a window: this test has a (virtual) display.
+    struct DisplayShown {
+        DisplayShown() { qputenv("TELVANTA_HEADLESS", "0"); }
+        ~DisplayShown() { qputenv("TELVANTA_HEADLESS", "1"); }
+    } display;
+    calllist::PhoneFrame frame(paths());
+    QString prompt;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<desktop::CallActionPrompt*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"))->text();
+        dialog->reject();
+    });
+    frame.runCommand(3039);
+    QCOMPARE(prompt,
+             QStringLiteral("Geben Sie eine Kommandozeile ein, die bei einem Anruf ausgeführt "
+                            "werden soll. (&NR als Platzhalter für die Nummer,&NA für den "
+                            "Telefonbuchnamen)"));
 }
 
 void CalllistWindowsTest::menusAndTheirHints() {

@@ -269,7 +269,8 @@ void LogviewWindowsTest::messageOfALaterCallCountsAsGone() {
     QVERIFY(!window.button(130)->isEnabled());
     window.listen();
     QCOMPARE(boxes_.size(), std::size_t{1});
-    QVERIFY(boxes_[0].find("nicht mehr vorhanden") != std::string::npos);
+    QCOMPARE(boxes_[0],
+             "Diese Datei ist nicht mehr vorhanden, Sie wurde evt. via Fernabfrage gelöscht.");
 }
 
 void LogviewWindowsTest::listeningMarksTheMessageHeard() {
@@ -564,10 +565,17 @@ void LogviewWindowsTest::settingPromptsWriteTheWorkstationSettings() {
     frame.runCommand(3006);
     frame.runCommand(3041);
     QCOMPARE(prompts.size(), std::size_t{2});
+    QCOMPARE(prompts[0].prompt,
+             QStringLiteral("Geben Sie bitte die Voice-Mail-Benutzernummern ein, deren Mail auf "
+                            "dieser Workstation angezeigt werden sollen.\n(Mehrere IDs getrennt "
+                            "durch ';'):"));
     QCOMPARE(prompts[0].value, QStringLiteral("12"));
     QCOMPARE(prompts[0].maximumLength, 59);
     QCOMPARE(prompts[0].allowedCharacters, QStringLiteral("0-9;"));
     QCOMPARE(prompts[1].caption, QStringLiteral("Gesprächsübernahme"));
+    QCOMPARE(prompts[1].prompt,
+             QStringLiteral("Geben Sie bitte die Rufnummern (MSN) ein, deren Rufe Sie auf dieser "
+                            "Workstation sehen wollen.\n(Mehrere Nummern getrennt durch ';'):"));
     QCOMPARE(prompts[1].maximumLength, 99);
     QVERIFY(prompts[1].allowedCharacters.isEmpty());
     const platform::ProfileFile winIni = platform::ProfileFile::winIni();
