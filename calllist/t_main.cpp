@@ -113,7 +113,11 @@ void TMain::poll() {
     }
     if (lookUpFile()) {
         const logs::LogUpdate update = reader_.poll();
-        if (update.change != logs::LogChange::None) {
+        if (update.change != logs::LogChange::None && readingStopped_) {
+            // The file changed after a line that is no call line: perhaps the line was
+            // mended, so the reading starts again from the beginning.
+            readWholeFile();
+        } else if (update.change != logs::LogChange::None) {
             readLines(update, update.change == logs::LogChange::Appended ? Announcements::On
                                                                          : Announcements::Off);
         }
@@ -144,29 +148,36 @@ void TMain::readLines(const logs::LogUpdate& update, Announcements announcements
         callList_->ClearRows();
         rows_.clear();
         rowBuilder_.restart();
+        readingStopped_ = false;
     }
     const std::size_t before = rows_.size();
+    std::optional<std::size_t> lastCall;
     for (std::size_t line = update.firstNewLine; line < reader_.lines().size(); ++line) {
-        addRows(line);
+        if (!addRows(line)) {
+            readingStopped_ = true;
+            emit statusText(QStringLiteral("Zeile %1 des Anruferprotokolls ist keine "
+                                           "Anrufzeile; die Anrufe danach werden nicht angezeigt.")
+                                .arg(line + 1));
+            break;
+        }
+        lastCall = line;
     }
     if (rows_.size() > before) {
         callList_->selectDisplayRow(static_cast<int>(rows_.size()) - 1);
         callList_->scrollToBottom();
-        if (announcements == Announcements::On) {
-            announce(reader_.lines().back());
+        if (announcements == Announcements::On && lastCall) {
+            announce(reader_.lines()[*lastCall]);
         }
     }
     emit listChanged();
 }
 
-void TMain::addRows(std::size_t line) {
-    const std::string& text = reader_.lines()[line];
-    for (CallListRow& row : rowBuilder_.rowsFor(text)) {
-        if (row.kind == RowKind::Unreadable) {
-            emit statusText(QStringLiteral("Zeile %1 des Anruferprotokolls ist keine "
-                                           "Anrufzeile und wird unverändert angezeigt.")
-                                .arg(line + 1));
-        }
+bool TMain::addRows(std::size_t line) {
+    std::vector<CallListRow> rows = rowBuilder_.rowsFor(reader_.lines()[line]);
+    if (rows.empty()) {
+        return false;
+    }
+    for (CallListRow& row : rows) {
         desktop::RowTexts texts;
         for (std::size_t column = 0; column < kColumnCount; ++column) {
             texts[column] = qText(row.texts[column]);
@@ -176,6 +187,7 @@ void TMain::addRows(std::size_t line) {
             rows_.push_back(std::move(row));
         }
     }
+    return true;
 }
 
 void TMain::announce(const std::string& line) {

@@ -2,12 +2,13 @@
 //
 // Architecture: logs::GrowingLogReader reads phone.log as it grows (timer 1, every 1414 ms;
 // the file may lie on another computer's share); CallListRows turns each line into its rows
-// (a dashed separator when the date changes, the call with its phone-book names and service
-// text). A call appended while the program watches is announced with the popup when no
-// voice server runs on this computer (the server announces its calls itself) and the
-// ShowMSN filter accepts it. Every eleventh tick the phone book and the controller's
-// supplementary services are looked at again; a changed phone book reads the file again,
-// because the names in the rows follow it.
+// (a dashed separator when the day changes, the call with its phone-book names and service
+// text). A line that is no call line ends the reading; the calls before it stay, and the
+// file is read again from its start when it changes. A call appended while the program watches is
+// announced with the popup when no voice server runs on this computer (the server announces its
+// calls itself) and the ShowMSN filter accepts it. Every eleventh tick the phone book and the
+// controller's supplementary services are looked at again; a changed phone book reads the file
+// again, because the names in the rows follow it.
 #pragma once
 
 #include <QString>
@@ -82,7 +83,8 @@ private:
     enum class Announcements { Off, On };
 
     void readLines(const logs::LogUpdate& update, Announcements announcements);
-    void addRows(std::size_t line);
+    // Adds the rows of a call line; false when the line is no call line.
+    bool addRows(std::size_t line);
     void announce(const std::string& line);
     void readCallBackAvailability();
     bool lookUpFile();
@@ -99,6 +101,9 @@ private:
     int ticks_ = 0;
     bool polling_ = false;
     bool slowPolling_ = false;
+    // The last reading ended at a line that is no call line; the next change of the file
+    // reads it again from the start.
+    bool readingStopped_ = false;
     bool callBackAvailable_ = false;
     Announcer announcer_;
 };

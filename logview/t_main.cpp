@@ -209,26 +209,24 @@ void TMain::readCallLog(const logs::LogUpdate& update, Announcements announcemen
 
 void TMain::addCallRow(std::size_t line) {
     const std::string& text = reader_.lines()[line];
-    if (text.empty()) {
+    const std::optional<CallLogLine> call = parseCallLogLine(text);
+    if (!call) {
+        // No call (fewer than five commas): not listed, but it keeps its place in the line
+        // count, since every row's key is its line.
+        if (!text.empty()) {
+            emit statusText(QStringLiteral("Zeile %1 des Protokolls ist keine vollständige "
+                                           "Anrufzeile und wird übersprungen.")
+                                .arg(line + 1));
+        }
         return;
     }
     desktop::RowTexts texts;
-    int colour = 0;
-    if (const std::optional<CallLogLine> call = parseCallLogLine(text)) {
-        const CallRowTexts row = callRowTexts(*call, phoneBook_, names::outsideLinePrefix());
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            texts[column] = qText(row[column]);
-        }
-        colour = callRowColour(*call, text, userNumbers_);
-    } else {
-        // The rest of the log still loads; the line is shown as it stands.
-        texts[0] = QStringLiteral("?");
-        texts[4] = qText(text);
-        emit statusText(QStringLiteral("Zeile %1 des Protokolls ist keine vollständige "
-                                       "Anrufzeile und wird unverändert angezeigt.")
-                            .arg(line + 1));
+    const CallRowTexts row = callRowTexts(*call, phoneBook_, names::outsideLinePrefix());
+    for (std::size_t column = 0; column < row.size(); ++column) {
+        texts[column] = qText(row[column]);
     }
-    if (callList_->AddRow(static_cast<int>(line), colour, texts)) {
+    if (callList_->AddRow(static_cast<int>(line), callRowColour(*call, text, userNumbers_),
+                          texts)) {
         rowLines_.push_back(line);
     }
 }
@@ -296,10 +294,7 @@ void TMain::rebuildActivityList() {
         return;
     }
     const std::string& text = reader_.lines()[*line];
-    const std::optional<CallLogLine> call = parseCallLogLine(text);
-    if (!call) {
-        activities_.push_back({4, text, text});
-    } else {
+    if (const std::optional<CallLogLine> call = parseCallLogLine(text)) {
         const UserNameLookup userName = [](std::string_view user) -> std::optional<std::string> {
             const std::optional<names::TelbookRecord> found = names::userByNumber(user);
             return found ? std::optional<std::string>(found->name) : std::nullopt;

@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::string_view kUnknown = "?";
 constexpr std::string_view kDateTimeGap = "     ";
+constexpr std::size_t kDayLength = 2;  // "DD" of "DD.MM.YYYY"
 
 }  // namespace
 
@@ -13,26 +14,23 @@ CallListRows::CallListRows(const names::PhoneBook& phoneBook, std::string outsid
     : phoneBook_(phoneBook), outsideLinePrefix_(std::move(outsideLinePrefix)) {}
 
 void CallListRows::restart() {
-    lastDate_.clear();
+    lastDay_.clear();
 }
 
 std::vector<CallListRow> CallListRows::rowsFor(std::string_view line) {
     const std::optional<PhoneLogLine> call = parsePhoneLogLine(line);
     if (!call) {
-        CallListRow row{RowKind::Unreadable, {}, {}};
-        row.texts[0] = kUnknown;
-        row.texts[2] = line;
-        return {row};
+        return {};
     }
     std::vector<CallListRow> rows;
-    // The whole date is compared: a call one month later on the same day of the month is
-    // on another day as well.
-    if (!lastDate_.empty() && lastDate_ != call->date) {
+    // The log runs in time order, so the day of the month tells a new day.
+    const std::string day = call->date.substr(0, kDayLength);
+    if (!lastDay_.empty() && lastDay_ != day) {
         CallListRow separator{RowKind::Separator, {}, {}};
         separator.texts[0] = kSeparatorText;
         rows.push_back(separator);
     }
-    lastDate_ = call->date;
+    lastDay_ = day;
     rows.push_back(callRow(*call));
     return rows;
 }

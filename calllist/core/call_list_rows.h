@@ -3,9 +3,9 @@
 // Each call line becomes one row: "Anruf um" (date, five blanks, time), the caller's number
 // ("?" without one), the caller's phone-book name ("?" unknown, "? (name)" for a doubtful
 // match), the called number's phone-book name or the number itself, and the service text.
-// When a call falls on another date than the call before it, a dashed separator row comes
-// first; the first call after a reading from the start only sets the date. A line that is no
-// call line is shown as it stands, so the rest of the file still loads.
+// When a call falls on another day of the month than the call before it, a dashed separator
+// row comes first; the first call after a reading from the start only sets the day. A line
+// that is no call line gives no rows: the reading ends there.
 #pragma once
 
 #include <array>
@@ -21,7 +21,7 @@ namespace calllist {
 inline constexpr std::size_t kColumnCount = 5;
 using RowTexts = std::array<std::string, kColumnCount>;
 
-enum class RowKind { Call, Separator, Unreadable };
+enum class RowKind { Call, Separator };
 
 struct CallListRow {
     RowKind kind = RowKind::Call;
@@ -35,10 +35,10 @@ class CallListRows {
 public:
     CallListRows(const names::PhoneBook& phoneBook, std::string outsideLinePrefix);
 
-    // Forgets the date of the last call: the next line is read as the first one.
+    // Forgets the day of the last call: the next line is read as the first one.
     void restart();
-    // The rows for the next line of the file: a separator and the call, the call, or the
-    // line as it stands.
+    // The rows for the next line of the file: a separator and the call, or the call alone;
+    // none when the line is no call line.
     std::vector<CallListRow> rowsFor(std::string_view line);
 
 private:
@@ -46,7 +46,7 @@ private:
 
     const names::PhoneBook& phoneBook_;
     std::string outsideLinePrefix_;
-    std::string lastDate_;  // empty before the first call
+    std::string lastDay_;  // the first two characters of the date; empty before the first call
 };
 
 }  // namespace calllist

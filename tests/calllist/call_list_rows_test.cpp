@@ -1,4 +1,4 @@
-// The call list's rows: day separators, names from the phone book, unreadable lines.
+// The call list's rows: day separators, names from the phone book, lines that are no calls.
 #include "calllist/core/call_list_rows.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +29,17 @@ protected:
         phoneBook_.reloadIfChanged();
     }
 
-    // The rows of the lines read one after the other, each as "S" (separator), "C" (call) or
-    // "U" (unreadable).
+    // The rows of the lines read one after the other, each as "S" (separator) or "C" (call);
+    // a line without rows as "-".
     std::string kinds(const std::vector<std::string>& lines) {
         std::string result;
         for (const std::string& line : lines) {
-            for (const CallListRow& row : rows_.rowsFor(line)) {
-                result += row.kind == RowKind::Separator ? 'S'
-                          : row.kind == RowKind::Call    ? 'C'
-                                                         : 'U';
+            const std::vector<CallListRow> rows = rows_.rowsFor(line);
+            if (rows.empty()) {
+                result += '-';
+            }
+            for (const CallListRow& row : rows) {
+                result += row.kind == RowKind::Separator ? 'S' : 'C';
             }
         }
         return result;
@@ -65,12 +67,12 @@ const DayCase kDayCases[] = {
     {"midnight", {call("12.05.2026", "23:59:59"), call("13.05.2026", "00:00:00")}, "CSC"},
     {"month_end", {call("31.05.2026"), call("01.06.2026")}, "CSC"},
     {"year_end", {call("31.12.2025"), call("01.01.2026"), call("01.01.2026")}, "CSCC"},
-    // The same day of the month one month later is another day all the same.
-    {"same_day_of_the_next_month", {call("12.05.2026"), call("12.06.2026")}, "CSC"},
-    {"same_day_of_the_next_year", {call("12.05.2025"), call("12.05.2026")}, "CSC"},
-    {"unreadable_line_keeps_the_day",
+    // Only the day of the month is compared.
+    {"same_day_of_the_next_month", {call("12.05.2026"), call("12.06.2026")}, "CC"},
+    {"other_day_of_the_next_month", {call("12.05.2026"), call("13.06.2026")}, "CSC"},
+    {"line_that_is_no_call_keeps_the_day",
      {call("12.05.2026"), "kaputt", call("12.05.2026"), call("13.05.2026")},
-     "CUCSC"},
+     "C-CSC"},
 };
 
 class DaySeparatorTest : public CallListRowsTest, public testing::WithParamInterface<DayCase> {};
@@ -135,12 +137,12 @@ TEST_P(NameTest, ShowsTheCallWithItsNames) {
 INSTANTIATE_TEST_SUITE_P(Names, NameTest, testing::ValuesIn(kNameCases),
                          testing_support::caseName<NameCase>);
 
-TEST_F(CallListRowsTest, UnreadableLineIsShownAsItStands) {
-    const std::vector<CallListRow> rows = rows_.rowsFor("Das ist keine Anrufzeile");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].kind, RowKind::Unreadable);
-    EXPECT_EQ(rows[0].texts, (calllist::RowTexts{"?", "", "Das ist keine Anrufzeile", "", ""}));
-    EXPECT_EQ(rows[0].callerNumber, "");
+TEST_F(CallListRowsTest, LineThatIsNoCallGivesNoRows) {
+    for (const char* line :
+         {"Das ist keine Anrufzeile", "", "12.05.2026,09:15:0",
+          "12-05-2026,09:15:00,4711,0301234567,1", "12.05.2026;09:15:00,4711,0301234567,1"}) {
+        EXPECT_TRUE(rows_.rowsFor(line).empty()) << line;
+    }
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ private slots:
     void init();
     void cleanup();
     void readsEveryCallWithSeparatorsAndNames();
-    void unreadableLineIsShownRawAndTheRestLoads();
+    void lineThatIsNoCallEndsTheReadingUntilTheFileChanges();
+    void readingOnStopsAtALineThatIsNoCall();
     void appendedCallIsSelectedAndAnnounced();
     void partialLastLineWaitsForItsEnd();
     void truncatedFileIsReadAgainWithoutAnnouncement();
@@ -181,15 +182,40 @@ void CalllistWindowsTest::readsEveryCallWithSeparatorsAndNames() {
     }
 }
 
-void CalllistWindowsTest::unreadableLineIsShownRawAndTheRestLoads() {
-    appendToLog(
-        "12.05.2026,09:15:00,4711,0301234567,1\r\nSalat\r\n"
-        "12.05.2026,09:20:00,4711,0301234567,1\r\n");
+void CalllistWindowsTest::lineThatIsNoCallEndsTheReadingUntilTheFileChanges() {
+    const std::string first = "12.05.2026,09:15:00,4711,0301234567,1\r\n";
+    const std::string second = "12.05.2026,09:20:00,4711,0301234567,1\r\n";
+    appendToLog(first + "Salat\r\n" + second);
     auto client = makeClient();
+    QCOMPARE(client->callList()->model()->rowCount(), 1);
+    QCOMPARE(cell(*client, 0, 0), QStringLiteral("12.05.2026     09:15:00"));
+    client->poll();
+    QCOMPARE(client->callList()->model()->rowCount(), 1);
+    // A new call changes the file: it is read from the start and stops at the same line.
+    appendToLog("12.05.2026,09:30:00,0815,,1\r\n");
+    client->poll();
+    QCOMPARE(client->callList()->model()->rowCount(), 1);
+    QCOMPARE(client->callList()->SelectedRowPosition(), 0);
+    // The mended file is read whole, without announcement.
+    installation_->write("phone.log", first + second + "12.05.2026,09:30:00,0815,,1\r\n");
+    client->poll();
     QCOMPARE(client->callList()->model()->rowCount(), 3);
-    QCOMPARE(cell(*client, 1, 0), QStringLiteral("?"));
-    QCOMPARE(cell(*client, 1, 2), QStringLiteral("Salat"));
-    QCOMPARE(cell(*client, 2, 2), QStringLiteral("Anna"));
+    QCOMPARE(cell(*client, 2, 3), QStringLiteral("0815"));
+    QVERIFY(announcements_.empty());
+}
+
+void CalllistWindowsTest::readingOnStopsAtALineThatIsNoCall() {
+    appendToLog("12.05.2026,09:15:00,4711,0301234567,1\r\n");
+    auto client = makeClient();
+    appendToLog(
+        "12.05.2026,09:20:00,0815,0301234567,1\r\nkaputt\r\n"
+        "12.05.2026,09:30:00,4711,,1\r\n");
+    client->poll();
+    QCOMPARE(client->callList()->model()->rowCount(), 2);
+    QCOMPARE(client->callList()->SelectedRowPosition(), 1);
+    // The last call read is announced, not the lines after the broken one.
+    QCOMPARE(announcements_.size(), std::size_t{1});
+    QCOMPARE(announcements_[0], (QStringList{"Anruf für 0815", "Anna (0301234567)", ""}));
 }
 
 void CalllistWindowsTest::appendedCallIsSelectedAndAnnounced() {

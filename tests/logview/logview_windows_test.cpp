@@ -66,7 +66,7 @@ private slots:
     void readsEveryCallWithItsNames();
     void appendedLineIsSelectedAndAnnounced();
     void truncatedLogIsReadAgainWithoutAnnouncement();
-    void lineThatIsNoCallIsShownRawAndTheRestLoads();
+    void lineThatIsNoCallIsSkippedAndTheRestLoads();
     void emptyLineKeepsLaterCallsOnTheirOwnLines();
     void recordingIsSelectedAndItsButtonsEnabled();
     void messageOfALaterCallCountsAsGone();
@@ -219,16 +219,19 @@ void LogviewWindowsTest::truncatedLogIsReadAgainWithoutAnnouncement() {
     QVERIFY(announcements_.empty());
 }
 
-void LogviewWindowsTest::lineThatIsNoCallIsShownRawAndTheRestLoads() {
+void LogviewWindowsTest::lineThatIsNoCallIsSkippedAndTheRestLoads() {
     logview::LogFrame frame(paths());
     appendToLog("Müll ohne Felder\r\n");
+    appendToLog("05.01.2026,11:00:00,00:10,4711\r\n");  // four commas: no call either
     appendToLog(kRecordingCall);
     frame.client()->readWholeCallLog();
     desktop::TMyListWindow* calls = frame.client()->callList();
-    QCOMPARE(calls->model()->rowCount(), 2);
-    QCOMPARE(calls->CellText(0, 4), QStringLiteral("Müll ohne Felder"));
-    QCOMPARE(calls->CellText(1, 3), QStringLiteral("0301234567"));
-    QVERIFY(frame.statusBar()->currentMessage().contains(QStringLiteral("Zeile 1 ")));
+    QCOMPARE(calls->model()->rowCount(), 1);
+    QCOMPARE(calls->CellText(0, 3), QStringLiteral("0301234567"));
+    QVERIFY(frame.statusBar()->currentMessage().contains(QStringLiteral("Zeile 2 ")));
+    // The skipped lines still count: the row's activities are those of the third line.
+    QCOMPARE(frame.client()->activityList()->CellText(1, 0),
+             QStringLiteral("../Mail/rec00000001.pcm"));
     // no box for a line
     QVERIFY(boxes_.empty());
 }
