@@ -38,46 +38,22 @@ mkdir -p "$program" "$work" "$home/.config/telvanta"
 cp -r "$build/prompt-set/." "$program/"
 cp "$(dirname "$0")/../names/help/"*.HTM "$program/"
 printf '[Telvanta]\r\nWorkDir=%s\r\n' "$work" > "$home/.config/telvanta/win.ini"
-# AutoBoot: the demo's server never restarts the computer, however long it has been up.
-cat > "$program/telvanta.ini" <<'INI'
-[Common]
-Modus=0
-AutoBoot=99999999
-MSNAllProf=Standard
-[CAPI]
-EigeneMSN=4711
-[Time-Profiles]
-Standard=standard
-[Call-Profiles]
-Standard=1
-[CallProfile Standard]
-ON=1
-RECON=1
-WAITTIMEMAIL=2
-WAITTIMENOMAIL=2
-MINRECTIME=2
-RECTIME=60
-Protokoll=An
-Infomenue=info
-INI
-printf '[MODO]\r\n00:00-24:00 Uhr=Standard\r\n[SA]\r\n00:00-24:00 Uhr=Standard\r\n[SO]\r\n00:00-24:00 Uhr=Standard\r\n' \
-    > "$program/standard.ini"
+# The settings come from scripts/demo/program, which the configuration program's consistency
+# check accepts (a test keeps it so): one time profile "Standard" for every day with the call
+# profile "Standard", which plays start.pcm of the prompt set, records the message and offers
+# the information menu "info". AutoBoot: the demo's server never restarts the computer,
+# however long it has been up.
+cp -r "$source/scripts/demo/program/." "$program/"
 
 say "Information menu \"info\" ('0' in the announcement)"
 # Two levels: the main node leads to the products and the opening hours; the products lead
 # to the prices and to the staff information, which is locked with the number 1234. The
-# prices, opening hours and staff information go back to where the caller came from.
-printf '%s\r\n' '[Verzweigung]' 'haupt=1:produkte,2:zeiten,' 'produkte=1:preise,2:intern,' \
-    'preise=Ruecksprung' 'zeiten=Ruecksprung' 'intern=Ruecksprung' '' \
-    '[Start]' 'start=haupt' '' '[Zugangssperre]' 'intern=1234' > "$program/info.mnu"
-speak_node() { "$source/prompts/speak.sh" "$tvpcm" "$program/$1.pcm" "$2"; }
-speak_node haupt "Willkommen im Informationsmenü. Für unsere Produkte drücken Sie die 1, \
-für unsere Öffnungszeiten die 2. Mit der Raute kehren Sie zur Ansage zurück."
-speak_node produkte "Unsere Produkte. Die Preise hören Sie mit der 1. \
-Informationen für Mitarbeiter hören Sie mit der 2. Mit der 0 geht es zum Hauptmenü."
-speak_node preise "Alle Preise finden Sie in unserem Katalog."
-speak_node zeiten "Wir sind montags bis freitags von 8 bis 17 Uhr für Sie da."
-speak_node intern "Information für Mitarbeiter: Die Betriebsversammlung ist am Freitag um 10 Uhr."
+# prices, opening hours and staff information go back to where the caller came from. Each
+# node's announcement is spoken from scripts/demo/menu-nodes.tsv.
+while IFS=$'\t' read -r node text; do
+    case "$node" in ''|'#'*) continue ;; esac
+    "$source/prompts/speak.sh" "$tvpcm" "$program/$node.pcm" "$text" < /dev/null
+done < "$source/scripts/demo/menu-nodes.tsv"
 cat "$program/info.mnu"
 
 say "Starting the simulated exchange"
