@@ -10,6 +10,9 @@
 namespace settings {
 namespace {
 
+// A serial port's eight registers follow its base; an address of any of them names the port.
+constexpr std::uint32_t kSerialRegisterBits = 7;
+
 // The whole text as a number in the base, at most `highest`.
 std::optional<std::uint32_t> parseNumber(std::string_view text, int base, std::uint32_t highest) {
     std::uint32_t number = 0;
@@ -39,7 +42,8 @@ KorvexSettings readKorvexSettings(const platform::ProfileFile& systemIni) {
         // The control port must exist as well, so the last port cannot be the first one.
         static_cast<std::uint16_t>(numberSetting(systemIni, systemini::kIoSim, 16, 0xFFFE)),
         numberSetting(systemIni, systemini::kBootDelay, 10, UINT32_MAX),
-        static_cast<std::uint16_t>(numberSetting(systemIni, systemini::kWatchDtr, 16, 0xFFFF)),
+        static_cast<std::uint16_t>(numberSetting(systemIni, systemini::kWatchDtr, 16, 0xFFFF) &
+                                   ~kSerialRegisterBits),
     };
 }
 

@@ -16,7 +16,9 @@ struct KorvexSettings {
 
 // The settings, each missing one by its default. A value that is not a number of its kind
 // (hexadecimal ports, decimal seconds) counts as missing: a typing error must not move the
-// ports or shorten the restart delay to nothing.
+// ports or shorten the restart delay to nothing. "WATCHDTR" may name any register of the
+// serial port (its modem control register 3FC for COM1, say): the base is that address with
+// the low three bits cleared.
 KorvexSettings readKorvexSettings(const platform::ProfileFile& systemIni);
 
 }  // namespace settings

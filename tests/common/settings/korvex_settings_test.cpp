@@ -19,6 +19,8 @@ struct SettingsCase {
 const SettingsCase kSettingsCases[] = {
     {"NoFile", nullptr, 0x63E, 180, 0},
     {"AllSet", "[KorVex]\r\nIO_SIM=300\r\nBOOTDELAY=600\r\nWATCHDTR=3F8\r\n", 0x300, 600, 0x3F8},
+    // Any register of the port names it: 3FC is COM1's modem control register.
+    {"DtrPortIsTheBaseOfTheRegisterGiven", "[KorVex]\r\nWATCHDTR=3FC\r\n", 0x63E, 180, 0x3F8},
     {"SectionAndKeysInOtherCase", "[KORVEX]\r\nio_sim=2a0\r\nBootDelay=60\r\n", 0x2A0, 60, 0},
     {"NotNumbers", "[KorVex]\r\nIO_SIM=ZZ\r\nBOOTDELAY=drei\r\nWATCHDTR=x\r\n", 0x63E, 180, 0},
     {"DecimalPartOnly", "[KorVex]\r\nBOOTDELAY=90s\r\n", 0x63E, 180, 0},
