@@ -53,7 +53,7 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       startUptime_(clock.uptime()),
       updateCheck_(clock, paths.programDirectory),
       settingsFile_(paths.settings()),
-      driverPort_(openDriverWatchdog(settingsFile_)),
+      driverPort_(openDriverWatchdog(settingsFile_, notices, MissingDriver::Ignore)),
       serialWatch_(openSerialWatch(platform::ProfileFile::winIni())),
       diskFull_(notices),
       listenIn_(notices),
@@ -201,7 +201,7 @@ bool ServerEngine::startUpdater(const std::string& updater) {
         platform::StartResult::Started) {
         return true;
     }
-    driverPort_ = openDriverWatchdog(settingsFile_);
+    driverPort_ = openDriverWatchdog(settingsFile_, notices_, MissingDriver::Ignore);
     return false;
 }
 
