@@ -1,4 +1,4 @@
-// The help page through xdg-open.
+// The help page's path, and the page through xdg-open.
 #include "help_page.h"
 
 #include <optional>
@@ -10,10 +10,14 @@
 
 namespace names {
 
+std::optional<std::string> helpPagePath(const std::string& helpDirectory, std::string_view file) {
+    return platform::resolveExistingPath(platform::withTrailingSeparator(helpDirectory) +
+                                         std::string(file));
+}
+
 HelpOutcome openHelpPage(const std::string& helpDirectory, std::string_view file,
                          std::string_view topic) {
-    const std::optional<std::string> page = platform::resolveExistingPath(
-        platform::withTrailingSeparator(helpDirectory) + std::string(file));
+    const std::optional<std::string> page = helpPagePath(helpDirectory, file);
     if (!page) {
         return HelpOutcome::FileMissing;
     }

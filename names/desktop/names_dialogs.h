@@ -4,8 +4,8 @@
 // The library behind them (libtvnames) has no windows; tv_conf, tv_log and tv_phone link this
 // one as well and call these functions from their menus. Without a display the windows are
 // not shown: the splash, the about box and the administration return at once (the
-// administration reporting that nothing was saved), and the help's messages go to standard
-// error like every message box.
+// administration reporting that nothing was saved), and the help gives its message, which
+// goes to standard error like every message box.
 #pragma once
 
 #include <QString>
@@ -20,8 +20,9 @@ void showSplash();
 // The about box: product name, the calling program's window title, version.
 void showAboutDialog(QWidget* parent, const QString& productName, const QString& windowTitle);
 
-// Opens `file` (e.g. "TELVANTA.HTM") at `topic` from `helpDirectory` in the desktop's browser,
-// or shows noBrowserText / noFileText.
+// Opens `file` (e.g. "TELVANTA.HTM") at `topic` from `helpDirectory` in the program's help
+// window (HelpWindow), or shows noFileText when the file is missing and noBrowserText when
+// there is no display to show it on.
 void showHtmlHelp(QWidget* parent, const QString& helpDirectory, const QString& file,
                   const QString& topic, const QString& noBrowserText, const QString& noFileText);
 

@@ -1,15 +1,20 @@
-// The start screen, the about box and the help on the offscreen platform.
+// The start screen, the about box and the help window on the offscreen platform.
 #include "names/desktop/names_dialogs.h"
 
 #include <sys/stat.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
@@ -17,6 +22,7 @@
 
 #include "common/desktop/message_box.h"
 #include "names/desktop/about_dialog.h"
+#include "names/desktop/help_window.h"
 #include "names/desktop/splash_screen.h"
 #include "names/names_context.h"
 #include "platform/program_information.h"
@@ -55,7 +61,8 @@ private slots:
     void aboutBoxRunsModally();
     void helpReportsWhatIsMissing_data();
     void helpReportsWhatIsMissing();
-    void helpOpensThePageAtTheTopic();
+    void helpShowsThePageAtTheTopicWithoutABrowser();
+    void helpFollowsLinksBetweenThePages();
     void helpPageHasEveryTopic_data();
     void helpPageHasEveryTopic();
     void helpPageLinksLeadSomewhere_data();
@@ -85,6 +92,11 @@ void NamesDialogsTest::init() {
 void NamesDialogsTest::cleanup() {
     desktop::setMessageBoxSink({});
     setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("TELVANTA_HEADLESS");
+    if (names_desktop::HelpWindow* help = names_desktop::currentHelpWindow()) {
+        help->close();
+    }
+    QTRY_VERIFY(names_desktop::currentHelpWindow() == nullptr);
     if (SplashScreen* splash = currentSplash()) {
         splash->close();
     }
@@ -186,45 +198,105 @@ void NamesDialogsTest::aboutBoxRunsModally() {
 
 void NamesDialogsTest::helpReportsWhatIsMissing_data() {
     QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<bool>("display");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no file") << false
+    QTest::newRow("no file") << false << true
                              << QStringLiteral("Hinweis: Hilfedatei wurde nicht gefunden.");
-    QTest::newRow("no browser") << true << QStringLiteral("Hinweis: Kein HTML-Browser gefunden.");
+    QTest::newRow("no display") << true << false
+                                << QStringLiteral("Hinweis: Kein HTML-Browser gefunden.");
 }
 
 void NamesDialogsTest::helpReportsWhatIsMissing() {
     QFETCH(bool, fileExists);
+    QFETCH(bool, display);
     QFETCH(QString, message);
     testing_support::TemporaryDirectory help;
     if (fileExists) {
         help.write("TELVANTA.HTM", "<html></html>");
     }
-    searchProgramsOnlyIn(programs.path());  // holds no browser
+    if (!display) {
+        setenv("TELVANTA_HEADLESS", "1", 1);
+    }
     names_desktop::showHtmlHelp(nullptr, QString::fromStdString(help.path()),
                                 QStringLiteral("TELVANTA.HTM"), QStringLiteral("conf"),
                                 QStringLiteral("Kein HTML-Browser gefunden."),
                                 QStringLiteral("Hilfedatei wurde nicht gefunden."));
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(messages.front()), message);
+    QVERIFY(names_desktop::currentHelpWindow() == nullptr);
 }
 
-void NamesDialogsTest::helpOpensThePageAtTheTopic() {
-    testing_support::TemporaryDirectory help;
-    help.write("TELVANTA.HTM", "<html></html>");
-    testing_support::TemporaryDirectory browser;
-    // The desktop's opener is replaced by one that notes what it was asked to open.
-    browser.write(
-        "xdg-open",
-        "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.seen.tmp\" && /bin/mv \"$0.seen.tmp\" \"$0.seen\"\n");
-    QCOMPARE(chmod(browser.file("xdg-open").c_str(), 0755), 0);
-    searchProgramsOnlyIn(browser.path());
-    names_desktop::showHtmlHelp(nullptr, QString::fromStdString(help.path()),
+void NamesDialogsTest::helpShowsThePageAtTheTopicWithoutABrowser() {
+    searchProgramsOnlyIn(programs.path());  // holds no browser
+    names_desktop::showHtmlHelp(nullptr, QStringLiteral(TELVANTA_HELP_PAGE_DIRECTORY),
                                 QStringLiteral("TELVANTA.HTM"), QStringLiteral("lcredit"),
                                 QStringLiteral("Kein HTML-Browser gefunden."),
                                 QStringLiteral("Hilfedatei wurde nicht gefunden."));
     QVERIFY(messages.empty());
-    const std::string expected = "file://" + help.file("TELVANTA.HTM") + "#lcredit";
-    QTRY_COMPARE(browser.read("xdg-open.seen"), expected);
+    names_desktop::HelpWindow* window = names_desktop::currentHelpWindow();
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Telvanta - Hilfe"));
+    QTextBrowser* page = window->browser();
+    QCOMPARE(page->source().fileName(), QStringLiteral("TELVANTA.HTM"));
+    QVERIFY(page->toPlainText().contains(QStringLiteral("Eine LCR-Tabelle bearbeiten")));
+    // The topic's heading is at the top of the view, far down the page.
+    QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+    const QTextBlock heading = page->document()
+                                   ->find(QStringLiteral("Eine LCR-Tabelle bearbeiten"), 0,
+                                          QTextDocument::FindCaseSensitively)
+                                   .block();
+    const int headingTop =
+        static_cast<int>(page->document()->documentLayout()->blockBoundingRect(heading).top());
+    QVERIFY2(qAbs(page->verticalScrollBar()->value() - headingTop) < 30,
+             qPrintable(
+                 QStringLiteral("%1 %2").arg(page->verticalScrollBar()->value()).arg(headingTop)));
+    QVERIFY(!testing_support::saveWindowScreenshot(*window, "names_help").isEmpty());
+
+    // A second request reuses the window and moves to the new topic.
+    names_desktop::showHtmlHelp(nullptr, QStringLiteral(TELVANTA_HELP_PAGE_DIRECTORY),
+                                QStringLiteral("TELVANTA.HTM"), QStringLiteral("conf"),
+                                QStringLiteral("Kein HTML-Browser gefunden."),
+                                QStringLiteral("Hilfedatei wurde nicht gefunden."));
+    QCOMPARE(names_desktop::currentHelpWindow(), window);
+    QCOMPARE(page->source().fragment(), QStringLiteral("conf"));
+}
+
+void NamesDialogsTest::helpFollowsLinksBetweenThePages() {
+    testing_support::TemporaryDirectory help;
+    // Written in lower case, as a copy from another system may be, and linked in capitals.
+    help.write("tv32.htm",
+               "<html><body><p>Start</p><p><a href=\"TELVANTA.HTM#zwei\">weiter</a></p>"
+               "</body></html>");
+    std::string filler;
+    for (int paragraph = 0; paragraph < 200; ++paragraph) {
+        filler += "<p>Text " + std::to_string(paragraph) + "</p>";
+    }
+    help.write("telvanta.htm", "<html><body>" + filler + "<h2 id=\"zwei\">Zweite Seite</h2>" +
+                                   filler + "</body></html>");
+    names_desktop::showHtmlHelp(nullptr, QString::fromStdString(help.path()),
+                                QStringLiteral("TV32.HTM"), QString(),
+                                QStringLiteral("Kein HTML-Browser gefunden."),
+                                QStringLiteral("Hilfedatei wurde nicht gefunden."));
+    names_desktop::HelpWindow* window = names_desktop::currentHelpWindow();
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTextBrowser* page = window->browser();
+    QVERIFY(page->toPlainText().contains(QStringLiteral("Start")));
+    // Click the link where it is drawn.
+    QTextCursor link = page->document()->find(QStringLiteral("weiter"));
+    QVERIFY(!link.isNull());
+    link.setPosition(link.selectionStart() + 2);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, page->cursorRect(link).center());
+    QTRY_VERIFY(page->toPlainText().contains(QStringLiteral("Zweite Seite")));
+    QCOMPARE(page->source().fragment(), QStringLiteral("zwei"));
+    QTRY_VERIFY(page->verticalScrollBar()->value() > 0);
+    auto* back = window->findChild<QPushButton*>(QStringLiteral("back"));
+    QVERIFY(back != nullptr);
+    QVERIFY(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_VERIFY(page->toPlainText().contains(QStringLiteral("Start")));
+    QVERIFY(messages.empty());
 }
 
 namespace {
