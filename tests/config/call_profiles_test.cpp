@@ -419,9 +419,11 @@ void CallProfilesTest::perNumberAnnouncementGivesAHint() {
     click(*dialog, "ok");
     QVERIFY(!dialog->isVisible());
     QCOMPARE(fixture_->messages().size(), std::size_t{1});
-    QVERIFY(fixture_->messages().front().first.starts_with(
-        "Sie haben im Dialog 'Allgemeine Einstellungen' die Option 'MSN-abhängige Ansage' "
-        "aktiviert."));
+    QCOMPARE(fixture_->messages().front().first,
+             std::string("Sie haben im Dialog 'Allgemeine Einstellungen' die Option "
+                         "'MSN-abhängige Ansage' aktiviert. Die in diesem Profil konfigurierte "
+                         "Ansage wird deshalb nur dann verwendet, wenn die MSN-abhängige Datei "
+                         "(MSNnnnnn.pcm) nicht gefunden wird"));
     QCOMPARE(fixture_->messages().front().second, std::string("Hinweis"));
     QCOMPARE(fixture_->key("telvanta.ini", "CallProfile Tag", "RECON"), std::string("1"));
 }

@@ -152,6 +152,10 @@ void MenuEditorTest::buildsANewMenuAsTheServerReadsIt() {
         return nodes.empty() ? std::nullopt : std::optional<std::string>(nodes.front());
     };
     dialog->changeLink(5);
+    QCOMPARE(fixture_->questions().back().first,
+             std::string("Soll nach der Aufnahme der Voicemail (Aufnahmeende mit der Taste #)\n"
+                         "zu einem anderen Knoten gesprungen werden?\n\n(Ansonsten hört der "
+                         "Anrufer die vorhergehende Ansage)"));
     QCOMPARE(fixture_->questions().back().second, std::string("Option"));
 
     dialog->selectNode("preise");
