@@ -51,7 +51,8 @@ const char* const kAdminUsage =
     "  book search   Treffer (2 gefunden, 1 unsicher, 0 keiner), Name\n"
     "\n"
     "Exit-Status: 0 bei Erfolg; 1 mit einer Meldung auf der Standardfehlerausgabe, die Datei\n"
-    "bleibt dann unverändert.\n";
+    "bleibt dann unverändert. Hinweise, etwa zu Benutzern ohne PIN, stehen bei Erfolg auf\n"
+    "der Standardfehlerausgabe.\n";
 
 namespace {
 
@@ -205,12 +206,22 @@ void requireCount(const std::vector<std::string>& arguments, std::size_t minimum
     }
 }
 
-void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
+// A hint goes to the error stream, so the listing stays as scripts read it; the command still
+// succeeds.
+void showHint(const std::string& hint, std::ostream& errors) {
+    if (!hint.empty()) {
+        errors << "Hinweis: " << hint << '\n';
+    }
+}
+
+void userCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                 std::ostream& errors) {
     TelbookFile file(namesContext().telbookPath());
     const std::string& action = arguments[1];
     if (action == "list") {
         requireCount(arguments, 2, 2);
-        for (const TelbookRecord& record : file.records()) {
+        const std::vector<TelbookRecord> records = file.records();
+        for (const TelbookRecord& record : records) {
             if (record.isVoiceMailUser()) {
                 out << record.userNumber << '\t' << record.name << '\t' << record.telephone << '\t'
                     << kindText(record.notificationKind) << '\t'
@@ -221,6 +232,7 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
                     << (record.pin.empty() ? "ohne PIN" : "mit PIN") << '\n';
             }
         }
+        showHint(usersWithoutPinHint(records), errors);
         return;
     }
     requireCount(arguments, 3, 100);
@@ -236,6 +248,7 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
         requireNotificationNumber(record, options);
         requireDone(file.add(record, conflictsWith(record)), notFound, conflictMessage(record));
         storeMailAddress(number, options);
+        showHint(usersWithoutPinHint({record}), errors);
     } else if (action == "set") {
         const Options options = parseOptions(arguments, 3);
         // Every value and the changed record are checked before anything is written.
@@ -249,6 +262,7 @@ void userCommand(const std::vector<std::string>& arguments, std::ostream& out) {
                                 [&](TelbookRecord& record) { applyUserOptions(options, record); }),
                     notFound, "");
         storeMailAddress(number, options);
+        showHint(usersWithoutPinHint({*changed}), errors);
     } else if (action == "del") {
         requireCount(arguments, 3, 3);
         requireDone(file.remove(withUserNumber(number)), notFound, "");
@@ -306,7 +320,7 @@ int runAdminCommand(const std::vector<std::string>& arguments, std::ostream& out
                     std::ostream& errors) {
     try {
         if (arguments.size() >= 2 && arguments[0] == "user") {
-            userCommand(arguments, out);
+            userCommand(arguments, out, errors);
         } else if (arguments.size() >= 2 && arguments[0] == "book") {
             bookCommand(arguments, out);
         } else {

@@ -11,12 +11,14 @@
 //   tvnames book search NUMMER                "2", "1" or "0", a tab and the name
 //
 // Options of "user": --name NAME, --pin PIN (up to 8 digits, "" for none), --telefon NR,
-// --telefon2 NR, --nummer NR (notification number), --art sms|anruf|keine,
-// --benachrichtigung an|aus, --zeitprofil CODE (three digits, "" for none).
+// --telefon2 NR, --nummer NR (notification number or e-mail address),
+// --art sms|anruf|mail|keine, --benachrichtigung an|aus, --zeitprofil CODE (three digits,
+// "" for none).
 //
 // Wrong input gives a German message on standard error and exit code 1; the file is then
 // left exactly as it was, because every change is checked in full before one whole record
-// is written.
+// is written. A voice-mail user without PIN, made, changed or listed, gets a German hint on
+// standard error (record_checks.h), with exit code 0.
 #pragma once
 
 #include <ostream>

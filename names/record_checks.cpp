@@ -77,6 +77,19 @@ std::string missingNotificationTarget(const TelbookRecord& record, bool hasMailA
     return {};
 }
 
+std::string usersWithoutPinHint(const std::vector<TelbookRecord>& records) {
+    std::string numbers;
+    for (const TelbookRecord& record : records) {
+        if (record.isVoiceMailUser() && record.pin.empty()) {
+            numbers += (numbers.empty() ? "" : ", ") + record.userNumber;
+        }
+    }
+    if (numbers.empty()) {
+        return {};
+    }
+    return "Benutzer ohne PIN: " + numbers + ". " + std::string(kNoPinHint);
+}
+
 TelbookFile::Match conflictsWith(const TelbookRecord& record) {
     if (record.isVoiceMailUser()) {
         return withUserNumber(record.userNumber);

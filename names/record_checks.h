@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "names/telbook_file.h"
 #include "names/telbook_record.h"
@@ -42,6 +43,18 @@ CheckedText checkShortcut(std::string_view code);
 // The message when the record asks for notifications but has nothing to send them to (for
 // e-mail: `hasMailAddress` false); empty when it has.
 std::string missingNotificationTarget(const TelbookRecord& record, bool hasMailAddress);
+
+// What a voice-mail user without PIN means: the server counts such a user as unknown (key
+// '1' leads to "nouser.pcm"), so tvnames and the administration dialogs say it wherever such
+// a user is made or listed.
+inline constexpr std::string_view kNoPinHint =
+    "Ohne PIN gilt ein Benutzer am Telefon als unbekannt: Anrufer können ihm über seine "
+    "Benutzernummer keine Nachricht hinterlassen, er kann seine Nachrichten nicht abfragen, "
+    "und seine Namensansage wird beim täglichen Aufräumen gelöscht.";
+
+// "Benutzer ohne PIN: 00042, 00043. " and kNoPinHint for the voice-mail users among the
+// records that have no PIN; empty when there is none.
+std::string usersWithoutPinHint(const std::vector<TelbookRecord>& records);
 
 // The records a new or changed one must not live beside: for a voice-mail user the one
 // with the same user number, for a phone-book entry one that has one of its telephone

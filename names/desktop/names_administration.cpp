@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "names/mail_addresses.h"
 #include "names/names_context.h"
 #include "names/number_filter.h"
+#include "names/record_checks.h"
 #include "names/telbook_file.h"
 #include "names/time_profile_shortcut.h"
 #include "names/voice_mail_users.h"
@@ -74,7 +76,8 @@ NamesAdministration::NamesAdministration(QWidget* parent)
     : QDialog(parent),
       users_(new TelbookListModel(RecordKind::VoiceMailUser, this)),
       phoneBook_(new TelbookListModel(RecordKind::PhoneBookEntry, this)),
-      tabs_(new QTabWidget(this)) {
+      tabs_(new QTabWidget(this)),
+      pinHint_(new QLabel(this)) {
     setObjectName(QStringLiteral("namesAdministration"));
     setWindowTitle(QStringLiteral("Benutzerverwaltung und Telefonbuch"));
 
@@ -97,8 +100,13 @@ NamesAdministration::NamesAdministration(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(help);
     buttons->addWidget(close);
+    pinHint_->setObjectName(QStringLiteral("pinHint"));
+    pinHint_->setWordWrap(true);
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(tabs_, 1);
+    lists->addWidget(pinHint_);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(tabs_, 1);
+    layout->addLayout(lists, 1);
     layout->addLayout(buttons);
 
     connect(newButton_, &QPushButton::clicked, this, &NamesAdministration::addRecord);
@@ -107,6 +115,7 @@ NamesAdministration::NamesAdministration(QWidget* parent)
     connect(help, &QPushButton::clicked, this, [this] { showAdministrationHelp(this); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(tabs_, &QTabWidget::currentChanged, this, &NamesAdministration::updateButtons);
+    connect(tabs_, &QTabWidget::currentChanged, this, &NamesAdministration::updatePinHint);
     for (QTableView* list : {userList_, phoneBookList_}) {
         list->installEventFilter(this);
         connect(list, &QTableView::doubleClicked, this, &NamesAdministration::editSelected);
@@ -149,7 +158,13 @@ void NamesAdministration::reload() {
             list->selectRow(std::max(row, 0));
         }
     }
+    pinHint_->setText(QString::fromStdString(names::usersWithoutPinHint(records)));
     updateButtons();
+    updatePinHint();
+}
+
+void NamesAdministration::updatePinHint() {
+    pinHint_->setVisible(shownKind() == RecordKind::VoiceMailUser && !pinHint_->text().isEmpty());
 }
 
 RecordKind NamesAdministration::shownKind() const {

@@ -4,8 +4,9 @@
 // "Neu...", "Bearbeiten..." and "Löschen" for the list on show. Each change is made in a
 // RecordEditor (or, for "Löschen", after a question) and written at once through the names
 // library, which keeps the file format; the lists are then read again from the file, so they
-// also show what other programs changed. Enter or a double click on a row opens it, Escape
-// and "Schließen" close the administration.
+// also show what other programs changed. Below the user list stands which users have no PIN
+// and what that means for callers. Enter or a double click on a row opens it, Escape and
+// "Schließen" close the administration.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 
 #include "names/desktop/record_editor.h"
 
+class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -45,6 +47,7 @@ private:
     void editSelected();
     void deleteSelected();
     void updateButtons();
+    void updatePinHint();
     RecordKind shownKind() const;
     QTableView* shownList() const;
     TelbookListModel* shownModel() const;
@@ -64,6 +67,7 @@ private:
     QPushButton* newButton_;
     QPushButton* editButton_;
     QPushButton* deleteButton_;
+    QLabel* pinHint_;
 };
 
 // The time profiles of telvanta.ini with their shortcut codes, in file order.

@@ -84,6 +84,12 @@ RecordEditor::RecordEditor(QWidget* parent, RecordKind kind, EditorPurpose purpo
         }
         addRow(QStringLiteral("&PIN (bis 8 Ziffern):"), pin_);
         addRow(QStringLiteral("PIN &wiederholen:"), pinRepeated_);
+        pinHint_ = new QLabel(
+            QString::fromUtf8(names::kNoPinHint.data(), qsizetype(names::kNoPinHint.size())), this);
+        pinHint_->setObjectName(QStringLiteral("pinHint"));
+        pinHint_->setWordWrap(true);
+        form_->addRow(QString(), pinHint_);
+        connect(pin_, &QLineEdit::textChanged, this, &RecordEditor::updatePinHint);
 
         notificationKind_ = new QComboBox(this);
         notificationKind_->setObjectName(QStringLiteral("notificationKind"));
@@ -133,6 +139,7 @@ RecordEditor::RecordEditor(QWidget* parent, RecordKind kind, EditorPurpose purpo
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (isUser) {
         updateNotificationFields();
+        updatePinHint();
     }
     (userNumber_ != nullptr && !userNumber_->isReadOnly() ? userNumber_ : name_)->setFocus();
 }
@@ -188,6 +195,10 @@ void RecordEditor::updateNotificationFields() {
                                     kind == NotificationKind::Call);
     mailAddress_->setEnabled(kind == NotificationKind::Mail);
     notificationsOff_->setEnabled(kind != NotificationKind::None);
+}
+
+void RecordEditor::updatePinHint() {
+    pinHint_->setVisible(pin_->text().isEmpty());
 }
 
 bool RecordEditor::collect(names::TelbookRecord& record, QString& message, QWidget*& field) const {

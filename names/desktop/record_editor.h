@@ -2,7 +2,8 @@
 //
 // It shows every field of the record a person sets: user number, name, the two telephone
 // numbers, the PIN (masked, typed twice), the notification kind with its number or e-mail
-// address, whether notifications are switched off, and the personal time profile. "OK"
+// address, whether notifications are switched off, and the personal time profile; while the
+// PIN is empty it says what a user without PIN means for callers. "OK"
 // checks the input field by field with the names library's checks and names the first wrong
 // field in a German message, leaving the dialog open; a correct record goes to the commit
 // function the owner gave, which writes it. The dialog itself reads and writes no file.
@@ -18,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 
 namespace names_desktop {
@@ -50,6 +52,7 @@ private:
     QLineEdit* addLine(const QString& name, int maximumLength);
     void addRow(const QString& label, QWidget* field);
     void updateNotificationFields();
+    void updatePinHint();
     void selectTimeProfile(const QString& code);
     // The record from the fields, or the first refusal with its field.
     bool collect(names::TelbookRecord& record, QString& message, QWidget*& field) const;
@@ -71,6 +74,7 @@ private:
     QLineEdit* secondTelephone_ = nullptr;
     QLineEdit* pin_ = nullptr;
     QLineEdit* pinRepeated_ = nullptr;
+    QLabel* pinHint_ = nullptr;
     QComboBox* notificationKind_ = nullptr;
     QLineEdit* notificationNumber_ = nullptr;
     QLineEdit* mailAddress_ = nullptr;

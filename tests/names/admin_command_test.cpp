@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "names/record_checks.h"
 #include "tests/names/names_fixture.h"
 #include "tests/support/case_name.h"
 
@@ -37,6 +38,31 @@ TEST_F(AdminCommandTest, UserListShowsTheUserButNeverThePin) {
     ASSERT_EQ(run({"user", "list"}), 0);
     EXPECT_EQ(output.str(), "00042\tAnna Adler\t0301234567\tsms\t0171555\tan\tmit PIN\n");
     EXPECT_EQ(output.str().find("98765432"), std::string::npos);
+    EXPECT_EQ(errors.str(), "") << "no hint while every user has a PIN";
+}
+
+TEST_F(AdminCommandTest, UserWithoutPinIsMadeAndListedWithAHint) {
+    const auto hint = [](const std::string& users) {
+        return "Hinweis: Benutzer ohne PIN: " + users + ". " + std::string(names::kNoPinHint) +
+               "\n";
+    };
+    ASSERT_EQ(run({"user", "add", "00043", "Bodo"}), 0);
+    EXPECT_EQ(errors.str(), hint("00043"));
+    ASSERT_EQ(run({"user", "add", "00044", "Carl", "--pin", "1"}), 0);
+    EXPECT_EQ(errors.str(), "");
+    ASSERT_EQ(run({"user", "set", "00042", "--pin", ""}), 0);
+    EXPECT_EQ(errors.str(), hint("00042"));
+    ASSERT_EQ(run({"user", "list"}), 0);
+    EXPECT_EQ(output.str(),
+              "00042\tAnna Adler\t0301234567\tsms\t0171555\tan\tohne PIN\n"
+              "00043\tBodo\t\tkeine\t\tan\tohne PIN\n"
+              "00044\tCarl\t\tkeine\t\tan\tmit PIN\n")
+        << "the listing itself stays as scripts read it";
+    EXPECT_EQ(errors.str(), hint("00042, 00043"));
+    ASSERT_EQ(run({"user", "set", "00043", "--pin", "5"}), 0);
+    EXPECT_EQ(errors.str(), "");
+    ASSERT_EQ(run({"user", "set", "00042", "--name", "Anna"}), 0);
+    EXPECT_EQ(errors.str(), hint("00042")) << "still without PIN";
 }
 
 TEST_F(AdminCommandTest, SetChangesOnlyTheGivenFields) {

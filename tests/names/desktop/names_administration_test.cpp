@@ -24,6 +24,7 @@
 #include "names/desktop/record_editor.h"
 #include "names/mail_addresses.h"
 #include "names/names_context.h"
+#include "names/record_checks.h"
 #include "names/telbook_file.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/window_screenshot.h"
@@ -100,6 +101,7 @@ private slots:
     void listsShowTheFixtureWithoutPins();
     void newUserIsWrittenWithEveryField();
     void newPhoneBookEntryIsWritten();
+    void userWithoutPinIsShownWithTheHint();
     void changeRewritesOnlyThatRecord();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
@@ -242,6 +244,44 @@ void NamesAdministrationTest::newPhoneBookEntryIsWritten() {
     emil.telephone = "0895566";
     emil.timeProfileShortcut = "622";
     QCOMPARE(records(), (std::vector<TelbookRecord>{anna(), bert(), cleo(), emil}));
+}
+
+void NamesAdministrationTest::userWithoutPinIsShownWithTheHint() {
+    const QString hint = QString::fromUtf8(names::kNoPinHint.data(), names::kNoPinHint.size());
+    NamesAdministration administration(nullptr);
+    administration.show();
+    auto* listHint = administration.findChild<QLabel*>("pinHint");
+    QVERIFY(listHint != nullptr);
+    QVERIFY2(!listHint->isVisible(), "every user has a PIN");
+    RecordEditor* editor = openEditor(administration, 0, "newButton");
+    QVERIFY(editor != nullptr);
+    auto* editorHint = editor->findChild<QLabel*>("pinHint");
+    QVERIFY(editorHint != nullptr);
+    QCOMPARE(editorHint->text(), hint);
+    QVERIFY2(editorHint->isVisible(), "a new user has no PIN yet");
+    fillValidUser(editor);
+    QVERIFY(!editorHint->isVisible());
+    setField(editor, "pin", "");
+    setField(editor, "pinRepeated", "");
+    QVERIFY(editorHint->isVisible());
+    QVERIFY(
+        !testing_support::saveWindowScreenshot(*editor, "names_user_editor_without_pin").isEmpty());
+    click(editor, "okButton");
+    QCOMPARE(messages, std::vector<std::string>{});
+    QCOMPARE(records().back().pin, std::string());
+
+    QVERIFY(listHint->isVisible());
+    QCOMPARE(listHint->text(), "Benutzer ohne PIN: 00043. " + hint);
+    QVERIFY(!testing_support::saveWindowScreenshot(administration, "names_administration_pin_hint")
+                 .isEmpty());
+    administration.findChild<QTabWidget*>()->setCurrentIndex(1);
+    QVERIFY2(!listHint->isVisible(), "the phone book has no PINs");
+    administration.findChild<QTabWidget*>()->setCurrentIndex(0);
+    administration.findChild<QTableView*>("userList")->selectRow(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    editor = openEditor(administration, 0, "editButton");
+    QVERIFY(editor != nullptr);
+    QVERIFY2(!editor->findChild<QLabel*>("pinHint")->isVisible(), "Anna has a PIN");
 }
 
 void NamesAdministrationTest::changeRewritesOnlyThatRecord() {
