@@ -58,16 +58,16 @@ const std::vector<desktop::Menu>& menus() {
 }
 
 const std::vector<desktop::ToolButton> kToolButtons = {
-    {kCallLog, QStyle::SP_FileDialogContentsView},
-    {kSendSms, QStyle::SP_MessageBoxInformation},
-    {0, QStyle::SP_CustomBase},
-    {kDeleteLog, QStyle::SP_TrashIcon},
-    {0, QStyle::SP_CustomBase},
-    {kUserAdministration, QStyle::SP_DirHomeIcon},
-    {kLearnNumber, QStyle::SP_FileDialogNewFolder},
-    {kCallBack, QStyle::SP_BrowserReload},
-    {0, QStyle::SP_CustomBase},
-    {kContents, QStyle::SP_MessageBoxQuestion},
+    {kCallLog, "view-list-text", QStyle::SP_FileDialogContentsView},
+    {kSendSms, "mail-send", QStyle::SP_ArrowRight},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {kDeleteLog, "edit-delete", QStyle::SP_TrashIcon},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {kUserAdministration, "system-users", QStyle::SP_DirHomeIcon},
+    {kLearnNumber, "list-add-user", QStyle::SP_FileDialogNewFolder},
+    {kCallBack, "call-outgoing", QStyle::SP_ArrowRight},
+    {0, nullptr, QStyle::SP_CustomBase},
+    {kContents, "help-contents", QStyle::SP_MessageBoxQuestion},
 };
 
 const std::vector<desktop::MenuItem> kContextItems = {

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "common/desktop/message_box.h"
+#include "common/desktop/theme_icons.h"
 #include "common/settings/program_titles.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
@@ -30,27 +31,33 @@ QString qText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The pictures of the tool buttons, from the style.
-QStyle::StandardPixmap iconOf(ConfigCommand command) {
+// The pictures of the tool buttons: their freedesktop names and the style's picture where no
+// theme has them.
+struct ToolIcon {
+    const char* themeName;
+    QStyle::StandardPixmap fallback;
+};
+
+ToolIcon iconOf(ConfigCommand command) {
     switch (command) {
         case ConfigCommand::GeneralSettings:
-            return QStyle::SP_FileDialogDetailedView;
+            return {"configure", QStyle::SP_FileDialogDetailedView};
         case ConfigCommand::UserAdministration:
-            return QStyle::SP_DirHomeIcon;
+            return {"system-users", QStyle::SP_DirHomeIcon};
         case ConfigCommand::TimeProfiles:
-            return QStyle::SP_BrowserReload;
+            return {"preferences-system-time", QStyle::SP_FileDialogInfoView};
         case ConfigCommand::CallProfiles:
-            return QStyle::SP_FileDialogContentsView;
+            return {"call-start", QStyle::SP_FileDialogContentsView};
         case ConfigCommand::Lcr:
-            return QStyle::SP_DriveNetIcon;
+            return {"view-calendar-list", QStyle::SP_DriveNetIcon};
         case ConfigCommand::InformationMenus:
-            return QStyle::SP_FileDialogListView;
+            return {"format-list-unordered", QStyle::SP_FileDialogListView};
         case ConfigCommand::Notifications:
-            return QStyle::SP_MessageBoxInformation;
+            return {"preferences-desktop-notification", QStyle::SP_MessageBoxInformation};
         case ConfigCommand::HelpContents:
-            return QStyle::SP_DialogHelpButton;
+            return {"help-contents", QStyle::SP_DialogHelpButton};
         default:
-            return QStyle::SP_CustomBase;
+            return {"", QStyle::SP_CustomBase};
     }
 }
 
@@ -119,7 +126,8 @@ void ConfigFrame::createToolBar() {
             continue;
         }
         QAction* action = actions_.at(*command);
-        action->setIcon(style()->standardIcon(iconOf(*command)));
+        const ToolIcon icon = iconOf(*command);
+        action->setIcon(desktop::themeIcon(icon.themeName, icon.fallback, *this));
         toolBar->addAction(action);
     }
 }

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
+#include "common/desktop/theme_icons.h"
+
 namespace desktop {
 namespace {
 
@@ -57,7 +59,7 @@ void addCommandToolBar(QMainWindow& frame, const std::vector<ToolButton>& button
         }
         const QAction* item = menuAction(frame, button.command);
         QAction* action =
-            toolBar->addAction(frame.style()->standardIcon(button.icon), item->text());
+            toolBar->addAction(themeIcon(button.themeIcon, button.icon, frame), item->text());
         action->setObjectName(QStringLiteral("tool%1").arg(button.command));
         action->setToolTip(item->text().remove(QLatin1Char('&')));
         action->setStatusTip(item->statusTip());

@@ -28,8 +28,9 @@ struct Menu {
 };
 
 struct ToolButton {
-    int command;  // 0: a separator
-    QStyle::StandardPixmap icon;
+    int command;                  // 0: a separator
+    const char* themeIcon;        // the freedesktop icon name (theme_icons.h)
+    QStyle::StandardPixmap icon;  // where no theme has it
 };
 
 using CommandRunner = std::function<void(int command)>;

@@ -15,6 +15,7 @@
 
 #include "common/desktop/message_box.h"
 #include "common/desktop/popup.h"
+#include "common/desktop/theme_icons.h"
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
 #include "server/engine/server_engine.h"
@@ -51,7 +52,8 @@ struct ToolButton {
     ProgramCommand command{};
     const char* text = nullptr;  // nullptr: a separator
     const char* hint = nullptr;
-    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+    const char* themeIcon = nullptr;  // the freedesktop icon name (theme_icons.h)
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;  // where no theme has it
 };
 
 constexpr ToolButton kToolSeparator{};
@@ -59,16 +61,16 @@ constexpr ToolButton kToolSeparator{};
 // The tool bar's buttons.
 constexpr ToolButton kToolButtons[] = {
     {ProgramCommand::Configuration, "Konfiguration", "Startet das Konfigurations-Modul",
-     QStyle::SP_FileDialogDetailedView},
+     "configure", QStyle::SP_FileDialogDetailedView},
     {ProgramCommand::Logs, "Protokolle", "Zugriff auf die verschiedenen Protokolle",
-     QStyle::SP_FileDialogContentsView},
-    {ProgramCommand::CallList, "Anrufe", "Liste der aufgezeichneten Anrufe",
+     "view-list-text", QStyle::SP_FileDialogContentsView},
+    {ProgramCommand::CallList, "Anrufe", "Liste der aufgezeichneten Anrufe", "call-incoming",
      QStyle::SP_FileDialogListView},
     kToolSeparator,
-    {ProgramCommand::ShortMessage, "SMS", "Kurznachricht(SMS) an ein Handy senden",
-     QStyle::SP_MessageBoxInformation},
+    {ProgramCommand::ShortMessage, "SMS", "Kurznachricht(SMS) an ein Handy senden", "mail-send",
+     QStyle::SP_ArrowRight},
     kToolSeparator,
-    {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch",
+    {ProgramCommand::Manual, "Handbuch", "Online-Hilfe und Handbuch", "help-contents",
      QStyle::SP_MessageBoxQuestion},
 };
 
@@ -130,7 +132,8 @@ void MyFrame::createToolBar() {
             continue;
         }
         QAction* action =
-            toolBar->addAction(style()->standardIcon(button.icon), QString::fromUtf8(button.text));
+            toolBar->addAction(desktop::themeIcon(button.themeIcon, button.icon, *this),
+                               QString::fromUtf8(button.text));
         action->setObjectName(QStringLiteral("command%1").arg(static_cast<int>(button.command)));
         action->setToolTip(QString::fromUtf8(button.hint));
         action->setStatusTip(QString::fromUtf8(button.hint));

@@ -62,7 +62,7 @@ holds /usr/share/doc/telvanta/copyright
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for needed in libcapi20-3 libasound2 libqt6widgets6 qt6-qpa-plugins; do
+for needed in libcapi20-3 libasound2 libqt6widgets6 qt6-qpa-plugins breeze-icon-theme libqt6svg6; do
     [[ ",$depends," == *[\ ,]${needed}[\ ,\(]* ]] || fail "Depends nennt $needed nicht"
 done
 [[ "$depends" != *espeak* ]] || fail "espeak-ng ist zur Laufzeit nicht nötig"

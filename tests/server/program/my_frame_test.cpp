@@ -220,6 +220,8 @@ void MyFrameTest::toolBarAndTrayMenuOfferTheCommands() {
         const QAction* action = frame_->findChild<QAction*>(QString::fromLatin1(button.name));
         QVERIFY2(action != nullptr, button.name);
         QCOMPARE(action->toolTip(), QString::fromUtf8(button.hint));
+        // Drawn from the icon theme, not a style picture that means something else.
+        QVERIFY2(!action->icon().name().isEmpty(), button.name);
     }
     QStringList entries;
     for (const QAction* action : frame_->trayMenu()->actions()) {
