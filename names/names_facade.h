@@ -35,6 +35,7 @@ using names::DoubtfulMatches;
 using names::existsVoiceMailUser;
 using names::longUserNumber;
 using names::PhoneBook;
+using names::readUsers;
 using names::SearchResult;
 using names::TelbookRecord;
 using names::userByNumber;

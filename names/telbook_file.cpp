@@ -36,9 +36,16 @@ std::string existingOrNewPath(const std::string& path) {
 TelbookFile::TelbookFile(std::string path) : path_(std::move(path)) {}
 
 std::vector<TelbookRecord> TelbookFile::records() const {
+    return readRecords().value_or(std::vector<TelbookRecord>());
+}
+
+std::optional<std::vector<TelbookRecord>> TelbookFile::readRecords() const {
     std::vector<TelbookRecord> result;
     const std::optional<std::string> bytes = platform::readFileBytes(path_);
     if (!bytes) {
+        if (platform::resolveExistingPath(path_)) {
+            return std::nullopt;  // there, but not readable (no permission, a directory, …)
+        }
         return result;
     }
     for (std::size_t i = 0; i < wholeRecordCount(*bytes); ++i) {

@@ -30,6 +30,9 @@ public:
 
     // Every whole record in file order; empty when the file is missing.
     std::vector<TelbookRecord> records() const;
+    // The same, but nothing when the file is there and cannot be read, so that such a file
+    // is never taken for one without records.
+    std::optional<std::vector<TelbookRecord>> readRecords() const;
 
     std::optional<TelbookRecord> find(const Match& match) const;
 

@@ -36,11 +36,25 @@ std::string longUserNumber(std::string_view typed) {
 }
 
 std::optional<TelbookRecord> userByNumber(std::string_view userNumber) {
+    return userByNumber(telbook().records(), userNumber);
+}
+
+std::optional<std::vector<TelbookRecord>> readUsers() {
+    return telbook().readRecords();
+}
+
+std::optional<TelbookRecord> userByNumber(const std::vector<TelbookRecord>& users,
+                                          std::string_view userNumber) {
     const std::string number = longUserNumber(userNumber);
     if (number.empty()) {
         return std::nullopt;
     }
-    return telbook().find(withUserNumber(number));
+    const TelbookFile::Match hasNumber = withUserNumber(number);
+    const auto user = std::find_if(users.begin(), users.end(), hasNumber);
+    if (user == users.end()) {
+        return std::nullopt;
+    }
+    return *user;
 }
 
 std::optional<TelbookRecord> userByTelephone(std::string_view number) {

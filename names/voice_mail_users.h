@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "names/telbook_record.h"
 
@@ -19,6 +20,14 @@ std::string longUserNumber(std::string_view typed);
 
 // The user with that number (typed short numbers are made long first).
 std::optional<TelbookRecord> userByNumber(std::string_view userNumber);
+
+// Every record of telbook.dat, read once for decisions about many user numbers; nothing
+// when the file is there but cannot be read. Whoever deletes files of users who are gone
+// asks here: a phone book that cannot be read is not one without users.
+std::optional<std::vector<TelbookRecord>> readUsers();
+// The user with that number among `users`, as userByNumber finds it in telbook.dat.
+std::optional<TelbookRecord> userByNumber(const std::vector<TelbookRecord>& users,
+                                          std::string_view userNumber);
 
 // The voice-mail user one of whose telephone numbers is the number.
 std::optional<TelbookRecord> userByTelephone(std::string_view number);

@@ -27,8 +27,11 @@ bool beginsWith(std::string_view name, char letter) {
     return !name.empty() && (name.front() == letter || name.front() == letter - 'a' + 'A');
 }
 
-bool hasPin(std::string_view userNumber) {
-    const std::optional<names_facade::TelbookRecord> user = names_facade::userByNumber(userNumber);
+using Users = std::vector<names_facade::TelbookRecord>;
+
+bool hasPin(const Users& users, std::string_view userNumber) {
+    const std::optional<names_facade::TelbookRecord> user =
+        names_facade::userByNumber(users, userNumber);
     return user && !user->pin.empty();
 }
 
@@ -245,18 +248,33 @@ bool MessageStore::dailyCleanUp(const platform::LocalTime& now,
     }
     if (isDue(voiceMails_, now, serverRunTime)) {
         notices_.showStatusText("VoiceMails aufräumen...");
-        deleteOldMessages(now);
+        if (const std::optional<Users> users = usersForCleanUp("VoiceMails")) {
+            deleteOldMessages(now, *users);
+        }
         return true;
     }
     if (isDue(voiceIds_, now, serverRunTime)) {
         notices_.showStatusText("Voice-IDs aufräumen...");
-        deleteOrphanedNames();
+        if (const std::optional<Users> users = usersForCleanUp("Voice-IDs")) {
+            deleteOrphanedNames(*users);
+        }
         return true;
     }
     return false;
 }
 
-void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
+std::optional<std::vector<names_facade::TelbookRecord>> MessageStore::usersForCleanUp(
+    std::string_view job) const {
+    std::optional<Users> users = names_facade::readUsers();
+    if (!users) {
+        // Every file would look like one of a removed user: the job waits for the next day.
+        notices_.showFault("Telefonbuch nicht lesbar, " + std::string(job) +
+                           " werden nicht aufgeräumt");
+    }
+    return users;
+}
+
+void MessageStore::deleteOldMessages(const platform::LocalTime& now, const Users& users) {
     int keepDays = settings::readIntSetting(settingsFile_, settings::common::kVoiceMailAutoDelete);
     if (keepDays == 0) {
         keepDays = kUnlimitedKeepDays;
@@ -272,17 +290,17 @@ void MessageStore::deleteOldMessages(const platform::LocalTime& now) {
         const std::optional<platform::FileStatus> status = platform::fileStatus(path);
         const bool tooOld = status && status->modified.tv_sec < limit;
         const bool orphaned =
-            !beginsWith(name, 'r') && !names_facade::userByNumber(name.substr(0, 5));
+            !beginsWith(name, 'r') && !names_facade::userByNumber(users, name.substr(0, 5));
         if (tooOld || orphaned) {
             unlink(path.c_str());  // a file that cannot be deleted stays; the next one follows
         }
     }
 }
 
-void MessageStore::deleteOrphanedNames() {
+void MessageStore::deleteOrphanedNames(const Users& users) {
     for (const std::string& path : platform::listMatching(mailDirectory_ + "id*.pcm")) {
         const std::string user = names_facade::fileNameBody(path).substr(2, 5);
-        if (!hasPin(user)) {
+        if (!hasPin(users, user)) {
             unlink(path.c_str());
         }
     }

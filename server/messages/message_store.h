@@ -15,7 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "names/names_facade.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/channel/channel_record.h"
@@ -76,7 +78,8 @@ public:
     bool deleteMessage(MessageFolder folder, std::string_view name) const override;
 
     // The two nightly clean-up jobs; run from the housekeeping pass while no call is
-    // active. True when a job ran (the rest of that pass is then skipped).
+    // active. True when a job ran (the rest of that pass is then skipped). While telbook.dat
+    // cannot be read, a job that is due deletes nothing and says so (status text and log).
     bool dailyCleanUp(const platform::LocalTime& now, std::chrono::milliseconds serverRunTime);
 
 private:
@@ -87,8 +90,13 @@ private:
     };
     bool isDue(JobSchedule& job, const platform::LocalTime& now,
                std::chrono::milliseconds serverRunTime) const;
-    void deleteOldMessages(const platform::LocalTime& now);
-    void deleteOrphanedNames();
+    // telbook.dat's records for a clean-up job; nothing when it cannot be read, which is
+    // said, and then the job deletes nothing.
+    std::optional<std::vector<names_facade::TelbookRecord>> usersForCleanUp(
+        std::string_view job) const;
+    void deleteOldMessages(const platform::LocalTime& now,
+                           const std::vector<names_facade::TelbookRecord>& users);
+    void deleteOrphanedNames(const std::vector<names_facade::TelbookRecord>& users);
     // mail/id<user>.pcm, found without regard to case.
     std::optional<std::string> existingNameRecording(std::string_view userNumber) const;
     std::string folderPath(MessageFolder folder) const;

@@ -1,6 +1,8 @@
 // telbook.dat: the record layout, damaged records and files, and record-wise changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "names/telbook_file.h"
@@ -114,9 +116,16 @@ protected:
 
 TEST_F(TelbookFileTest, MissingFileHasNoRecordsAndNoUpdate) {
     EXPECT_TRUE(file.records().empty());
+    EXPECT_EQ(file.readRecords(), std::vector<TelbookRecord>{});
     EXPECT_EQ(file.update(names::withUserNumber("00001"), [](TelbookRecord&) {}),
               TelbookChange::NotFound);
     EXPECT_EQ(directory.read("telbook.dat"), "");
+}
+
+TEST_F(TelbookFileTest, FileThatCannotBeReadIsNotAnEmptyOne) {
+    ASSERT_TRUE(std::filesystem::create_directory(directory.file("telbook.dat")));
+    EXPECT_EQ(file.readRecords(), std::nullopt);
+    EXPECT_TRUE(file.records().empty());
 }
 
 TEST_F(TelbookFileTest, ChangingOneRecordLeavesDamagedNeighboursByteForByte) {

@@ -18,6 +18,7 @@
 #include "names/telbook_record.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/file_attributes.h"
+#include "platform/logger.h"
 #include "tests/server/recording_notices.h"
 #include "tests/support/temporary_directory.h"
 
@@ -241,6 +242,33 @@ TEST_F(MessageStoreTest, VoiceMailsJobDeletesOldAndOrphanedMessages) {
     EXPECT_TRUE(exists("12345101.pcm"));
     EXPECT_FALSE(exists("99999100.pcm"));
     EXPECT_TRUE(exists("id12345.pcm")) << "name recordings stay";
+}
+
+// A phone book that cannot be read (here a directory in its place, which fails even for
+// root) is not one without users: both jobs leave every file and say why.
+TEST_F(MessageStoreTest, UnreadablePhoneBookLeavesMailboxesAndNamesAlone) {
+    std::filesystem::remove(directory_.file("telbook.dat"));
+    ASSERT_TRUE(std::filesystem::create_directory(directory_.file("telbook.dat")));
+    message("12345101.pcm", 1);
+    message("99999100.pcm", 70);
+    message("rec00001.pcm", 61);
+    message("id12345.pcm");
+    platform::MemoryLogSink log;
+    const platform::ScopedLogSink scope(log);
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(13)));  // VoiceMails
+    ASSERT_TRUE(store_.dailyCleanUp(now(10), minutes(13)));  // Voice-IDs
+    EXPECT_EQ(
+        notices_.statusTexts,
+        (std::vector<std::string>{"VoiceMails aufräumen...",
+                                  "Telefonbuch nicht lesbar, VoiceMails werden nicht aufgeräumt",
+                                  "Voice-IDs aufräumen...",
+                                  "Telefonbuch nicht lesbar, Voice-IDs werden nicht aufgeräumt"}));
+    EXPECT_TRUE(log.contains("server", "Telefonbuch nicht lesbar, VoiceMails"));
+    EXPECT_TRUE(log.contains("server", "Telefonbuch nicht lesbar, Voice-IDs"));
+    for (const char* name : {"12345101.pcm", "99999100.pcm", "rec00001.pcm", "id12345.pcm"}) {
+        EXPECT_TRUE(exists(name)) << name;
+    }
+    EXPECT_FALSE(store_.dailyCleanUp(now(10), minutes(14))) << "each job once a day";
 }
 
 TEST_F(MessageStoreTest, ShortKeepPeriodsCountAsFiveDays) {
