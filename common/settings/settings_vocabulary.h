@@ -146,7 +146,7 @@ inline constexpr Key kUpdateDelay{kCommonSection, "UpdateDelay", "600",
                                   ValueSyntax::Decimal};  // seconds
 inline constexpr Key kStartLog{kCommonSection, "StartLog", "", ValueSyntax::FilePath};
 inline constexpr Key kAutoBoot{kCommonSection, "AutoBoot", "69000",
-                               ValueSyntax::Decimal};              // minutes of uptime
+                               ValueSyntax::Decimal};  // minutes the server runs; 0: never
 inline constexpr Key kAutoDelete{kCommonSection, "AutoDel", "0"};  // '0' first enables
 inline constexpr Key kPriority{kCommonSection, "Priority", "TimeCritical", ValueSyntax::Choice,
                                "Normal|AboveNormal|Highest|TimeCritical"};

@@ -219,8 +219,12 @@ void ServerEngine::beginUpdate() {
 }
 
 void ServerEngine::restartWhenDue() {
+    // The limit counts the server's own running time. The computer's uptime would restart a
+    // host that has run longer than the limit a few seconds after every start of the server.
+    // 0 or less switches the restart off: otherwise every start would restart the computer.
     const int minutes = settings::readIntSetting(settingsFile_, settings::common::kAutoBoot);
-    if (restartFailed_ || clock_.uptime() <= std::chrono::minutes(minutes)) {
+    if (restartFailed_ || minutes <= 0 ||
+        clock_.uptime() - startUptime_ <= std::chrono::minutes(minutes)) {
         return;
     }
     stop();

@@ -5,7 +5,8 @@
 //   line (a lost line is stopped and started again with a growing delay), run the channel
 //   timers, the heartbeats of the serial and the driver watchdog, the call-back jobs while
 //   controller 1 is free, and every eleventh tick the slow pass (jobs; with no call:
-//   clean-up, software update, phone book, message counter, automatic restart)
+//   clean-up, software update, phone book, message counter, automatic restart after
+//   "AutoBoot" minutes of the server's own running time)
 //
 // The watchdog link is opened when the engine is built and stopped when it is destroyed.
 //

@@ -115,6 +115,7 @@ TEST_F(ServerTick, CallBackWorkPostponesTheSlowPass) {
 TEST_F(ServerTick, CallInProgressSkipsCallBackJobsAndIdleMaintenance) {
     setSetting("AutoBoot", "1");
     startByFirstTick();
+    clock_.advance(std::chrono::minutes(2));  // the restart is due
     placeIncomingCall();
     ASSERT_TRUE(eventually(
         [&] { return channel().connectionPhase == server::ConnectionPhase::VoiceActive; }));
@@ -126,22 +127,37 @@ TEST_F(ServerTick, CallInProgressSkipsCallBackJobsAndIdleMaintenance) {
     EXPECT_EQ(notices_.messageCounter, "");
 }
 
-TEST_F(ServerTick, AutomaticRestartAfterTheConfiguredUptime) {
-    setSetting("AutoBoot", "61");  // the fake computer has been up for 60 minutes
+// The fake computer has been up for an hour when the server starts: the limit counts from
+// the server's start all the same.
+TEST_F(ServerTick, AutomaticRestartAfterTheConfiguredRunningTimeOfTheServer) {
+    setSetting("AutoBoot", "2");
     startByFirstTick();
     runToSlowPass();
     EXPECT_FALSE(program_.exitCode.has_value());
-    clock_.advance(std::chrono::minutes(1));
+    clock_.advance(std::chrono::minutes(2));
     runToSlowPass();
     EXPECT_EQ(program_.exitCode, 0);
     EXPECT_TRUE(program_.trayRemoved);
     EXPECT_TRUE(line_.eventuallyListening(false));
 }
 
+TEST_F(ServerTick, AutoBootOfZeroOrLessNeverRestarts) {
+    setSetting("AutoDel", "1");  // the nightly clean-up would take the slow passes
+    startByFirstTick();
+    clock_.advance(std::chrono::days(60));
+    for (const char* minutes : {"0", "-1"}) {
+        setSetting("AutoBoot", minutes);
+        runToSlowPass();
+        EXPECT_FALSE(program_.exitCode.has_value()) << minutes;
+    }
+    EXPECT_TRUE(notices_.boxes.empty());
+}
+
 TEST_F(ServerTick, FailedRestartIsReportedAndTheServerCarriesOn) {
     setenv("TELVANTA_RESTART_COMMAND", "false", 1);
     setSetting("AutoBoot", "1");
     startByFirstTick();
+    clock_.advance(std::chrono::minutes(1));
     runToSlowPass();
     EXPECT_FALSE(program_.exitCode.has_value());
     EXPECT_EQ(notices_.boxes, std::vector<std::string>{"false failed: Exit Error"});
@@ -194,6 +210,30 @@ TEST_F(ServerTick, UpdateWithoutItsProgramIsReported) {
     runToSlowPass();
     EXPECT_FALSE(program_.exitCode.has_value());
     EXPECT_EQ(notices_.statusTexts.back(), "SWUPDATE.EXE konnte nicht gestartet werden");
+}
+
+// A host that has run for 50 days when the server starts, longer than the default limit of
+// 69000 minutes (about 48 days).
+class ServerTickOnALongRunningHost : public ServerTick {
+protected:
+    void SetUp() override {
+        clock_.advance(std::chrono::days(50));
+        ServerTick::SetUp();
+        setSetting("AutoDel", "1");  // the nightly clean-up would take the slow passes
+    }
+};
+
+TEST_F(ServerTickOnALongRunningHost, IsRestartedOnlyAfterTheServerHasRunTheDefaultLimit) {
+    startByFirstTick();
+    runToSlowPass();
+    EXPECT_FALSE(program_.exitCode.has_value()) << "not restarted seconds after the start";
+    EXPECT_TRUE(notices_.boxes.empty());
+    clock_.advance(std::chrono::minutes(69000 - 1));
+    runToSlowPass();
+    EXPECT_FALSE(program_.exitCode.has_value());
+    clock_.advance(std::chrono::minutes(1));
+    runToSlowPass();
+    EXPECT_EQ(program_.exitCode, 0);
 }
 
 // The watchdog daemon serves on its own thread from before the engine is built; its state
