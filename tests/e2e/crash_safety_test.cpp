@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "names/names_facade.h"
@@ -178,7 +179,7 @@ TEST_F(TvServKilled, RecordingInProgressStaysAMessageCountedAfterTheRestart) {
 }
 
 // Where in a call the server is killed.
-enum class KillPhase { Ringing, Announcement, Recording };
+enum class KillPhase { Ringing, Announcement, Recording, MenuWalk };
 
 struct KillCase {
     const char* name;
@@ -189,10 +190,13 @@ const KillCase kKillCases[] = {
     {"ringing", KillPhase::Ringing},
     {"announcement", KillPhase::Announcement},
     {"recording", KillPhase::Recording},
+    {"menu_walk", KillPhase::MenuWalk},
 };
 
-// On a line that plays in real time, so that each phase lasts; the number 4712 rings for
-// half a minute before it is answered.
+// On a line that plays in real time, so that each phase lasts. The own number 4712 has a
+// time profile of its own: in the ringing phase it rings for half a minute before it is
+// answered; in the menu walk it leads straight into the information menu "info": "haupt"
+// → key 1 "produkte" → key 2 "haupt" again.
 class TvServKilledInAPhase : public TvServKilled, public testing::WithParamInterface<KillCase> {
 protected:
     static constexpr std::size_t kAnnouncementBlocks = 6;  // 1.5 s
@@ -201,20 +205,67 @@ protected:
 
     void SetUp() override {
         TvServKilled::SetUp();
-        installation_.write("program/telvanta.ini",
-                            "[Common]\r\nModus=1\r\nMSN1=4712\r\nMSN1Prof=Klingeln\r\n"
-                            "[CAPI]\r\nEigeneMSN=4711\r\n"
-                            "[Time-Profiles]\r\nStandard=standard\r\nKlingeln=klingeln\r\n"
-                            "[CallProfile Standard]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=0\r\n"
-                            "WAITTIMENOMAIL=0\r\nMINRECTIME=1\r\nProtokoll=An\r\n"
-                            "[CallProfile Lang]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=30\r\n"
-                            "WAITTIMENOMAIL=30\r\nProtokoll=An\r\n");
-        installation_.write("program/klingeln.ini",
-                            "[MODO]\r\n00:00-24:00=Lang\r\n[SA]\r\n00:00-24:00=Lang\r\n"
-                            "[SO]\r\n00:00-24:00=Lang\r\n");
-        installation_.write("program/start.pcm",
-                            "PCMa?????" + std::string(kAnnouncementBlocks * kBlock, '\x55'));
+        const bool menuWalk = GetParam().phase == KillPhase::MenuWalk;
+        install("telvanta.ini",
+                std::string("[Common]\r\nModus=1\r\nMSN1=4712\r\nMSN1Prof=") +
+                    (menuWalk ? "Menue" : "Klingeln") +
+                    "\r\n[CAPI]\r\nEigeneMSN=4711\r\n"
+                    "[Time-Profiles]\r\nStandard=standard\r\nKlingeln=klingeln\r\nMenue=menue\r\n"
+                    "[CallProfile Standard]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=0\r\n"
+                    "WAITTIMENOMAIL=0\r\nMINRECTIME=1\r\nProtokoll=An\r\n"
+                    "[CallProfile Lang]\r\nON=1\r\nRECON=1\r\nWAITTIMEMAIL=30\r\n"
+                    "WAITTIMENOMAIL=30\r\nProtokoll=An\r\n"
+                    "[CallProfile Info]\r\nON=1\r\nWAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\n"
+                    "Infomenue=info\r\nOnlyMenue=1\r\nProtokoll=An\r\n");
+        install("klingeln.ini",
+                "[MODO]\r\n00:00-24:00=Lang\r\n[SA]\r\n00:00-24:00=Lang\r\n"
+                "[SO]\r\n00:00-24:00=Lang\r\n");
+        install("menue.ini",
+                "[MODO]\r\n00:00-24:00=Info\r\n[SA]\r\n00:00-24:00=Info\r\n"
+                "[SO]\r\n00:00-24:00=Info\r\n");
+        install("info.mnu",
+                "[Start]\r\nStart=haupt\r\n"
+                "[Verzweigung]\r\nhaupt=1:produkte,\r\nprodukte=2:haupt,\r\n");
+        install("start.pcm", "PCMa?????" + std::string(kAnnouncementBlocks * kBlock, '\x55'));
+        // Each node speaks long enough for the next key to arrive while it plays.
+        install("haupt.pcm", "PCMa?????" + std::string(40 * kBlock, kMainNodeSample));
+        install("produkte.pcm", "PCMa?????" + std::string(40 * kBlock, kProductsNodeSample));
     }
+
+    static constexpr char kMainNodeSample = '\x31';
+    static constexpr char kProductsNodeSample = '\x32';
+
+    // A file of the program directory, kept to be compared after the kill.
+    void install(const std::string& name, const std::string& content) {
+        installation_.write("program/" + name, content);
+        installed_.emplace_back(name, content);
+    }
+
+    // Settings, time profiles, the menu and the prompts are as they were installed; the
+    // server only adds its "CAPI-Services" to the end of telvanta.ini.
+    void expectInstallationIntact() const {
+        for (const auto& [name, content] : installed_) {
+            const std::string now = installation_.read("program/" + name);
+            EXPECT_TRUE(name == "telvanta.ini" ? now.starts_with(content) : now == content)
+                << name << " was changed";
+        }
+    }
+
+    void press(int number, const std::string& key) {
+        ASSERT_TRUE(exchange_->run([&](sim::Exchange& exchange) {
+            return exchange.sendDtmf(number, key, sim::DtmfPath::InBand).ok;
+        }));
+    }
+
+    // The caller has heard a block of the node whose sound is made of `sample`.
+    bool untilHearingNode(int number, char sample) {
+        const std::string block(kBlock, sample);
+        return until([&](const sim::Exchange& exchange) {
+            return exchange.call(number)->receivedAudio.find(block) != std::string::npos;
+        });
+    }
+
+    std::vector<std::pair<std::string, std::string>> installed_;
 
     // Runs the call into the phase.
     void reach(KillPhase phase, int number) {
@@ -229,6 +280,11 @@ protected:
                 ASSERT_TRUE(untilRecording(number, kAnnouncementBlocks));
                 speak(number, 0.5);
                 break;
+            case KillPhase::MenuWalk:  // down to "produkte", which is still speaking
+                ASSERT_TRUE(untilHearingNode(number, kMainNodeSample));
+                press(number, "1");
+                ASSERT_TRUE(untilHearingNode(number, kProductsNodeSample));
+                break;
         }
     }
 };
@@ -236,9 +292,15 @@ protected:
 TEST_P(TvServKilledInAPhase, RestartedServerTakesTheNextCall) {
     const KillPhase phase = GetParam().phase;
     auto server = startServer();
-    const int first = callTo(phase == KillPhase::Ringing ? "4712" : "4711", "0301234567");
+    const bool ownProfile = phase == KillPhase::Ringing || phase == KillPhase::MenuWalk;
+    const int first = callTo(ownProfile ? "4712" : "4711", "0301234567");
     reach(phase, first);
     server = killDuring(std::move(server), first);
+    expectInstallationIntact();
+    if (phase != KillPhase::Recording) {
+        EXPECT_TRUE(directoryEntries(installation_.file("work/MAIL")).empty())
+            << "nothing was recorded, so nothing may be stored";
+    }
 
     server = startServer();
     const int next = call("0409876543");
