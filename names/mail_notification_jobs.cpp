@@ -81,6 +81,16 @@ platform::LocalTime minutesFromNow(int minutes) {
             0};
 }
 
+// The caller text of a number without phone-book name begins with a blank (name, blank,
+// quoted number); a forwarded message has none at all.
+std::string_view withoutOuterBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 struct MailJob {
     std::string line;
     std::vector<std::string> fields;  // attempts, due, address, user, message, caller
@@ -114,7 +124,8 @@ void recordAttempt(const std::string& programDirectory, const MailJob& job, bool
                     if (!keep) {
                         lines.erase(line);
                     } else {
-                        // The count only grows: a mail is kept until it is sent.
+                        // The count only grows: a mail is kept until it is sent or refused
+                        // for good.
                         *line = attempts + "," + dateText(minutesFromNow(retryMinutes)) +
                                 line->substr(job.fields[0].size() + 1 + job.fields[1].size());
                     }
@@ -122,6 +133,11 @@ void recordAttempt(const std::string& programDirectory, const MailJob& job, bool
                 }
                 return false;
             });
+}
+
+int attemptsAllowed() {
+    return std::max(1, settings::readIntSetting(namesContext().settings(),
+                                                settings::namesLibrary::kMailAttempts));
 }
 
 void logAttempt(const std::string& subject, const std::string& address,
@@ -170,7 +186,7 @@ void send(const std::string& programDirectory, const MailJob& job) {
         return;
     }
     close(descriptor);
-    MailResult result{false, "Nachricht nicht lesbar"};
+    MailResult result{false, false, "Nachricht nicht lesbar"};
     if (pcmconv::convertPcmToWav(wavPath, message) == pcmconv::PcmToWavResult::Converted) {
         const long samples = std::max(
             0L, static_cast<long>(status.st_size) - static_cast<long>(pcmconv::kPcmHeaderBytes));
@@ -180,20 +196,25 @@ void send(const std::string& programDirectory, const MailJob& job) {
              wavPath, "nachricht.wav", "audio/wav"});
     }
     unlink(wavPath);
-    logAttempt(subject, address, elapsed(), result.status);
-    recordAttempt(programDirectory, job, !result.sent);
+    const bool givenUp = result.refused && std::atoi(job.fields[0].c_str()) >= attemptsAllowed();
+    logAttempt(subject, address, elapsed(), givenUp ? result.status + "; Ende" : result.status);
+    recordAttempt(programDirectory, job, !result.sent && !givenUp);
 }
 
 }  // namespace
 
 std::string mailNotificationSubject(std::string_view userName, std::string_view callerText) {
-    return "Neue Nachricht für " + std::string(userName) + " von " + std::string(callerText);
+    const std::string_view caller = withoutOuterBlanks(callerText);
+    return "Neue Nachricht für " + std::string(userName) +
+           (caller.empty() ? "" : " von " + std::string(caller));
 }
 
 std::string mailNotificationBody(std::string_view userName, std::string_view callerText,
                                  std::string_view dateText, long seconds) {
-    return "Neue Nachricht für " + std::string(userName) +
-           "\r\n\r\nAnrufer: " + std::string(callerText) + "\r\nDatum: " + std::string(dateText) +
+    const std::string_view caller = withoutOuterBlanks(callerText);
+    return "Neue Nachricht für " + std::string(userName) + "\r\n\r\n" +
+           (caller.empty() ? "" : "Anrufer: " + std::string(caller) + "\r\n") +
+           "Datum: " + std::string(dateText) +
            "\r\nLänge: " + platform::formatText("%ld:%02ld", seconds / 60, seconds % 60) +
            " Minuten\r\n\r\nDie Nachricht liegt als WAV-Datei bei.\r\n";
 }

@@ -19,6 +19,9 @@ namespace {
 
 constexpr long kTransferTimeoutSeconds = 120;
 constexpr long kConnectTimeoutSeconds = 20;
+constexpr std::size_t kLongestReply = 200;
+// Reply lines kept of one session: enough for the last reply, however long the server talks.
+constexpr std::size_t kKeptReplyLines = 64;
 
 struct CurlCleanup {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -92,7 +95,67 @@ std::string angleAddress(const std::string& address) {
     return "<" + address + ">";
 }
 
+// libcurl hands every reply line of the SMTP session to the header callback.
+std::size_t keepReplyLine(char* data, std::size_t size, std::size_t count, void* lines) {
+    auto& kept = *static_cast<std::vector<std::string>*>(lines);
+    if (kept.size() == kKeptReplyLines) {
+        kept.erase(kept.begin());
+    }
+    kept.emplace_back(data, size * count);
+    return size * count;
+}
+
+std::string printable(std::string_view text) {
+    std::string shown(text.substr(0, kLongestReply));
+    for (char& c : shown) {
+        if (c < ' ' || c > '~') {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
+// Why the mail was not sent: the server's reply when it gave one that says no, else what
+// went wrong on the way.
+MailResult failure(CURLcode result, long code, const std::vector<std::string>& replyLines) {
+    const bool refusedForGood = code >= 500 && code < 600;
+    std::string reply = code >= 400 ? smtpReplyText(replyLines, code) : std::string();
+    if (reply.empty()) {
+        reply = std::string("Fehler: ") + curl_easy_strerror(result);
+    }
+    return {false, refusedForGood, std::move(reply)};
+}
+
 }  // namespace
+
+std::string smtpReplyText(const std::vector<std::string>& lines, long code) {
+    const std::string digits = std::to_string(code);
+    std::string reply;
+    std::string current;
+    for (std::string_view line : lines) {
+        while (line.ends_with('\n') || line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const bool ofCode =
+            line.starts_with(digits) && (line.size() == digits.size() ||
+                                         line[digits.size()] == ' ' || line[digits.size()] == '-');
+        if (!ofCode) {
+            current.clear();
+            continue;
+        }
+        const std::string_view text = line.substr(std::min(line.size(), digits.size() + 1));
+        if (!text.empty()) {
+            current += ' ';
+            current += text;
+        }
+        // "550-" continues the reply, "550 " ends it.
+        if (line.size() == digits.size() || line[digits.size()] == ' ') {
+            reply = digits + current;
+            current.clear();
+        }
+    }
+    return printable(reply);
+}
 
 bool mailServerConfigured() {
     return !settings::readSetting(namesContext().settings(), settings::namesLibrary::kMailServer)
@@ -111,16 +174,16 @@ MailResult sendMail(const OutgoingMail& mail) {
     const std::string user = settings::readSetting(settingsFile, settings::namesLibrary::kMailUser);
     Curl curl(curl_easy_init());
     if (initialised != CURLE_OK || !curl) {
-        return {false, "libcurl nicht bereit"};
+        return {false, false, "libcurl nicht bereit"};
     }
     if (server.empty() || sender.empty()) {
-        return {false, "Mail-Server oder Absender fehlt"};
+        return {false, false, "Mail-Server oder Absender fehlt"};
     }
     Password password;
     if (!user.empty()) {
         password = readPassword(settingsFile);
         if (!password.value) {
-            return {false, password.refusal};
+            return {false, false, password.refusal};
         }
     }
     CURL* handle = curl.get();
@@ -159,14 +222,20 @@ MailResult sendMail(const OutgoingMail& mail) {
     curl_mime_encoder(attachment, "base64");
     curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime.get());
 
+    std::vector<std::string> replyLines;
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, keepReplyLine);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &replyLines);
+
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     const CURLcode result = curl_easy_perform(handle);
     if (result != CURLE_OK) {
-        return {false, std::string("Fehler: ") + curl_easy_strerror(result)};
+        long code = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+        return failure(result, code, replyLines);
     }
-    return {true, "OK"};
+    return {true, false, "OK"};
 }
 
 }  // namespace names

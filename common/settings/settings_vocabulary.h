@@ -328,8 +328,8 @@ inline constexpr Key kMailCommand{kNamesJobsSection, "MailCommand", ""};
 inline constexpr Key kCommandTimeout{kNamesJobsSection, "CommandTimeout", "120",
                                      ValueSyntax::Decimal};
 // The SMTP server that e-mail notifications go out through. The password lies in the file
-// "MailPasswordFile" names (relative to the program directory), readable only by the
-// server's user.
+// "Passwortdatei" names (relative to the program directory), readable only by the server's
+// user.
 inline constexpr std::string_view kMailSection = "Mail";
 inline constexpr Key kMailServer{kMailSection, "Server", ""};
 inline constexpr Key kMailPort{kMailSection, "Port", "25", ValueSyntax::Decimal};
@@ -343,6 +343,9 @@ inline constexpr Key kMailPasswordFile{kMailSection, "Passwortdatei", "mail.pwd"
                                        ValueSyntax::FilePath};
 // Minutes until a mail that could not be sent is tried again.
 inline constexpr Key kMailRetryMinutes{kMailSection, "Wiederholung", "10", ValueSyntax::Decimal};
+// Attempts after which a mail the server refuses for good (a reply 5xx) is given up; a server
+// that cannot be reached never ends a mail.
+inline constexpr Key kMailAttempts{kMailSection, "Versuche", "3", ValueSyntax::Decimal};
 }  // namespace namesLibrary
 
 }  // namespace settings

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -31,6 +32,15 @@ for mail in mails[:1]:
         if part.get_filename():
             open(sys.argv[2], 'wb').write(part.get_payload(decode=True))
             print(part.get_filename(), part.get_content_type())
+)";
+
+// An aiosmtpd handler that refuses every recipient with the reply in refusal.txt beside it.
+constexpr const char* kRefusingHandler = R"(
+import os
+class Refusing:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        with open(os.path.join(os.path.dirname(__file__), 'refusal.txt')) as reply:
+            return reply.read()
 )";
 
 std::uint16_t freePort() {
@@ -81,12 +91,23 @@ SmtpTestServer::~SmtpTestServer() {
     stop();
 }
 
-bool SmtpTestServer::start() {
+bool SmtpTestServer::start(const std::string& refusal) {
+    const std::string listen = "127.0.0.1:" + std::to_string(port_);
+    const std::string maildir = directory_ + "maildir";
+    if (!refusal.empty()) {
+        std::ofstream(directory_ + "refusing_handler.py") << kRefusingHandler;
+        std::ofstream(directory_ + "refusal.txt") << refusal;
+    }
     server_ = fork();
     if (server_ == 0) {
-        execl(kPython, "python3", "-m", "aiosmtpd", "-n", "-l",
-              ("127.0.0.1:" + std::to_string(port_)).c_str(), "-c", "aiosmtpd.handlers.Mailbox",
-              (directory_ + "maildir").c_str(), static_cast<char*>(nullptr));
+        if (refusal.empty()) {
+            execl(kPython, "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+                  "aiosmtpd.handlers.Mailbox", maildir.c_str(), static_cast<char*>(nullptr));
+        } else {
+            setenv("PYTHONPATH", directory_.c_str(), 1);
+            execl(kPython, "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+                  "refusing_handler.Refusing", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     for (int tries = 0; tries < 500 && !accepts(port_); ++tries) {

@@ -21,8 +21,10 @@ public:
 
     std::uint16_t port() const { return port_; }
 
-    // True once the server accepts connections.
-    [[nodiscard]] bool start();
+    // True once the server accepts connections. With a refusal (an SMTP reply such as
+    // "550 5.1.1 User unknown", lines separated by CR LF) the server answers every recipient
+    // with it and takes no mail.
+    [[nodiscard]] bool start(const std::string& refusal = {});
     void stop();
 
     // What the parser found: the number of mails; for the first one its decoded subject,
