@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
 
 #include "calllist/t_main.h"
 #include "common/desktop/call_action_prompt.h"
@@ -213,9 +214,13 @@ void PhoneFrame::startProgram(const char* name, const std::vector<std::string>& 
 }
 
 void PhoneFrame::showAsStored() {
-    const QSize standard(kClientWidth, kClientHeight + menuBar()->sizeHint().height() +
-                                           findChild<QToolBar*>()->sizeHint().height() +
-                                           statusBar()->sizeHint().height());
+    // The first start shows every column of the list whole, however wide today's font makes
+    // them; a stored width that cannot be used falls back to the classic width.
+    const int width =
+        std::min(std::max(kClientWidth, client_->widthShowingEveryColumn()), screenArea().width());
+    const QSize standard(width, kClientHeight + menuBar()->sizeHint().height() +
+                                    findChild<QToolBar*>()->sizeHint().height() +
+                                    statusBar()->sizeHint().height());
     const QRect place =
         framePlacement(screenArea(), standard,
                        desktop::storedFramePosition(settings::winini::kPhoneWindowPosition));

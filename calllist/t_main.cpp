@@ -2,7 +2,9 @@
 #include "calllist/t_main.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -266,6 +268,11 @@ bool TMain::hasRows() const {
 
 bool TMain::CanClose() {
     return callList_->CanClose();
+}
+
+int TMain::widthShowingEveryColumn() const {
+    const int scrollBar = callList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return kMargin + 2 * callList_->frameWidth() + callList_->header()->length() + scrollBar;
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {

@@ -61,6 +61,8 @@ public:
     bool slowPolling() const { return slowPolling_; }
 
     desktop::TMyListWindow* callList() const { return callList_; }
+    // The client width, in pixels, that shows every column of the list whole.
+    int widthShowingEveryColumn() const;
     QTimer& pollTimer() { return pollTimer_; }
     names::PhoneBook& phoneBook() { return phoneBook_; }
 

@@ -107,9 +107,10 @@ const std::vector<desktop::Menu>& menus() {
 
 }  // namespace
 
-QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored) {
+QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored, int firstWidth) {
     const int top = screen.height() < 500 ? 0 : screen.height() / 2 - 227;
-    QRect place((screen.width() - kWidth) / 2, top, kWidth, kHeight);
+    const int firstFrameWidth = std::min(std::max(kWidth, firstWidth), screen.width());
+    QRect place((screen.width() - firstFrameWidth) / 2, top, firstFrameWidth, kHeight);
     if (!stored) {
         return place;
     }
@@ -335,7 +336,8 @@ void LogFrame::showAsStored() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect place =
-        framePlacement(area, desktop::storedFramePosition(settings::winini::kLogWindowPosition));
+        framePlacement(area, desktop::storedFramePosition(settings::winini::kLogWindowPosition),
+                       client_->widthShowingEveryColumn());
     move(place.topLeft());
     resize(place.size());
     desktop::showFrameAsStored(*this, settings::winini::kLogWindowState);

@@ -18,9 +18,10 @@ class TMain;
 
 inline constexpr const char* kLogWindowTitle = "Telvanta - Protokoll";
 
-// Where the frame goes: 640 × 455 centred, or the stored place kept on the screen, at
-// least 600 × 380.
-QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored);
+// Where the frame goes: 455 high and centred, 640 wide or `firstWidth` (in pixels) when the
+// client needs more to show its columns whole, at most the screen's width; or the stored
+// place kept on the screen, at least 600 × 380.
+QRect framePlacement(const QRect& screen, const std::optional<QRect>& stored, int firstWidth);
 
 class LogFrame : public QMainWindow {
     Q_OBJECT

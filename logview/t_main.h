@@ -95,6 +95,9 @@ public:
 
     // Stores the column widths.
     bool CanClose();
+    // The client width, in pixels, that shows every column of the call list and a whole
+    // activity line ("00012 Erika Mustermann angemeldet") beside it.
+    int widthShowingEveryColumn() const;
 
     // Replaces the popup (tests): first line, second line, action.
     using Announcer = std::function<void(const QString&, const QString&, const QString&)>;
@@ -117,6 +120,7 @@ private:
     TargetContext targetContext(std::size_t line) const;
     void showGoneMessage(TargetKind kind);
     void layOut();
+    int activityListWidth() const;
     void readCallBackBit();
 
     ViewerPaths paths_;

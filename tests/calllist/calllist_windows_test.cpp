@@ -3,6 +3,7 @@
 // A picture of the main window is kept.
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,6 +79,7 @@ private slots:
     void framePlacementKeepsTheWindowUsable_data();
     void framePlacementKeepsTheWindowUsable();
     void closingStoresThePlacement();
+    void firstStartShowsEveryColumnWhole();
     void screenshotOfTheMainWindow();
 
 private:
@@ -528,13 +530,25 @@ void CalllistWindowsTest::closingStoresThePlacement() {
     QVERIFY2(ini.find(storedWidths) != std::string::npos, ini.c_str());
 }
 
+void CalllistWindowsTest::firstStartShowsEveryColumnWhole() {
+    appendToLog(kFixture);
+    calllist::PhoneFrame frame(paths());
+    frame.client()->readWholeFile();
+    frame.showAsStored();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const desktop::TMyListWindow* list = frame.client()->callList();
+    QVERIFY2(list->viewport()->width() >= list->header()->length(),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(list->viewport()->width())
+                            .arg(list->header()->length())));
+}
+
 void CalllistWindowsTest::screenshotOfTheMainWindow() {
     appendToLog(kFixture);
     appendToLog("13.05.2026,10:12:30,4711,0891234567,16\r\n");
     calllist::PhoneFrame frame(paths());
     frame.client()->readWholeFile();
-    frame.resize(650, 360);
-    frame.show();
+    frame.showAsStored();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QVERIFY(!testing_support::saveWindowScreenshot(frame, "tv_phone_main").isEmpty());
 }

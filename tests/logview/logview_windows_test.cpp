@@ -2,6 +2,7 @@
 // list, the buttons on message files, the voice-mail window, the forward dialog and the
 // frame's placement. Pictures of the main window and the voice-mail window are kept.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -86,6 +87,7 @@ private slots:
     void settingPromptsWriteTheWorkstationSettings();
     void callBackFollowsTheControllersServices();
     void everyMenuCommandHasAHint();
+    void firstStartShowsEveryColumnAndAWholeActivityLine();
     void screenshotsOfTheWindows();
 
 private:
@@ -367,10 +369,13 @@ void LogviewWindowsTest::forwardCopiesToEverySelectedUser() {
 
 void LogviewWindowsTest::framePlacementKeepsTheWindowUsable() {
     const QRect screen(0, 0, 1024, 768);
-    QCOMPARE(logview::framePlacement(screen, std::nullopt), QRect(192, 157, 640, 455));
-    QCOMPARE(logview::framePlacement(screen, QRect(100, 740, 300, 200)), QRect(100, 0, 600, 380));
-    QCOMPARE(logview::framePlacement(screen, QRect(-5, 10, 2000, 500)), QRect(0, 10, 1024, 500));
-    QCOMPARE(logview::framePlacement(QRect(0, 0, 640, 480), std::nullopt).y(), 0);
+    QCOMPARE(logview::framePlacement(screen, std::nullopt, 0), QRect(192, 157, 640, 455));
+    QCOMPARE(logview::framePlacement(screen, std::nullopt, 824), QRect(100, 157, 824, 455));
+    QCOMPARE(logview::framePlacement(screen, std::nullopt, 1500), QRect(0, 157, 1024, 455));
+    QCOMPARE(logview::framePlacement(screen, QRect(100, 740, 300, 200), 824),
+             QRect(100, 0, 600, 380));
+    QCOMPARE(logview::framePlacement(screen, QRect(-5, 10, 2000, 500), 0), QRect(0, 10, 1024, 500));
+    QCOMPARE(logview::framePlacement(QRect(0, 0, 640, 480), std::nullopt, 0).y(), 0);
 }
 
 void LogviewWindowsTest::answeringMachinePlayerStepsFromMessageToMessage() {
@@ -637,6 +642,24 @@ void LogviewWindowsTest::everyMenuCommandHasAHint() {
                                  "3002", "|", "3001", "|", "3010", "3009"}));
 }
 
+void LogviewWindowsTest::firstStartShowsEveryColumnAndAWholeActivityLine() {
+    appendToLog(kRecordingCall);
+    logview::LogFrame frame(paths());
+    frame.showAsStored();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const desktop::TMyListWindow* calls = frame.client()->callList();
+    const desktop::TMyListWindow* activities = frame.client()->activityList();
+    QVERIFY2(calls->viewport()->width() >= calls->header()->length(),
+             qPrintable(QStringLiteral("%1 < %2")
+                            .arg(calls->viewport()->width())
+                            .arg(calls->header()->length())));
+    const int wholeLine = activities->fontMetrics().horizontalAdvance(
+        QStringLiteral("00012 Erika Mustermann angemeldet"));
+    QVERIFY2(
+        activities->viewport()->width() >= wholeLine,
+        qPrintable(QStringLiteral("%1 < %2").arg(activities->viewport()->width()).arg(wholeLine)));
+}
+
 void LogviewWindowsTest::screenshotsOfTheWindows() {
     message("rec00000001.pcm", 30);
     message("00012100.pcm", 600);
@@ -644,8 +667,7 @@ void LogviewWindowsTest::screenshotsOfTheWindows() {
     appendToLog("05.01.2026,12:05:00,00:00,R#00012,0171555,!! 34A9(Ziel besetzt),\r\n");
     appendToLog(kVoiceMailCall);
     logview::LogFrame frame(paths());
-    frame.resize(640, 455);
-    frame.show();
+    frame.showAsStored();
     frame.client()->callList()->selectDisplayRow(0);
     frame.client()->rebuildActivityList();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
