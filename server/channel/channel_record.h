@@ -156,6 +156,9 @@ struct ChannelCall {
     // is connected onward.
     std::string callBackNumber;
     unsigned resultCode = 0;
+    // The call-back's outcome is written and its job line settled; a call-back whose held
+    // call ended first is not settled again when the call itself ends.
+    bool dialResultLogged = false;
 
     std::string dtmfDisplay;
 };

@@ -376,7 +376,6 @@ void ConnectionControl::onHeldCallCleared(ChannelIndex channel) {
     if (record.returnState == DialogueState::CallBack &&
         record.state == DialogueState::ConnectingOnward) {
         dialLog_.logDialResult(channel);
-        record.callProfile.callLog = false;
     }
     record.transferTechnique = 0;
     record.transferState = 0;

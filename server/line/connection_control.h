@@ -31,6 +31,8 @@ namespace server {
 class DialLogWriter {
 public:
     virtual ~DialLogWriter() = default;
+    // Writes a call-back's outcome to dial.log when the call log is kept, and settles its job
+    // line in any case; once per call.
     virtual void logDialResult(ChannelIndex channel) = 0;
 };
 

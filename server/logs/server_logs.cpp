@@ -323,18 +323,23 @@ std::string ServerLogs::dialOutcome(const ChannelRecord& record) const {
 }
 
 void ServerLogs::logDialResult(ChannelIndex channel) {
-    const ChannelRecord& record = channels_[channel];
-    if (!record.callProfile.callLog) {
+    ChannelRecord& record = channels_[channel];
+    if (record.dialResultLogged) {
         return;
     }
-    append("dial.log", dialLogDateTime(clock_.localTime()) +
-                           platform::formatText("%s,%s,", record.callBackNumber.c_str(),
-                                                record.targetNumber.c_str()) +
-                           record.jobStation + "," + dialOutcome(record));
-    if (record.state == DialogueState::ConnectingOnward &&
-        record.transferState == transfer::kPhaseDone) {
-        appendOnwardLine(record);
+    record.dialResultLogged = true;
+    if (record.callProfile.callLog) {
+        append("dial.log", dialLogDateTime(clock_.localTime()) +
+                               platform::formatText("%s,%s,", record.callBackNumber.c_str(),
+                                                    record.targetNumber.c_str()) +
+                               record.jobStation + "," + dialOutcome(record));
+        if (record.state == DialogueState::ConnectingOnward &&
+            record.transferState == transfer::kPhaseDone) {
+            appendOnwardLine(record);
+        }
     }
+    // The job line is settled whether or not the call log is kept: otherwise it keeps the
+    // rewrite made before dialling and the call-back is placed again.
     const CallBackOutcome outcome = callBackOutcome(record.step);
     const bool finished = record.state == DialogueState::ConnectingOnward
                               ? record.transferState == transfer::kPhaseDone

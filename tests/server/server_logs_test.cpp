@@ -432,28 +432,57 @@ const DialCase kDialCases[] = {
      "Ziel nicht erreichbar (34BB:Gegenstellen-Endgerät ist besetzt)", false},
 };
 
-class DialResult : public ServerLogsTest, public testing::WithParamInterface<DialCase> {};
+class DialResult : public ServerLogsTest, public testing::WithParamInterface<DialCase> {
+protected:
+    // The call-back of the case as it ends.
+    ChannelRecord& endingCallBack() {
+        const DialCase& c = GetParam();
+        ChannelRecord& record = channels_[0];
+        record.state = c.state;
+        record.returnState = server::DialogueState::CallBack;
+        record.step = c.step;
+        record.transferState = c.transferState;
+        record.reason = 0x3490;
+        record.resultCode = 0x34BB;
+        record.callBackNumber = "0301234567";
+        record.dialledNumber = "0409999";  // the target, once a consultation call was dialled
+        record.targetNumber = "0409999";
+        record.jobStation = "BUERO";
+        record.activeSide = true;
+        return record;
+    }
+};
 
 TEST_P(DialResult, OutcomeAndJob) {
     const DialCase& c = GetParam();
-    ChannelRecord& record = channels_[0];
-    record.state = c.state;
-    record.returnState = server::DialogueState::CallBack;
-    record.step = c.step;
-    record.transferState = c.transferState;
-    record.reason = 0x3490;
-    record.resultCode = 0x34BB;
-    record.callBackNumber = "0301234567";
-    record.dialledNumber = "0409999";  // the target, once a consultation call was dialled
-    record.targetNumber = "0409999";
-    record.jobStation = "BUERO";
-    record.activeSide = true;
+    endingCallBack();
     server::ServerLogs writer = logs();
     writer.logCallEnd(0);  // a call-back goes to the dial log
     EXPECT_EQ(log("dial.log"),
               std::string("13.12.2026,18:04,0301234567,0409999,BUERO,") + c.outcome + "\r\n");
     EXPECT_EQ(log("telvanta.log"), "");
     EXPECT_EQ(report_.settled, std::vector<bool>{c.finished});
+}
+
+TEST_P(DialResult, JobIsSettledWithTheCallLogOff) {
+    endingCallBack().callProfile.callLog = false;
+    server::ServerLogs writer = logs();
+    writer.logCallEnd(0);
+    EXPECT_EQ(log("dial.log"), "");
+    EXPECT_EQ(log("telvanta.log"), "");
+    EXPECT_EQ(report_.settled, std::vector<bool>{GetParam().finished});
+}
+
+// The held call of a transfer may end first and settle the call-back; the end of the call
+// itself then changes nothing.
+TEST_P(DialResult, CallBackIsSettledOnce) {
+    endingCallBack();
+    server::ServerLogs writer = logs();
+    writer.logDialResult(0);
+    writer.logCallEnd(0);
+    const std::string dialLog = log("dial.log");
+    EXPECT_EQ(std::count(dialLog.begin(), dialLog.end(), '\n'), 1) << dialLog;
+    EXPECT_EQ(report_.settled, std::vector<bool>{GetParam().finished});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialResult, testing::ValuesIn(kDialCases),
