@@ -42,10 +42,14 @@ std::string numbered(int number, std::size_t width) {
 
 }  // namespace
 
+std::string localPath(std::string_view path) {
+    std::string local(path);
+    std::replace(local.begin(), local.end(), '\\', '/');
+    return local;
+}
+
 bool existFile(std::string_view pathPattern) {
-    // Paths stored in the system's files (call.job) are written with '\'.
-    std::string path(pathPattern);
-    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string path = localPath(pathPattern);
     if (!hasWildcard(fileName(path))) {
         return isTaken(path);
     }

@@ -8,8 +8,12 @@
 
 namespace names {
 
+// A path as the system's files write it, with '\' between its components, as job lines
+// hold them ("MAIL\00042*.pcm"), with '/' instead.
+std::string localPath(std::string_view path);
+
 // Does a file exist? The last component may hold '*' and '?'; names match without regard
-// to case. A '\' counts as '/', as in the paths that job lines hold ("MAIL\00042*.pcm").
+// to case. A '\' counts as '/' (localPath).
 bool existFile(std::string_view pathPattern);
 
 enum class CopyMode { Overwrite, KeepExisting };

@@ -69,6 +69,7 @@ using names::fileName;
 using names::fileNameBody;
 using names::findNewName;
 using names::findNewVoiceMailFile;
+using names::localPath;
 using names::startFile;
 
 // Jobs.

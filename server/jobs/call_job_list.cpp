@@ -4,6 +4,7 @@
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
 #include "platform/case_fold.h"
+#include "platform/case_insensitive_path.h"
 #include "server/jobs/job_lines.h"
 
 namespace server {
@@ -85,9 +86,13 @@ bool CallJobList::dial(int lineNumber, const std::vector<std::string>& fields,
     record.remoteQuery = true;
     record.profileName = profile.name;
     record.callProfile = profile.settings;
-    if (fields.size() >= 5 && !fields[4].empty() &&
-        names_facade::existFile(services_.workingDirectory + fields[4])) {
-        record.startPromptOverride = services_.workingDirectory + fields[4];
+    if (fields.size() >= 5 && !fields[4].empty()) {
+        // The announcement is played under the name it was found by, so a path written with
+        // '\' or in another case is heard as it was checked.
+        if (const std::optional<std::string> announcement = platform::resolveExistingPath(
+                names_facade::localPath(services_.workingDirectory + fields[4]))) {
+            record.startPromptOverride = *announcement;
+        }
     }
     const int waitSeconds =
         settings::readIntSetting(services_.settingsFile, settings::common::kVoiceCallWait);

@@ -183,6 +183,21 @@ TEST_F(JobCalls, BusyNotificationIsTriedAgainAfterThePause) {
         << log("telvanta.log");
 }
 
+// The job names its own announcement as job lines write paths, with '\' and in any case;
+// the person called hears it.
+TEST_F(JobCalls, AnnouncementNamedWithBackslashesIsPlayed) {
+    const std::string announcement(2048, '\x27');
+    installation_.write("Ansagen/wecker.pcm", "PCMa?????" + announcement);
+    start();
+    installation_.write("call.job", "3,00.00.0000 00:00,0171555,Alarm,ANSAGEN\\wecker.pcm\r\n");
+    ASSERT_TRUE(engine().jobs().callJobs().processCallJobs());
+    ASSERT_TRUE(eventually([&] { return channel().connectTick != 0; }));
+    const int call = lastCall();
+    EXPECT_TRUE(eventually([&] { return heard(call).find(announcement) != std::string::npos; }))
+        << "heard " << heard(call).size() << " bytes";
+    EXPECT_TRUE(channel().inUse) << "the call goes on after the announcement";
+}
+
 // From the message to the call that tells of it: a caller leaves Anna a message; when the
 // call ends, the slow pass calls her notification number. She hears "mail.pcm", logs in
 // with '3', her number and PIN, and hears the message as it was recorded.
