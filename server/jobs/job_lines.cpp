@@ -98,18 +98,20 @@ std::optional<int> jobAttempts(std::string_view line) {
 std::string rewriteJobLine(std::string_view line, int attempts, const platform::LocalTime& due) {
     const std::size_t firstComma = std::min(line.find(','), line.size());
     const std::string widest = std::string(kWidestAttempts) + std::to_string(attempts);
-    std::string rewritten = widest.substr(widest.size() - std::min(firstComma, widest.size()));
+    const std::string attemptsText =
+        widest.substr(widest.size() - std::min(firstComma, widest.size()));
     if (firstComma == line.size()) {
-        return rewritten;  // a line of one field has no due field to rewrite
+        return attemptsText;  // a line of one field has no due field to rewrite
     }
     const std::size_t dueStart = firstComma + 1;
     const std::size_t dueEnd = std::min(line.find(',', dueStart), line.size());
     const bool timeOfDay =
         parseDueTime(line.substr(dueStart, dueEnd - dueStart)).form == DueForm::TimeOfDay;
-    rewritten += "," + (timeOfDay ? platform::formatText("%02d:%02d", due.hour, due.minute)
-                                  : dueDateText(due));
-    rewritten += line.substr(dueEnd);
-    return rewritten;
+    const std::string rewritten =
+        timeOfDay ? platform::formatText("%s,%02d:%02d", attemptsText.c_str(), due.hour, due.minute)
+                  : platform::formatText("%s,%02d.%02d.%04d %02d:%02d", attemptsText.c_str(),
+                                         due.day, due.month, due.year, due.hour, due.minute);
+    return rewritten + std::string(line.substr(dueEnd));
 }
 
 platform::LocalTime secondsLater(const platform::LocalTime& time, long long seconds) {
