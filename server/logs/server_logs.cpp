@@ -184,7 +184,9 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
     if (!passesShowMsnFilter(shownNumber)) {
         return;
     }
-    std::string action = callerNumber.empty()
+    // The call action is the incoming caller's; a call connected onward offers none, so
+    // nothing starts by itself on a transfer.
+    std::string action = kind != CallKind::Incoming || callerNumber.empty()
                              ? std::string()
                              : names_facade::buildCallAction(
                                    settings::readSetting(winIni_, settings::winini::kCallAction),

@@ -326,6 +326,17 @@ TEST_P(OnwardLanText, NamesTheTargetAndTheCaller) {
 INSTANTIATE_TEST_SUITE_P(Cases, OnwardLanText, testing::ValuesIn(kOnwardCases),
                          testing_support::caseName<OnwardCase>);
 
+TEST_F(ServerLogsTest, CallConnectedOnwardOffersNoCallAction) {
+    directory_.write("win.ini", "[Telvanta]\r\nAnrufAktion=/bin/true &NR\r\n");
+    ChannelRecord& record = incoming();
+    record.targetNumber = "0401234";
+    record.remoteNumber = "0301234567";
+    server::ServerLogs writer = logs();
+    writer.logIncomingCall(0, CallKind::ConnectedOnward);
+    EXPECT_EQ(report_.popups,
+              std::vector<std::string>{"Weiterverbinden zu  (0401234) | Hans (0301234567) | "});
+}
+
 TEST_F(ServerLogsTest, ConnectedCallLineWithDuration) {
     ChannelRecord& record = incoming();
     record.connectTime = {2026, 12, 13, 0, 17, 0, 0, 0};
