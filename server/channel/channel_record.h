@@ -128,7 +128,6 @@ struct ChannelCall {
     unsigned cipValue = 0;
     ConnectionPhase connectionPhase = ConnectionPhase::Cleared;
 
-    CallProfileSettings callProfile;
     std::string startPromptOverride;
 
     // Transfer.
@@ -163,16 +162,21 @@ struct ChannelCall {
     std::string dtmfDisplay;
 };
 
-// One B channel: the call on it, whether the record is allocated, and the send buffers,
-// which are allocated once when CAPI starts and serve every call.
+// One B channel: the call on it, whether the record is allocated, the send buffers, which
+// are allocated once when CAPI starts and serve every call, and the call profile.
 struct ChannelRecord : ChannelCall {
     bool inUse = false;
     SendRing sendRing;
+    // The call profile in force. Each call's lookup writes it anew; what the lookup leaves
+    // alone (the action after the announcement for an unknown "RECON") stays from the
+    // channel's previous call.
+    CallProfileSettings callProfile;
 
     // The reset of an allocation: a fresh call, with no identifiers yet (PLCI, NCCI and
     // controller none, phase 1) and an empty send ring. Only the send buffers themselves
-    // outlive the previous call. (The second call of a transfer is no allocation: it
-    // renews the PLCI, the NCCI and the phase and keeps the rest, the held call above all.)
+    // and the call profile outlive the previous call. (The second call of a transfer is no
+    // allocation: it renews the PLCI, the NCCI and the phase and keeps the rest, the held call
+    // above all.)
     void resetForAllocation();
     // The release: files closed, numbers freed, dialogue state 0, nothing outstanding.
     // Confirmations of blocks sent before the release find no channel any more, so the

@@ -150,16 +150,17 @@ TEST_F(CallProfileLookupTest, MissingSectionGivesDefaultsThatIgnoreTheCall) {
 }
 
 TEST_F(CallProfileLookupTest, ReconValues) {
-    directory_.write("telvanta.ini", "[CallProfile Standard]\r\nRECON=2\r\n");
-    server::CallProfileSettings previous;
-    previous.afterAnnouncement = 3;
-    EXPECT_EQ(lookup_.loadCallProfile("x", "", monday(1, 0), previous).settings.afterAnnouncement,
-              0)
-        << "connect onward without a number";
+    // Each lookup starts from what the one before it left, as a channel's calls do.
+    directory_.write("telvanta.ini", "[CallProfile Standard]\r\nRECON=3\r\n");
+    const server::CallProfileSettings hangUp =
+        lookup_.loadCallProfile("x", "", monday(1, 0), {}).settings;
+    ASSERT_EQ(hangUp.afterAnnouncement, 3);
     directory_.write("telvanta.ini", "[CallProfile Standard]\r\nRECON=x\r\n");
-    EXPECT_EQ(lookup_.loadCallProfile("x", "", monday(1, 0), previous).settings.afterAnnouncement,
-              3)
+    EXPECT_EQ(lookup_.loadCallProfile("x", "", monday(1, 0), hangUp).settings.afterAnnouncement, 3)
         << "other values keep the previous call's action";
+    directory_.write("telvanta.ini", "[CallProfile Standard]\r\nRECON=2\r\n");
+    EXPECT_EQ(lookup_.loadCallProfile("x", "", monday(1, 0), hangUp).settings.afterAnnouncement, 0)
+        << "connect onward without a number";
 }
 
 TEST_F(CallProfileLookupTest, AnnouncementPerOwnNumber) {

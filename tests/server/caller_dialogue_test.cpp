@@ -83,6 +83,32 @@ TEST_F(CallerDialogueTest, KeyDuringThePauseStopsTheRepetition) {
     EXPECT_EQ(channel().activityList, before) << "the announcement was not played again";
 }
 
+// A profile whose "RECON" is no known action keeps the action of the channel's previous call:
+// after a call that was hung up after the announcement, the next one is hung up too.
+TEST_F(CallerDialogueTest, UnknownReconKeepsThePreviousCallsAction) {
+    setProfile("WAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\nRECON=3\r\n");
+    connect();
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }, 10)) << "hung up after the pause";
+
+    setProfile("WAITTIMEMAIL=0\r\nWAITTIMENOMAIL=0\r\nRECTIME=60\r\nRECON=x\r\n");
+    placeIncomingCall();
+    ASSERT_TRUE(eventually(
+        [&] {
+            return channel().inUse &&
+                   channel().connectionPhase == server::ConnectionPhase::VoiceActive;
+        },
+        5));
+    bool recorded = false;
+    EXPECT_TRUE(eventually(
+        [&] {
+            recorded = recorded || channel().state == server::DialogueState::Recording;
+            return !channel().inUse;
+        },
+        10))
+        << "hung up after the pause";
+    EXPECT_FALSE(recorded);
+}
+
 // '#' skips the announcement and the follow-up action starts its timer at once; the timer
 // must run on: the recording's limit, the pause before the hang-up, the pause before the
 // repetition.

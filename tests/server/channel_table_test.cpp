@@ -76,8 +76,6 @@ const LeftOverCase kLeftOverCases[] = {
      [](const ChannelRecord& r) { return r.activityList.empty(); }},
     {"record_path", [](ChannelRecord& r) { r.recordPath = "/work/mail/rec00001.pcm"; },
      [](const ChannelRecord& r) { return r.recordPath.empty(); }},
-    {"call_profile", [](ChannelRecord& r) { r.callProfile.afterAnnouncement = 3; },
-     [](const ChannelRecord& r) { return r.callProfile.afterAnnouncement == 1; }},
     {"transfer_byte", [](ChannelRecord& r) { r.transferByte = 1; },
      [](const ChannelRecord& r) { return r.transferByte == 0; }},
     {"connection_identifiers",
@@ -116,6 +114,16 @@ TEST_P(LeftOver, NextCallStartsWithoutIt) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, LeftOver, testing::ValuesIn(kLeftOverCases),
                          testing_support::caseName<LeftOverCase>);
+
+// The call profile belongs to the channel: the next call's lookup writes it anew, and what
+// that lookup leaves alone stays as the previous call had it.
+TEST_F(LeftOver, CallProfileOutlivesTheCall) {
+    ASSERT_EQ(table_.allocateChannel(), 0);
+    table_[0].callProfile.afterAnnouncement = 3;
+    table_.freeChannel(0);
+    ASSERT_EQ(table_.allocateChannel(), 0);
+    EXPECT_EQ(table_[0].callProfile.afterAnnouncement, 3);
+}
 
 class SendRingOfACall : public LeftOver {
 protected:
