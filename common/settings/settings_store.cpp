@@ -20,6 +20,10 @@ bool readFlagSetting(const platform::ProfileFile& file, const Key& key) {
     return readIntSetting(file, key) == 1;
 }
 
+bool readSwitchSetting(const platform::ProfileFile& file, const Key& key) {
+    return !readSetting(file, key).starts_with('0');
+}
+
 bool writeSetting(const platform::ProfileFile& file, const Key& key, std::string_view value) {
     return file.writeString(key.section, key.name, value);
 }

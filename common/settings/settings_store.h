@@ -19,6 +19,10 @@ int readIntSetting(const platform::ProfileFile& file, const Key& key);
 // Is the key set to "1" (or its default "1" when missing)?
 bool readFlagSetting(const platform::ProfileFile& file, const Key& key);
 
+// Is a switch of the server window on: its value (or default) anything that does not begin
+// with '0'? The one reading of "PopupEnable" and "HearEnable", for the engine and the window.
+bool readSwitchSetting(const platform::ProfileFile& file, const Key& key);
+
 [[nodiscard]] bool writeSetting(const platform::ProfileFile& file, const Key& key,
                                 std::string_view value);
 

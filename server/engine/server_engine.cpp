@@ -99,7 +99,7 @@ void ServerEngine::timerTick() {
 bool ServerEngine::start() {
     initPending_ = false;
     store_.createDirectories();
-    if (settings::readFlagSetting(settingsFile_, settings::common::kHearEnable)) {
+    if (settings::readSwitchSetting(settingsFile_, settings::common::kHearEnable)) {
         listenIn_.setListenChannel(kListenInNoChannel);
     }
     if (!binding_.startCapi()) {

@@ -29,10 +29,6 @@ QString textOf(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-bool isSwitchedOn(const platform::ProfileFile& settingsFile, const settings::Key& key) {
-    return !settings::readSetting(settingsFile, key).starts_with('0');
-}
-
 }  // namespace
 
 TMain::TMain(OperatorConsole& console, QWidget* parent)
@@ -64,8 +60,9 @@ TMain::TMain(OperatorConsole& console, QWidget* parent)
 
 void TMain::setUpChannels() {
     const platform::ProfileFile& settingsFile = console_.settings();
-    popupCheck_->setChecked(isSwitchedOn(settingsFile, settings::common::kPopupEnable));
-    const bool listening = isSwitchedOn(settingsFile, settings::common::kHearEnable);
+    popupCheck_->setChecked(
+        settings::readSwitchSetting(settingsFile, settings::common::kPopupEnable));
+    const bool listening = settings::readSwitchSetting(settingsFile, settings::common::kHearEnable);
     listenCheck_->setChecked(listening);
     if (console_.listenIn().listenChannel() < 0) {
         console_.listenIn().setListenChannel(listening ? kListenInNoChannel : kListenInOff);

@@ -14,6 +14,7 @@
 #include "platform/window_presence.h"
 #include "tests/driver/korvex_for_tests.h"
 #include "tests/server/engine_fixture.h"
+#include "tests/support/case_name.h"
 #include "tests/support/udp_listener.h"
 
 namespace {
@@ -78,6 +79,33 @@ TEST_F(ServerTick, StartLogBeginningWithZeroIsNotWritten) {
     startByFirstTick();
     EXPECT_FALSE(std::filesystem::exists(installation_.file("0")));
 }
+
+// "HearEnable" arms listen-in at the start as the window ticks its box: anything that does
+// not begin with '0'.
+struct HearEnableCase {
+    const char* name;
+    const char* value;  // nullptr: missing
+    int listenMode;
+};
+
+const HearEnableCase kHearEnableCases[] = {
+    {"missing", nullptr, server::kListenInOff}, {"zero", "0", server::kListenInOff},
+    {"zero_first", "00", server::kListenInOff}, {"one", "1", server::kListenInNoChannel},
+    {"two", "2", server::kListenInNoChannel},   {"other_text", "ja", server::kListenInNoChannel},
+};
+
+class HearEnable : public ServerTick, public testing::WithParamInterface<HearEnableCase> {};
+
+TEST_P(HearEnable, ArmsListenInAtTheStart) {
+    if (GetParam().value != nullptr) {
+        setSetting("HearEnable", GetParam().value);
+    }
+    startByFirstTick();
+    EXPECT_EQ(engine().listenIn().listenChannel(), GetParam().listenMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HearEnable, testing::ValuesIn(kHearEnableCases),
+                         testing_support::caseName<HearEnableCase>);
 
 TEST_F(ServerTick, FailedStartEndsTheProgramWithMinusOne) {
     engine().timerTick();  // no exchange: CAPI is not installed
