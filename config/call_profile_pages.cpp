@@ -28,6 +28,11 @@ const QString kTelephoneNumber = QStringLiteral("[0-9 ()/*-]*");
 constexpr int kConnectNumberLength = 39;
 constexpr int kAnnouncementNameLength = 259;
 
+// The text stands whole, as the user reads it, so that a search for it finds it.
+// clang-format off
+constexpr const char* kPerNumberAnnouncementHint = "Sie haben im Dialog 'Allgemeine Einstellungen' die Option 'MSN-abhängige Ansage' aktiviert. Die in diesem Profil konfigurierte Ansage wird deshalb nur dann verwendet, wenn die MSN-abhängige Datei (MSNnnnnn.pcm) nicht gefunden wird";
+// clang-format on
+
 std::string text(const QLineEdit* field) {
     return field->text().toStdString();
 }
@@ -253,12 +258,8 @@ PageResult AnnouncementPage::apply() {
     }
     if (!settings::readSetting(settingsFile, settings::common::kStartAnnouncement)
              .starts_with('Z')) {
-        desktop::showMessageBox(
-            this,
-            "Sie haben im Dialog 'Allgemeine Einstellungen' die Option 'MSN-abhängige Ansage' "
-            "aktiviert. Die in diesem Profil konfigurierte Ansage wird deshalb nur dann "
-            "verwendet, wenn die MSN-abhängige Datei (MSNnnnnn.pcm) nicht gefunden wird",
-            "Hinweis", desktop::MessageIcon::Warning);
+        desktop::showMessageBox(this, kPerNumberAnnouncementHint, "Hinweis",
+                                desktop::MessageIcon::Warning);
     }
     return PageResult::Stored;
 }

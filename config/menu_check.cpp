@@ -5,9 +5,22 @@
 #include "config/settings_checks.h"
 #include "platform/case_insensitive_path.h"
 #include "platform/directories.h"
+#include "platform/text_format.h"
 
 namespace config {
 namespace {
+
+// The messages stand whole, as the user reads them, so that a search for a text finds it.
+// clang-format off
+constexpr const char* kNoMainNode = "Es wurde noch kein Hauptknoten definiert.";
+constexpr const char* kMainNodeAnnouncementMissing = "Die PCM-Datei des Hauptknotens fehlt.\n(%s)";
+constexpr const char* kNodeAnnouncementMissing = "Die PCM-Datei für den Knoten <%s> fehlt.\n(%s)";
+constexpr const char* kBoardIncomplete = "Dem Knoten <%s> ist auf Taste <%c> ein Informations-Brett mit der Nummer %s zugeordnet, dessen Konfiguration unvollständig ist.";
+constexpr const char* kFaxDocumentGone = "Die TIF-Datei, die im Knoten <%s> der Taste <%c> zugeordnet ist, ist nicht mehr vorhanden.\n(%s)";
+constexpr const char* kVoiceMailUserUnknown = "Dem Knoten <%s> ist auf Taste <%c> ein Voicemail-Konto mit der Nummer %s zugeordnet, das nicht existiert.";
+constexpr const char* kExternalProgramAnnouncementGone = "Die PCM-Datei, die im Knoten <%s> der Taste <%c> als Bestandteil der Extern-Anbindung zugeordnet ist, ist nicht mehr vorhanden.\n(%s)";
+constexpr const char* kLinkedAnnouncementGone = "Die PCM-Datei, die im Knoten <%s> der Taste <%c> zugeordnet ist, ist nicht mehr vorhanden.\n(%s)";
+// clang-format on
 
 struct MenuFindings {
     const std::string& programDirectory;
@@ -22,47 +35,41 @@ std::string announcementPath(const std::string& programDirectory, std::string_vi
 // What is wrong with the link of one key, or nothing.
 std::optional<std::string> linkProblem(const MenuFindings& context, const std::string& node,
                                        char key, const menus::Branch& link) {
-    const std::string where = "<" + node + "> ist auf Taste <" + key + ">";
-    const std::string inNode = "im Knoten <" + node + "> der Taste <" + key + ">";
+    const char* const nodeName = node.c_str();
     switch (link.kind) {
         case menus::BranchKind::Board:
             if (isListed(context.settings, settings::kBoardsSection, link.argument)) {
                 return std::nullopt;
             }
-            return "Dem Knoten " + where + " ein Informations-Brett mit der Nummer " +
-                   link.argument + " zugeordnet, dessen Konfiguration unvollständig ist.";
+            return platform::formatText(kBoardIncomplete, nodeName, key, link.argument.c_str());
         case menus::BranchKind::FaxDocument: {
             // A document of several pages is stored as name01.tif, name02.tif, …
             const std::string pattern = context.programDirectory + link.argument + "*.tif";
             if (!platform::listMatching(pattern).empty()) {
                 return std::nullopt;
             }
-            return "Die TIF-Datei, die " + inNode +
-                   " zugeordnet ist, ist nicht mehr vorhanden.\n(" + pattern + ")";
+            return platform::formatText(kFaxDocumentGone, nodeName, key, pattern.c_str());
         }
         case menus::BranchKind::MessageForUser:
             if (context.userExists(link.argument)) {
                 return std::nullopt;
             }
-            return "Dem Knoten " + where + " ein Voicemail-Konto mit der Nummer " + link.argument +
-                   " zugeordnet, das nicht existiert.";
+            return platform::formatText(kVoiceMailUserUnknown, nodeName, key,
+                                        link.argument.c_str());
         case menus::BranchKind::External: {
             const std::string path = announcementPath(context.programDirectory, link.argument);
             if (fileExists(path)) {
                 return std::nullopt;
             }
-            return "Die PCM-Datei, die " + inNode +
-                   " als Bestandteil der Extern-Anbindung zugeordnet ist, ist nicht mehr "
-                   "vorhanden.\n(" +
-                   path + ")";
+            return platform::formatText(kExternalProgramAnnouncementGone, nodeName, key,
+                                        path.c_str());
         }
         case menus::BranchKind::Node: {
             const std::string path = announcementPath(context.programDirectory, link.argument);
             if (fileExists(path)) {
                 return std::nullopt;
             }
-            return "Die PCM-Datei, die " + inNode +
-                   " zugeordnet ist, ist nicht mehr vorhanden.\n(" + path + ")";
+            return platform::formatText(kLinkedAnnouncementGone, nodeName, key, path.c_str());
         }
         case menus::BranchKind::Connect:
         case menus::BranchKind::PrizeDraw:
@@ -76,16 +83,17 @@ std::optional<std::string> linkProblem(const MenuFindings& context, const std::s
 std::optional<std::string> menuProblem(const MenuFindings& context, const menus::MenuFile& menu) {
     const std::string mainNode = menu.startNode();
     if (mainNode.empty()) {
-        return "Es wurde noch kein Hauptknoten definiert.";
+        return kNoMainNode;
     }
     const std::string mainAnnouncement = announcementPath(context.programDirectory, mainNode);
     if (!fileExists(mainAnnouncement)) {
-        return "Die PCM-Datei des Hauptknotens fehlt.\n(" + mainAnnouncement + ")";
+        return platform::formatText(kMainNodeAnnouncementMissing, mainAnnouncement.c_str());
     }
     for (const std::string& node : menu.nodes()) {
         const std::string announcement = announcementPath(context.programDirectory, node);
         if (!fileExists(announcement)) {
-            return "Die PCM-Datei für den Knoten <" + node + "> fehlt.\n(" + announcement + ")";
+            return platform::formatText(kNodeAnnouncementMissing, node.c_str(),
+                                        announcement.c_str());
         }
         const menus::EntryList links = menu.entries(node).value_or(menus::EntryList{});
         for (char key = '1'; key <= '9'; ++key) {

@@ -35,6 +35,11 @@ namespace {
 
 constexpr int kNodeRole = Qt::UserRole;
 
+// The text stands whole, as the user reads it, so that a search for it finds it.
+// clang-format off
+constexpr const char* kVoiceMailFollowUpQuestion = "Soll nach der Aufnahme der Voicemail (Aufnahmeende mit der Taste #)\nzu einem anderen Knoten gesprungen werden?\n\n(Ansonsten hört der Anrufer die vorhergehende Ansage)";
+// clang-format on
+
 QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
     auto* created = new QPushButton(text, parent);
     created->setObjectName(name);
@@ -394,12 +399,8 @@ std::optional<menus::Branch> MenuEditorDialog::askVoiceMail(int key) {
         return std::nullopt;
     }
     std::string followUp;
-    if (desktop::askQuestion(this,
-                             "Soll nach der Aufnahme der Voicemail (Aufnahmeende mit der Taste "
-                             "#)\nzu einem anderen Knoten gesprungen werden?\n\n(Ansonsten hört "
-                             "der Anrufer die vorhergehende Ansage)",
-                             "Option", desktop::MessageIcon::Question,
-                             desktop::QuestionButtons::YesNo)) {
+    if (desktop::askQuestion(this, kVoiceMailFollowUpQuestion, "Option",
+                             desktop::MessageIcon::Question, desktop::QuestionButtons::YesNo)) {
         followUp = questions_.node(this, workingCopy_.nodes()).value_or("");
     }
     if (!workingCopy_.setMailFollowUp(*user, followUp)) {

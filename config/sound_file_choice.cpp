@@ -19,6 +19,13 @@ namespace {
 
 constexpr std::string_view kHelpTopic = "anrufprofile";
 
+// The texts stand whole, as the user reads them, so that a search for a text finds it.
+// clang-format off
+constexpr const char* kCopyPrompt = "Diese Datei befindet sich nicht im Hauptverzeichnis von Telvanta. Wenn Sie kopiert werden soll, was erforderlich ist, geben Sie bitte hier den neuen Namen (ohne Endung) ein:";
+constexpr const char* kImportPrompt = "Diese WAVE-Datei wird nun in eine PCM-Datei kopiert, geben Sie bitte einen Namen an (ohne Endung):";
+constexpr const char* kReplaceQuestion = "Eine PCM-Datei mit diesem Namen existiert bereits, soll diese überschrieben werden?";
+// clang-format on
+
 // The directory of the last chosen file since the program started.
 std::optional<std::string>& lastDirectory() {
     static std::optional<std::string> directory;
@@ -103,10 +110,7 @@ std::optional<std::string> SoundFileChoice::takePcmFile(const std::string& path,
         return std::nullopt;
     }
     const std::optional<std::string> target =
-        askTarget(QStringLiteral("Diese Datei befindet sich nicht im Hauptverzeichnis von "
-                                 "Telvanta. Wenn Sie kopiert werden soll, was erforderlich ist, "
-                                 "geben Sie bitte hier den neuen Namen (ohne Endung) ein:"),
-                  path, kCopyNameLength);
+        askTarget(QString::fromUtf8(kCopyPrompt), path, kCopyNameLength);
     if (!target || !mayReplace(*target)) {
         return std::nullopt;
     }
@@ -119,10 +123,8 @@ std::optional<std::string> SoundFileChoice::takePcmFile(const std::string& path,
 
 std::optional<std::string> SoundFileChoice::importWavFile(const std::string& path) {
     lastPlayResult_ = playWavFile(path);
-    const std::optional<std::string> target = askTarget(
-        QStringLiteral("Diese WAVE-Datei wird nun in eine PCM-Datei kopiert, geben Sie bitte "
-                       "einen Namen an (ohne Endung):"),
-        path, kWavNameLength);
+    const std::optional<std::string> target =
+        askTarget(QString::fromUtf8(kImportPrompt), path, kWavNameLength);
     if (!target || !mayReplace(*target)) {
         return std::nullopt;
     }
@@ -166,10 +168,7 @@ std::optional<std::string> SoundFileChoice::askTarget(const QString& prompt,
 
 bool SoundFileChoice::mayReplace(const std::string& target) {
     return !platform::resolveExistingPath(target) ||
-           desktop::askQuestion(owner_,
-                                "Eine PCM-Datei mit diesem Namen existiert bereits, soll diese "
-                                "überschrieben werden?",
-                                "Warnung", desktop::MessageIcon::Warning,
+           desktop::askQuestion(owner_, kReplaceQuestion, "Warnung", desktop::MessageIcon::Warning,
                                 desktop::QuestionButtons::OkCancel);
 }
 

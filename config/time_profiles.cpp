@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::string_view kHelpTopic = "zeitprofile";
 
+// The text stands whole, as the user reads it, so that a search for it finds it.
+// clang-format off
+constexpr const char* kAmbiguousShortcutCode = "Der Namen ist leider nicht eindeutig, es würden identische Kurzwahlcodes entstehen";
+// clang-format on
+
 }  // namespace
 
 TimeProfiles::TimeProfiles(const settings::InstallationPaths& paths, QWidget* parent)
@@ -87,9 +92,7 @@ bool TimeProfiles::createProfile(const std::string& name) {
             refresh(name);
             return true;
         case NewTimeProfileResult::AmbiguousCode:
-            desktop::showMessageBox(this,
-                                    "Der Namen ist leider nicht eindeutig, es würden identische "
-                                    "Kurzwahlcodes entstehen",
+            desktop::showMessageBox(this, kAmbiguousShortcutCode,
                                     std::string(settings::kConfigurationTitle),
                                     desktop::MessageIcon::Error);
             return false;
