@@ -2,10 +2,13 @@
 #include "logview/log_view.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -29,6 +32,9 @@ namespace logview {
 namespace {
 
 constexpr int kCallBackCommand = 1025;
+// The first size, in pixels; wider where the columns need it.
+constexpr int kFirstWidth = 580;
+constexpr int kFirstHeight = 400;
 constexpr std::size_t kLineLimit = 999;
 constexpr std::size_t kTargetColumn = 2;
 
@@ -129,11 +135,12 @@ TLogView::TLogView(QWidget* parent, LogKind kind, const ViewerPaths& paths,
     }
 
     const QStringList size = QString::fromStdString(platform::ProfileFile::winIni().readString(
-                                                        "Telvanta", sizeKey(layout.id), "580,400"))
+                                                        "Telvanta", sizeKey(layout.id), ""))
                                  .split(QLatin1Char(','));
     const int width = size.size() == 2 ? size[0].toInt() : 0;
     const int height = size.size() == 2 ? size[1].toInt() : 0;
-    resize(width > 100 ? width : 580, height > 100 ? height : 400);
+    resize(width > 100 ? width : std::max(kFirstWidth, widthShowingEveryColumn()),
+           height > 100 ? height : kFirstHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -249,6 +256,12 @@ void TLogView::done(int result) {
         "Telvanta", sizeKey(viewId()), std::to_string(width()) + "," + std::to_string(height()));
     list_->CanClose();
     QDialog::done(result);
+}
+
+int TLogView::widthShowingEveryColumn() const {
+    const int listWidth = list_->header()->length() + 2 * list_->frameWidth() +
+                          list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return listWidth + closeButton_->sizeHint().width() + 15;
 }
 
 void TLogView::resizeEvent(QResizeEvent* event) {

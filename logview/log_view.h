@@ -57,6 +57,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The width, in pixels, that shows every column of the list whole beside the buttons.
+    int widthShowingEveryColumn() const;
+
     std::uint64_t fileSize() const;
     void openContextMenu();
 

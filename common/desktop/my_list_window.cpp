@@ -75,6 +75,9 @@ void TMyListWindow::insertColumnFitting(int column, const QString& title, int wi
                                         const QString& sample, Qt::Alignment alignment) {
     const int sampleWidth = fontMetrics().horizontalAdvance(sample) + kSampleMargins;
     insertColumn(column, title, std::max(width, sampleWidth), alignment);
+    // The title shows whole as well.
+    const int shown = std::clamp(column, 0, rows_->columnCount() - 1);
+    setColumnWidth(shown, std::max(columnWidth(shown), header()->sectionSizeHint(shown)));
 }
 
 bool TMyListWindow::AddRow(int key, int colourCode, const RowTexts& texts) {

@@ -36,8 +36,9 @@ public:
 
     // Inserts a column before `column` with its initial width in pixels.
     void insertColumn(int column, const QString& title, int width, Qt::Alignment alignment);
-    // The same, at least as wide as `sample` shows whole in the list's present font (a larger
-    // font than the one the width was chosen for must not cut dates and numbers short).
+    // The same, at least as wide as `sample` and the title show whole in the list's present
+    // font (a larger font than the one the width was chosen for must not cut dates, numbers
+    // and column titles short).
     void insertColumnFitting(int column, const QString& title, int width, const QString& sample,
                              Qt::Alignment alignment);
 

@@ -484,7 +484,13 @@ void LogviewWindowsTest::logViewsShowTheirLogs() {
     QCOMPARE(list->SelectedRowPosition(), last);
     for (int column = 0; column < 5; ++column) {
         QCOMPARE(list->CellText(last, column), lastRow[column]);
+        // at first start every title shows whole, and every column beside the buttons
+        QVERIFY2(list->columnWidth(column) >= list->header()->sectionSizeHint(column),
+                 qPrintable(list->model()->headerData(column, Qt::Horizontal).toString()));
     }
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(list->viewport()->width() >= list->header()->length());
     // a line appended while the view is open arrives with the next tick
     std::ofstream(installation_->file(file.toStdString()), std::ios::app)
         << "06.01.2026,08:00:00,a,b,c,d\r\n";

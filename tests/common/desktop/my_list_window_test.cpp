@@ -334,6 +334,12 @@ void MyListWindowTest::fittingColumnShowsItsSampleWhole() {
     list->insertColumnFitting(6, QStringLiteral("Status"), 400, date, Qt::AlignLeft);
     QCOMPARE(list->shortenedText(date, list->columnWidth(5)), date);
     QCOMPARE(list->columnWidth(6), 400);
+    // A narrow column with a longer title is as wide as its title.
+    list->insertColumnFitting(7, QStringLiteral("Zielnummer des Rückrufs"), 20, QString(),
+                              Qt::AlignLeft);
+    QVERIFY(list->columnWidth(7) >= list->header()->sectionSizeHint(7));
+    QVERIFY(list->columnWidth(7) >
+            list->fontMetrics().horizontalAdvance(QStringLiteral("Zielnummer des Rückrufs")));
 }
 
 void MyListWindowTest::restoresStoredWidths_data() {
