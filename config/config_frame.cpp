@@ -75,7 +75,8 @@ ConfigFrame::ConfigFrame(settings::InstallationPaths paths, DialogLauncher& laun
     createActions();
     createMenus();
     createToolBar();
-    statusBar();
+    // A line high even while it shows nothing, so that the menu hints have their place.
+    statusBar()->setMinimumHeight(statusBar()->fontMetrics().height() + kStatusBarPadding);
     setCentralWidget(client_);
     client_->load(paths_.settings());
     connect(client_, &TMain::okPressed, this, [this] { storeAndCheck(true); });
@@ -144,7 +145,7 @@ void ConfigFrame::placeAtStart() {
 void ConfigFrame::fitToClient() {
     fitTimer_->stop();
     const QPoint place = pos();
-    resize(sizeHint());
+    resize(sizeHint().expandedTo(QSize(kFirstWidth, kFirstHeight)));
     move(place);
     fitted_ = true;
 }

@@ -33,6 +33,7 @@ public:
     static constexpr int kFirstHeight = 290;
     // Milliseconds until the frame fits its client.
     static constexpr int kFitDelay = 200;
+    static constexpr int kStatusBarPadding = 8;  // in pixels, above and below its text
 
     ConfigFrame(settings::InstallationPaths paths, DialogLauncher& launcher,
                 ShellServices services);

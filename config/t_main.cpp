@@ -63,6 +63,7 @@ TMain::TMain(QWidget* parent)
     // Room for the assignment's number fields and time profile lists.
     setMinimumWidth(kMinimumWidth);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->addWidget(assignment);
     layout->addStretch();
     layout->addLayout(buttons);

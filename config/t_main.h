@@ -24,6 +24,7 @@ class TMain : public QWidget {
 
 public:
     static constexpr int kMinimumWidth = 420;  // in pixels
+    static constexpr int kMargin = 14;         // in pixels, between the controls and the frame
     static constexpr int kNumberFields = 3;
 
     explicit TMain(QWidget* parent = nullptr);

@@ -464,8 +464,19 @@ void ConfShellTest::frameStartsCentredAndThenFitsItsClient() {
     QVERIFY(!frame->fitsClient());
     frame->show();
     QTRY_VERIFY(frame->fitsClient());
-    QCOMPARE(frame->size(), frame->sizeHint());
+    QCOMPARE(frame->size(), frame->sizeHint().expandedTo(QSize(450, 290)));
     QCOMPARE(frame->pos(), QPoint(centre.x() - 225, centre.y() - 145));
+    // The buttons keep clear of the frame's edge, and the status bar is a line high.
+    const QPushButton* apply = nullptr;
+    for (const QPushButton* button : frame->findChildren<QPushButton*>()) {
+        if (button->text() == QString::fromUtf8("Ü&bernehmen")) {
+            apply = button;
+        }
+    }
+    QVERIFY(apply != nullptr);
+    const QPoint applyCorner = apply->mapTo(frame.get(), apply->rect().bottomRight());
+    QVERIFY2(frame->width() - applyCorner.x() > 12, qPrintable(QString::number(applyCorner.x())));
+    QVERIFY(frame->statusBar()->height() >= frame->statusBar()->fontMetrics().height());
 }
 
 void ConfShellTest::dialogsAreCentredOrBelowTheCentre() {
