@@ -1,8 +1,9 @@
 // Starting the other programs of the system from the server.
 #include "program_commands.h"
 
-#include "common/desktop/message_box.h"
-#include "names/names_facade.h"
+#include <QString>
+
+#include "names/desktop/names_dialogs.h"
 #include "platform/program_start.h"
 
 namespace server {
@@ -13,19 +14,12 @@ void start(const char* name, const std::vector<std::string>& arguments) {
     [[maybe_unused]] const platform::StartResult result = platform::startProgram(name, arguments);
 }
 
+// The manual in the program's own help window, which needs no web browser.
 void openManual(const std::string& helpDirectory, QWidget* parent) {
-    switch (names_facade::openHelpPage(helpDirectory, "TV32.HTM", "")) {
-        case names_facade::HelpOutcome::Opened:
-            return;
-        case names_facade::HelpOutcome::NoBrowser:
-            desktop::showMessageBox(parent, "Kein HTML-Browser gefunden.", "Telvanta",
-                                    desktop::MessageIcon::Error);
-            return;
-        case names_facade::HelpOutcome::FileMissing:
-            desktop::showMessageBox(parent, "Hilfedatei wurde nicht gefunden", "Telvanta",
-                                    desktop::MessageIcon::Error);
-            return;
-    }
+    names_desktop::showHtmlHelp(parent, QString::fromStdString(helpDirectory),
+                                QStringLiteral("TV32.HTM"), QString(),
+                                QStringLiteral("Kein HTML-Browser gefunden."),
+                                QStringLiteral("Hilfedatei wurde nicht gefunden"));
 }
 
 }  // namespace

@@ -10,15 +10,18 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextBrowser>
 #include <memory>
 
 #include "common/desktop/popup.h"
 #include "common/settings/installation_paths.h"
+#include "names/desktop/help_window.h"
 #include "names/names_context.h"
 #include "platform/clock.h"
 #include "platform/profile_file.h"
 #include "server/engine/server_engine.h"
 #include "server/jobs/jobs_left_queued.h"
+#include "server/program/program_commands.h"
 #include "server/program/t_main.h"
 #include "tests/server/manual_loop.h"
 #include "tests/support/temporary_directory.h"
@@ -42,6 +45,7 @@ private slots:
     void closingStoresPositionAndCheckBoxes();
     void onlyTheEndOfTheSessionStopsTheServer();
     void toolBarAndTrayMenuOfferTheCommands();
+    void manualOpensInTheHelpWindowWithoutABrowser();
     void statusBarShowsCounterAndTexts();
 
 private:
@@ -232,6 +236,28 @@ void MyFrameTest::toolBarAndTrayMenuOfferTheCommands() {
                                    QString::fromUtf8("&Schließen")}));
     QCOMPARE(frame_->trayIcon()->toolTip(), QStringLiteral("Telvanta - VoiceServer"));
     QCOMPARE(frame_->windowTitle(), QStringLiteral("Telvanta - VoiceServer"));
+}
+
+void MyFrameTest::manualOpensInTheHelpWindowWithoutABrowser() {
+    // A desktop without a web browser: the manual still shows, in the program's own window.
+    struct Environment {
+        QByteArray headless = qgetenv("TELVANTA_HEADLESS");
+        QByteArray display = qgetenv("DISPLAY");
+        QByteArray path = qgetenv("PATH");
+        ~Environment() {
+            qputenv("TELVANTA_HEADLESS", headless);
+            display.isEmpty() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+            qputenv("PATH", path);
+        }
+    } saved;
+    qunsetenv("TELVANTA_HEADLESS");
+    qputenv("DISPLAY", ":0");
+    qputenv("PATH", QByteArray::fromStdString(installation_->path()));
+    server::runProgramCommand(server::ProgramCommand::Manual, TELVANTA_HELP_PAGE_DIRECTORY,
+                              nullptr);
+    const names_desktop::HelpWindow* window = names_desktop::currentHelpWindow();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->browser()->source().fileName(), QStringLiteral("TV32.HTM"));
 }
 
 void MyFrameTest::statusBarShowsCounterAndTexts() {
