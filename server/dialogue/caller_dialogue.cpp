@@ -26,7 +26,6 @@ constexpr int kBytesPerSecond = 8000;
 constexpr int kMaximumPinFailures = 3;
 constexpr std::size_t kGreetingDigits = 8;
 constexpr std::size_t kOwnNumberDigits = 5;
-constexpr std::size_t kSystemPinLength = 4;
 
 bool isSpeechCip(unsigned cip) {
     return cip == 1 || cip == 4 || cip == 16;
@@ -759,8 +758,9 @@ void CallerDialogue::startSystemPinEntry(ChannelIndex channel, DialogueState nex
     r.nextState = nextState;
     r.returnState = DialogueState::Announcement;
     r.digits.clear();
-    r.confirmEntry =
-        settings::readSetting(services_.settingsFile, settings::common::kPin, kSystemPinLength + 1);
+    // The whole stored PIN: the entry waits for as many digits as it has, so a four-digit
+    // PIN is typed as ever and a longer one is never opened by its first digits.
+    r.confirmEntry = settings::readSetting(services_.settingsFile, settings::common::kPin);
 }
 
 void CallerDialogue::enterUserService(ChannelIndex channel, DialogueState service) {
