@@ -46,11 +46,16 @@ TMain::TMain(OperatorConsole& console, QWidget* parent)
     listenCheck_->setGeometry(QRect(QPoint(popupCheck_->geometry().right() + kCheckBoxGap, kMargin),
                                     listenCheck_->sizeHint()));
 
-    list_->insertColumn(kChannelColumn, QStringLiteral("Kanal"), 40, Qt::AlignRight);
-    list_->insertColumn(kStatusColumn, QStringLiteral("Status"), 100, Qt::AlignHCenter);
-    list_->insertColumn(kMsnColumn, QStringLiteral("MSN"), 70, Qt::AlignHCenter);
-    list_->insertColumn(kRemoteColumn, QStringLiteral("Gegenstelle"), 70, Qt::AlignHCenter);
-    list_->insertColumn(kDtmfColumn, QStringLiteral("DTMF"), 50, Qt::AlignHCenter);
+    // Every title shows whole, and the remote party's number with its area code.
+    list_->insertColumnFitting(kChannelColumn, QStringLiteral("Kanal"), 40, QString(),
+                               Qt::AlignRight);
+    list_->insertColumnFitting(kStatusColumn, QStringLiteral("Status"), 100, QString(),
+                               Qt::AlignHCenter);
+    list_->insertColumnFitting(kMsnColumn, QStringLiteral("MSN"), 70, QString(), Qt::AlignHCenter);
+    list_->insertColumnFitting(kRemoteColumn, QStringLiteral("Gegenstelle"), 70,
+                               QStringLiteral("0301234567"), Qt::AlignHCenter);
+    list_->insertColumnFitting(kDtmfColumn, QStringLiteral("DTMF"), 50, QString(),
+                               Qt::AlignHCenter);
     list_->RestoreColumnWidths();
 
     connect(listenCheck_, &QCheckBox::clicked, this, &TMain::onListenClicked);

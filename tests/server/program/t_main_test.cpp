@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -126,8 +127,12 @@ private slots:
         const QList<int> widths = {40, 100, 70, 70, 50};
         for (int column = 0; column < titles.size(); ++column) {
             QCOMPARE(list().model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
-            QCOMPARE(list().columnWidth(column), widths[column]);
+            // The first widths, wider where today's font needs it for the title.
+            QVERIFY(list().columnWidth(column) >= widths[column]);
+            QVERIFY(list().columnWidth(column) >= list().header()->sectionSizeHint(column));
         }
+        const QString number = QStringLiteral("0301234567");
+        QCOMPARE(list().shortenedText(number, list().columnWidth(kRemote)), number);
         QCOMPARE(list().model()->rowCount(), 1);
         QCOMPARE(cell(0), QStringLiteral("1"));
         QCOMPARE(cell(kStatus), QStringLiteral("frei"));
@@ -496,8 +501,12 @@ private slots:
                  std::optional<std::string>(popup ? "1" : "0"));
         QCOMPARE(settingsFile().lookup("Common", "HearEnable"),
                  std::optional<std::string>(listen ? "1" : "0"));
+        const std::string widths = std::to_string(list().columnWidth(0)) + "," +
+                                   std::to_string(list().columnWidth(kStatus)) + ",90," +
+                                   std::to_string(list().columnWidth(kRemote)) + "," +
+                                   std::to_string(list().columnWidth(kDtmf));
         QCOMPARE(platform::ProfileFile::winIni().lookup("Telvanta", "18"),
-                 std::optional<std::string>("40,100,90,70,50"));
+                 std::optional<std::string>(widths));
     }
 };
 
