@@ -24,8 +24,9 @@ printf 'prompt' > "$scratch/share/prompts/start.pcm"
 printf 'prompt' > "$scratch/share/prompts/intern/menu.pcm"
 printf 'help' > "$scratch/share/help/TELVANTA.HTM"
 
-# No account exists: getent finds nobody, adduser notes what it was asked to create, and
-# install and chown leave out the owner, which only root may set.
+# No account exists: getent finds nobody, adduser notes what it was asked to create,
+# install leaves out the owner, which only root may set, and runuser runs the command as the
+# test's own user, who owns the scratch tree and stands in for the account.
 cat > "$scratch/bin/getent" <<'STUB'
 #!/bin/sh
 exit 2
@@ -42,6 +43,12 @@ while [ $# -gt 0 ]; do
 done
 exec /usr/bin/install $kept
 STUB
+cat > "$scratch/bin/runuser" <<'STUB'
+#!/bin/sh
+[ "$1" = -u ] && [ "$2" = telvanta ] && [ "$3" = -- ] || exit 1
+shift 3
+exec "$@"
+STUB
 chmod +x "$scratch/bin/"*
 
 # The script with its directories moved below the scratch tree.
@@ -49,7 +56,8 @@ run_postinst() {
     local tree=$1
     sed -e "s|^data=/usr/share/telvanta$|data=$scratch/share|" \
         -e "s|^program=/var/lib/telvanta$|program=$tree/program|" \
-        -e "s|^gateway=/etc/tvsipgw$|gateway=$tree/tvsipgw|" "$postinst" > "$tree.postinst"
+        -e "s|^gateway=/etc/tvsipgw$|gateway=$tree/tvsipgw|" \
+        -e "s|-user telvanta |-user $(id -un) |" "$postinst" > "$tree.postinst"
     grep -q "^program=$tree/program$" "$tree.postinst" || fail "postinst nennt program= nicht"
     PATH="$scratch/bin:$PATH" sh "$tree.postinst" configure > "$tree.out"
 }
