@@ -118,7 +118,18 @@ inline constexpr Key kIdentification{kCommonSection, "Identifizierung", "Manuell
 inline constexpr Key kIdentificationNotification{kCommonSection, "Identifizierung_Benachrichtigung",
                                                  "1", ValueSyntax::Flag};
 inline constexpr Key kWakeUp{kCommonSection, "Wecker", "1", ValueSyntax::Flag};
-inline constexpr Key kPin{kCommonSection, "Pin", "", ValueSyntax::Digits};  // four digits or empty
+// Digits or empty; the server compares the whole value with the keys typed.
+inline constexpr Key kPin{kCommonSection, "Pin", "", ValueSyntax::Digits};
+// Guessing the PINs: failed calls from one number, and from all callers within the
+// period, before the PIN services refuse every PIN for the lockout time; each further
+// lockout lasts twice as long as the one before, at most a day.
+inline constexpr Key kPinLockoutCalls{kCommonSection, "PinSperreAnrufe", "3", ValueSyntax::Decimal};
+inline constexpr Key kPinLockoutTotal{kCommonSection, "PinSperreGesamt", "10",
+                                      ValueSyntax::Decimal};
+inline constexpr Key kPinLockoutPeriod{kCommonSection, "PinSperreZeitraum", "60",
+                                       ValueSyntax::Decimal};  // minutes
+inline constexpr Key kPinLockoutTime{kCommonSection, "PinSperreDauer", "15",
+                                     ValueSyntax::Decimal};  // minutes
 inline constexpr Key kVoiceMailNumberLength{kCommonSection, "VoiceMailNumberLength", "5",
                                             ValueSyntax::Choice, "1|2|3|4|5"};
 inline constexpr Key kVoiceMailAutoDelete{kCommonSection, "VoiceMailAutoDel", "60",
