@@ -56,12 +56,16 @@ RcapiConnections::~RcapiConnections() {
     }
 }
 
-std::vector<int> RcapiConnections::acceptFrom(int listener) {
+std::vector<int> RcapiConnections::acceptFrom(int listener, const Admission& admits) {
     std::vector<int> accepted;
     while (true) {
         const int socket = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (socket < 0) {
             return accepted;
+        }
+        if (admits && !admits(socket)) {
+            ::close(socket);
+            continue;
         }
         // Frames go out one write each; without this, small frames wait for each other.
         const int noDelay = 1;

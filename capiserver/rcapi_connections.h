@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -50,8 +51,12 @@ public:
     RcapiConnections(const RcapiConnections&) = delete;
     RcapiConnections& operator=(const RcapiConnections&) = delete;
 
-    // Accepts every waiting connection of the listener; the ids of the new ones.
-    std::vector<int> acceptFrom(int listener);
+    // Whether an accepted socket may become a connection.
+    using Admission = std::function<bool(int socket)>;
+
+    // Accepts every waiting connection of the listener; the ids of the new ones. A socket
+    // that `admits` (when given) refuses is closed at once, before a byte is read or sent.
+    std::vector<int> acceptFrom(int listener, const Admission& admits = {});
     // Reads what the connection's socket has and hands it on.
     void receive(int id);
     // Writes what the socket takes now.

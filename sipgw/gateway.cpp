@@ -38,6 +38,7 @@ struct Gateway::Watch {
 std::unique_ptr<Gateway> Gateway::start(const GatewaySettings& settings, std::string password,
                                         const std::string& traceFile, std::string& error) {
     std::unique_ptr<Gateway> gateway(new Gateway());
+    gateway->admission_ = std::make_unique<CapiAdmission>(settings.allowedUsers, ::geteuid());
     gateway->listener_ = capiserver::openListener(settings.capiAddress, settings.capiPort,
                                                   gateway->capiPort_, error);
     if (gateway->listener_ < 0) {
@@ -78,7 +79,8 @@ Gateway::~Gateway() {
 
 void Gateway::onListener(int, void* argument) {
     auto* gateway = static_cast<Gateway*>(argument);
-    for (const int id : gateway->connections_->acceptFrom(gateway->listener_)) {
+    const auto admits = [gateway](int socket) { return gateway->admission_->admits(socket); };
+    for (const int id : gateway->connections_->acceptFrom(gateway->listener_, admits)) {
         auto watch = std::make_unique<Watch>();
         watch->gateway = gateway;
         watch->id = id;

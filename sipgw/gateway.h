@@ -1,5 +1,6 @@
-// The running gateway: the CAPI listener and its connections, the CAPI controller and the
-// SIP endpoint, all on libre's main loop, and the packet clock that paces the audio.
+// The running gateway: the CAPI listener, which takes only the allowed users' connections,
+// and its connections, the CAPI controller and the SIP endpoint, all on libre's main loop,
+// and the packet clock that paces the audio.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "capiserver/rcapi_connections.h"
+#include "sipgw/capi_admission.h"
 #include "sipgw/capi_controller.h"
 #include "sipgw/gateway_settings.h"
 #include "sipgw/sip_endpoint.h"
@@ -47,6 +49,7 @@ private:
 
     std::uint16_t capiPort_ = 0;
     int listener_ = -1;
+    std::unique_ptr<CapiAdmission> admission_;
     std::unique_ptr<capiserver::RcapiConnections> connections_;
     std::unique_ptr<SipEndpoint> endpoint_;
     std::unique_ptr<CapiController> controller_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -70,6 +71,23 @@ std::vector<std::string> splitNumbers(std::string_view list) {
 
 bool onlyDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// An empty value keeps the default; a name with blanks or control characters is refused.
+SettingsResult readAllowedUsers(std::string_view value, GatewaySettings& settings) {
+    std::vector<std::string> users = splitNumbers(value);
+    if (users.empty()) {
+        return {};
+    }
+    for (const std::string& user : users) {
+        const bool printable = std::ranges::all_of(
+            user, [](char c) { return static_cast<unsigned char>(c) > ' ' && c != 0x7f; });
+        if (!printable) {
+            return failure("[Network] AllowedUsers: \"" + user + "\" ist kein Benutzername.");
+        }
+    }
+    settings.allowedUsers = std::move(users);
+    return {};
 }
 
 }  // namespace
@@ -142,6 +160,10 @@ SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& set
         if (!onlyDigits(number)) {
             return failure("[Lines] Numbers: \"" + number + "\" ist keine Rufnummer.");
         }
+    }
+    if (const SettingsResult users = readAllowedUsers(text("Network", "AllowedUsers"), settings);
+        !users.ok) {
+        return users;
     }
     return {};
 }

@@ -3,7 +3,9 @@
 //
 //   [Account]   User, AuthUser (default User), Domain, Registrar (default sip:Domain),
 //               Proxy (outbound proxy, optional), PasswordFile, Expires (seconds)
-//   [Network]   LocalAddress, SipPort, CapiAddress, CapiPort, RtpPort (first of the range)
+//   [Network]   LocalAddress, SipPort, CapiAddress, CapiPort, RtpPort (first of the range),
+//               AllowedUsers (who may use the CAPI port: user names or numeric uids,
+//               comma-separated, "*" for every connection; default telvanta)
 //   [Lines]     Numbers (own numbers = MSNs, comma-separated), Channels, TransferTimeout
 //               (seconds a transfer waits for the transferee's final NOTIFY)
 //
@@ -32,6 +34,10 @@ struct GatewaySettings {
     std::vector<std::string> ownNumbers;
     int channels = 2;
     int transferSeconds = 32;
+
+    // The users whose connections the CAPI port takes, besides the gateway's own user:
+    // names or numeric uids; "*" takes every connection, also from other computers.
+    std::vector<std::string> allowedUsers{"telvanta"};
 
     // The account's address of record, sip:user@domain.
     std::string addressOfRecord() const { return "sip:" + user + "@" + domain; }

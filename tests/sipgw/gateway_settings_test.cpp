@@ -49,6 +49,30 @@ TEST(GatewaySettingsTest, RefusesBrokenSettingsInGerman) {
     }
 }
 
+TEST(GatewaySettingsTest, AllowedUsersAreAListOfNamesOrUids) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"", {"telvanta"}},
+        {"AllowedUsers=\n", {"telvanta"}},
+        {"AllowedUsers= telvanta , 1000,,tvsipgw \n", {"telvanta", "1000", "tvsipgw"}},
+        {"AllowedUsers=*\n", {"*"}},
+    };
+    for (const auto& [line, users] : cases) {
+        testing_support::TemporaryDirectory directory;
+        directory.write("tvsipgw.ini", "[Account]\nUser=1\nDomain=x\n[Network]\n" + line);
+        GatewaySettings settings;
+        ASSERT_TRUE(readGatewaySettings(directory.file("tvsipgw.ini"), settings).ok) << line;
+        EXPECT_EQ(settings.allowedUsers, users) << line;
+    }
+    for (const std::string line : {"AllowedUsers=tel vanta\n", "AllowedUsers=a\x01b\n"}) {
+        testing_support::TemporaryDirectory directory;
+        directory.write("tvsipgw.ini", "[Account]\nUser=1\nDomain=x\n[Network]\n" + line);
+        GatewaySettings settings;
+        const SettingsResult result = readGatewaySettings(directory.file("tvsipgw.ini"), settings);
+        EXPECT_FALSE(result.ok) << line;
+        EXPECT_NE(result.error.find("kein Benutzername"), std::string::npos) << result.error;
+    }
+}
+
 TEST(GatewaySettingsTest, PasswordOnlyFromAFileNobodyElseCanRead) {
     testing_support::TemporaryDirectory directory;
     directory.write("password", "geheim\nzweite Zeile\n");
