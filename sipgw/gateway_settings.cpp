@@ -90,6 +90,19 @@ SettingsResult readAllowedUsers(std::string_view value, GatewaySettings& setting
     return {};
 }
 
+// [Peers]: the addresses and networks SIP calls may come from.
+SettingsResult readPeers(const platform::ProfileFile& ini, GatewaySettings& settings) {
+    for (const auto& [key, networks] : {std::pair{"TrustedPeers", &settings.trustedPeers},
+                                        std::pair{"InternalCallers", &settings.internalCallers}}) {
+        std::string bad;
+        if (!parsePeerNetworks(ini.readString("Peers", key, ""), *networks, bad)) {
+            return failure(std::string("[Peers] ") + key + ": \"" + bad +
+                           "\" ist keine IP-Adresse und kein Netz (wie 192.0.2.0/24).");
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& settings) {
@@ -165,7 +178,7 @@ SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& set
         !users.ok) {
         return users;
     }
-    return {};
+    return readPeers(ini, settings);
 }
 
 SettingsResult readPasswordFile(const std::string& path, std::string& password) {

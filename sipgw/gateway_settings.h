@@ -8,6 +8,9 @@
 //               comma-separated, "*" for every connection; default telvanta)
 //   [Lines]     Numbers (own numbers = MSNs, comma-separated), Channels, TransferTimeout
 //               (seconds a transfer waits for the transferee's final NOTIFY)
+//   [Peers]     TrustedPeers (addresses or CIDR networks whose requests outside a dialog
+//               the gateway takes besides the registrar's and the outbound proxy's),
+//               InternalCallers (peers whose callers may count as internal extensions)
 //
 // The password lives in a file of its own that only the gateway's user may read.
 #pragma once
@@ -15,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "sipgw/peer_networks.h"
 
 namespace sipgw {
 
@@ -38,6 +43,12 @@ struct GatewaySettings {
     // The users whose connections the CAPI port takes, besides the gateway's own user:
     // names or numeric uids; "*" takes every connection, also from other computers.
     std::vector<std::string> allowedUsers{"telvanta"};
+
+    // Who may call in over SIP: the networks besides the registrar and the outbound proxy,
+    // and those whose short caller numbers pass as the own PBX's extensions (none unless
+    // named: a SIP caller counts as external).
+    std::vector<PeerNetwork> trustedPeers;
+    std::vector<PeerNetwork> internalCallers;
 
     // The account's address of record, sip:user@domain.
     std::string addressOfRecord() const { return "sip:" + user + "@" + domain; }

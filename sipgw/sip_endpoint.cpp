@@ -1,8 +1,11 @@
 // libre's SIP stack, registration, sessions, SDP and RTP behind the SipCalls interface.
 #include "sipgw/sip_endpoint.h"
 
+#include <netdb.h>
 #include <re.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -10,6 +13,7 @@
 #include "platform/logger.h"
 #include "sipgw/line_audio.h"
 #include "sipgw/refer_target.h"
+#include "sipgw/sdp_formats.h"
 #include "sipgw/sip_numbers.h"
 
 namespace sipgw {
@@ -20,13 +24,11 @@ constexpr const char* kLogComponent = "tvsipgw";
 constexpr const char* kSoftware = "Telvanta tvsipgw";
 constexpr std::uint32_t kTableSize = 32;
 constexpr int kSessionTableSize = 32;
-constexpr std::uint8_t kAlawPayloadType = 8;
-constexpr const char* kEventPayloadType = "101";
 constexpr std::uint32_t kPacketMilliseconds = 20;
-constexpr std::uint32_t kSampleRate = 8000;
 constexpr std::uint32_t kJitterMinimumFrames = 2;  // 40 ms before the first packet goes on
 constexpr std::uint32_t kJitterMaximumFrames = 25;
 constexpr std::uint16_t kBadRequest = 400;
+constexpr std::uint16_t kForbidden = 403;
 constexpr std::uint16_t kBusyHere = 486;
 constexpr std::uint16_t kRequestTerminated = 487;
 constexpr std::uint16_t kNotAcceptableHere = 488;
@@ -35,6 +37,11 @@ constexpr std::uint16_t kServiceUnavailable = 503;
 constexpr std::uint16_t kRequestTimeout = 408;
 constexpr std::uint16_t kBadEvent = 489;
 constexpr int kPortsPerCall = 2;  // RTP and RTCP
+// The ACK of our 200 comes one round trip after it; a lost 200 is sent again after 0.5, 1
+// and 2 seconds (T1 doubling). A call whose ACK has not come after these gives its channel
+// back at once, while the dialog waits out the full 32 seconds (64*T1, Timer H) for a late
+// ACK, and then ends with BYE.
+constexpr std::uint64_t kAckWaitMilliseconds = 4000;
 
 template <typename T>
 struct ReleaseReference {
@@ -45,6 +52,42 @@ using ReReference = std::unique_ptr<T, ReleaseReference<T>>;
 
 std::string text(const pl& part) {
     return std::string(part.p != nullptr ? part.p : "", part.l);
+}
+
+std::string addressOf(const sa& source) {
+    char buffer[INET6_ADDRSTRLEN] = "";
+    return sa_ntop(&source, buffer, sizeof buffer) == 0 ? std::string(buffer) : std::string();
+}
+
+// The addresses of the host of a SIP URI, looked up in the system's resolver.
+void addHostAddresses(const std::string& address, std::vector<PeerNetwork>& addresses) {
+    pl uriText{};
+    pl_set_str(&uriText, address.c_str());
+    uri uri{};
+    if (address.empty() || uri_decode(&uri, &uriText) != 0) {
+        return;
+    }
+    const std::string host = text(uri.host);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) {
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "Die Adresse von " + host + " ist nicht zu finden");
+        return;
+    }
+    for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+        sa resolved{};
+        if (sa_set_sa(&resolved, entry->ai_addr) != 0) {
+            continue;
+        }
+        if (const std::optional<PeerNetwork> network = parsePeerNetwork(addressOf(resolved));
+            network && std::ranges::find(addresses, *network) == addresses.end()) {
+            addresses.push_back(*network);
+        }
+    }
+    ::freeaddrinfo(found);
 }
 
 const char* reasonPhrase(std::uint16_t status) {
@@ -76,8 +119,14 @@ enum class AudioStream { Current, New, Stranger };
 }  // namespace
 
 struct SipEndpoint::Call {
-    Call() { tmr_init(&transferGuard); }
-    ~Call() { tmr_cancel(&transferGuard); }
+    Call() {
+        tmr_init(&transferGuard);
+        tmr_init(&ackGuard);
+    }
+    ~Call() {
+        tmr_cancel(&transferGuard);
+        tmr_cancel(&ackGuard);
+    }
     Call(const Call&) = delete;
     Call& operator=(const Call&) = delete;
 
@@ -93,6 +142,12 @@ struct SipEndpoint::Call {
     bool digitDown = false;  // a received telephone event has begun and not ended
     std::uint32_t eventTimestamp = 0;
     bool outgoing = false;
+    sa source{};  // where an incoming call's INVITE came from
+    bool established = false;
+    // An incoming call whose ACK did not come in time: ended towards the line, its dialog
+    // kept until the ACK or Timer H.
+    bool abandoned = false;
+    tmr ackGuard{};
     bool lateOffer = false;  // an INVITE without SDP: our offer goes in the 200
     bool answered = false;
     bool held = false;
@@ -137,7 +192,10 @@ struct SipEndpoint::Handlers {
     }
 
     static void registration(int error, const sip_msg* message, void* argument) {
-        const auto* endpoint = static_cast<SipEndpoint*>(argument);
+        auto* endpoint = static_cast<SipEndpoint*>(argument);
+        if (error == 0 && message != nullptr) {
+            endpoint->learnProvider(message->src);
+        }
         if (error != 0) {
             platform::log(platform::LogLevel::Warning, kLogComponent,
                           "Registrierung bei " + endpoint->settings_.registrar +
@@ -150,6 +208,32 @@ struct SipEndpoint::Handlers {
             platform::log(platform::LogLevel::Warning, kLogComponent,
                           "Registrierung bei " + endpoint->settings_.registrar + " abgelehnt: " +
                               std::to_string(message->scode) + " " + text(message->reason));
+        }
+    }
+
+    // Every request before libre's sessions and subscriptions see it: one outside a dialog
+    // from a peer that is not trusted gets 403.
+    static bool request(const sip_msg* message, void* argument) {
+        auto* endpoint = static_cast<SipEndpoint*>(argument);
+        if (message->to.tag.l > 0 || pl_strcmp(&message->met, "ACK") == 0 ||
+            endpoint->admitted(message->src)) {
+            return false;
+        }
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      text(message->met) + " von " + addressOf(message->src) +
+                          " abgewiesen: 403, kein vertrauenswürdiger SIP-Partner");
+        sip_treply(nullptr, endpoint->sip_, message, kForbidden, "Forbidden");
+        return true;
+    }
+
+    static void ackMissing(void* argument) {
+        auto* call = static_cast<Call*>(argument);
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "Gespräch " + std::to_string(call->id) + ": kein ACK von " +
+                          addressOf(call->source) + ", Kanal freigegeben");
+        call->abandoned = true;
+        if (call->owner->capi_ != nullptr) {
+            call->owner->capi_->callEnded(call->id, kRequestTimeout);
         }
     }
 
@@ -181,6 +265,13 @@ struct SipEndpoint::Handlers {
 
     static void established(const sip_msg* message, void* argument) {
         auto* call = static_cast<Call*>(argument);
+        tmr_cancel(&call->ackGuard);
+        call->established = true;
+        if (call->abandoned) {
+            // The line has let the call go: the late ACK gets BYE.
+            call->owner->forget(call->id);
+            return;
+        }
         // The 200 of our INVITE, or the caller's ACK: the tags as the other side sees them.
         call->dialog.callId = text(message->callid);
         call->dialog.ourTag = text(call->outgoing ? message->from.tag : message->to.tag);
@@ -328,8 +419,14 @@ std::unique_ptr<SipEndpoint> SipEndpoint::start(const GatewaySettings& settings,
     sa bound{};
     sip_transp_laddr(endpoint->sip_, &bound, SIP_TRANSP_UDP, nullptr);
     endpoint->sipPort_ = sa_port(&bound);
-    failure = sipsess_listen(&endpoint->sessions_, endpoint->sip_, kSessionTableSize,
-                             &Handlers::invite, endpoint.get());
+    endpoint->resolveProvider();
+    // Registered first, so it sees each request before the sessions and subscriptions do.
+    failure =
+        sip_listen(&endpoint->admission_, endpoint->sip_, true, &Handlers::request, endpoint.get());
+    if (failure == 0) {
+        failure = sipsess_listen(&endpoint->sessions_, endpoint->sip_, kSessionTableSize,
+                                 &Handlers::invite, endpoint.get());
+    }
     if (failure == 0) {
         failure = sipevent_listen(&endpoint->events_, endpoint->sip_, kTableSize, kTableSize,
                                   &Handlers::subscribe, endpoint.get());
@@ -357,6 +454,7 @@ SipEndpoint::~SipEndpoint() {
     mem_deref(registration_);
     mem_deref(sessions_);
     mem_deref(events_);
+    mem_deref(admission_);
     if (sip_ != nullptr) {
         sip_close(sip_, true);
     }
@@ -381,11 +479,21 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
         refuse(message, kBusyHere);
         return;
     }
+    // A peer that leaves its calls unanswered or unacknowledged leaves a channel to others;
+    // the provider's servers bring every caller of the account and are not limited.
+    if (!fromProvider(message->src) &&
+        pendingCallsFrom(message->src) >= std::max(1, settings_.channels - 1)) {
+        platform::log(platform::LogLevel::Warning, kLogComponent,
+                      "zu viele offene Anrufe von " + addressOf(message->src));
+        refuse(message, kBusyHere);
+        return;
+    }
     std::unique_ptr<Call> call = newCall();
     if (!call) {
         refuse(message, kServerError);
         return;
     }
+    call->source = message->src;
     sdp_session* sdp = call->sdp.get();
     // Without an offer in the INVITE ours goes in the 200 and the answer comes with the ACK.
     call->lateOffer = mbuf_get_left(message->mb) == 0;
@@ -394,8 +502,7 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
             refuse(message, kBadRequest);
             return;
         }
-        if (sdp_media_rformat(call->media, "PCMA") == nullptr ||
-            sdp_media_rport(call->media) == 0) {
+        if (!remoteTakesAlaw(call->media)) {
             refuse(message, kNotAcceptableHere);
             return;
         }
@@ -404,11 +511,7 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
     call->remoteTarget = Handlers::contactOf(message);
 
     OfferedCall offered;
-    const sip_hdr* asserted = sip_msg_hdr(message, SIP_HDR_P_ASSERTED_IDENTITY);
-    sip_addr assertedAddress{};
-    offered.calling = asserted != nullptr && sip_addr_decode(&assertedAddress, &asserted->val) == 0
-                          ? numberOfUser(text(assertedAddress.uri.user))
-                          : numberOfUser(text(message->from.uri.user));
+    offered.calling = callingNumber(message);
     const std::string dialled =
         message->uri.user.l > 0 ? text(message->uri.user) : text(message->to.uri.user);
     offered.called = calledOwnNumber(dialled, settings_.ownNumbers);
@@ -430,6 +533,56 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
         sipsess_reject(session, refusal, reasonPhrase(refusal), nullptr);
         forget(id);
     }
+}
+
+// The caller's number: from P-Asserted-Identity, which only a trusted peer's INVITE reaches
+// here with, else From. A short number passes as an extension of the own PBX only from the
+// peers InternalCallers names; from anyone else it is no number the line can show.
+PartyNumber SipEndpoint::callingNumber(const sip_msg* invite) const {
+    const sip_hdr* asserted = sip_msg_hdr(invite, SIP_HDR_P_ASSERTED_IDENTITY);
+    sip_addr assertedAddress{};
+    PartyNumber number = asserted != nullptr && admitted(invite->src) &&
+                                 sip_addr_decode(&assertedAddress, &asserted->val) == 0
+                             ? numberOfUser(text(assertedAddress.uri.user))
+                             : numberOfUser(text(invite->from.uri.user));
+    const std::string source = addressOf(invite->src);
+    if (passesAsExtension(number) && !anyNetworkHolds(settings_.internalCallers, source)) {
+        platform::log(platform::LogLevel::Info, kLogComponent,
+                      "Rufnummer " + number.digits + " von " + source +
+                          " gilt nicht als interne Nebenstelle und wird nicht übergeben");
+        return {};
+    }
+    return number;
+}
+
+// ---------------------------------------------------------------- trusted peers
+
+void SipEndpoint::resolveProvider() {
+    addHostAddresses(settings_.registrar, providerAddresses_);
+    addHostAddresses(settings_.proxy, providerAddresses_);
+}
+
+// A registrar found through DNS SRV answers from an address of its own.
+void SipEndpoint::learnProvider(const sa& source) {
+    if (const std::optional<PeerNetwork> address = parsePeerNetwork(addressOf(source));
+        address && std::ranges::find(providerAddresses_, *address) == providerAddresses_.end()) {
+        providerAddresses_.push_back(*address);
+    }
+}
+
+bool SipEndpoint::fromProvider(const sa& source) const {
+    return anyNetworkHolds(providerAddresses_, addressOf(source));
+}
+
+bool SipEndpoint::admitted(const sa& source) const {
+    return fromProvider(source) || anyNetworkHolds(settings_.trustedPeers, addressOf(source));
+}
+
+int SipEndpoint::pendingCallsFrom(const sa& source) const {
+    return static_cast<int>(std::ranges::count_if(calls_, [&source](const auto& entry) {
+        const Call& call = *entry.second;
+        return !call.outgoing && !call.established && sa_cmp(&call.source, &source, SA_ADDR);
+    }));
 }
 
 // A call with its RTP socket, jitter buffer and telephone events, and the SDP media that
@@ -463,10 +616,7 @@ std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
     call->jitter.reset(jitter);
     call->events.reset(events);
     if (sdp_media_add(&call->media, sdp, "audio", sa_port(rtp_local(rtp)), "RTP/AVP") != 0 ||
-        sdp_format_add(nullptr, call->media, false, "8", "PCMA", kSampleRate, 1, nullptr, nullptr,
-                       nullptr, false, nullptr) != 0 ||
-        sdp_format_add(nullptr, call->media, false, kEventPayloadType, "telephone-event",
-                       kSampleRate, 1, nullptr, nullptr, nullptr, false, "0-15") != 0) {
+        !addOurFormats(call->media)) {
         return nullptr;
     }
     return call;
@@ -517,7 +667,7 @@ int SipEndpoint::dial(const DialledCall& dialled) {
 // The called party's answer must carry A-law; else the call ends as one that cannot take
 // our audio. True when the audio may flow.
 bool SipEndpoint::takeAnswer(Call& call) {
-    if (sdp_media_rformat(call.media, "PCMA") == nullptr || sdp_media_rport(call.media) == 0) {
+    if (!remoteTakesAlaw(call.media)) {
         platform::log(platform::LogLevel::Info, kLogComponent,
                       "Gespräch " + std::to_string(call.id) + ": Antwort ohne G.711 A-law");
         const int id = call.id;
@@ -537,7 +687,7 @@ void SipEndpoint::startMedia(Call& call) {
     sdp_media_raddr_rtcp(call.media, &rtcpPeer);
     // Without the clock rate the sender reports carry RTP timestamp 0 and the receiver
     // reports no jitter.
-    rtcp_set_srate(call.rtp.get(), kSampleRate, kSampleRate);
+    rtcp_set_srate(call.rtp.get(), kSdpSampleRate, kSdpSampleRate);
     rtcp_start(call.rtp.get(), kSoftware, &rtcpPeer);
 }
 
@@ -549,6 +699,10 @@ void SipEndpoint::refuse(const sip_msg* message, std::uint16_t status) {
 }
 
 void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
+    if (call.abandoned) {
+        forget(call.id);  // the line has already let it go
+        return;
+    }
     std::uint16_t status = 0;
     if (message != nullptr && message->scode >= 300) {
         status = message->scode;
@@ -626,6 +780,9 @@ void SipEndpoint::answer(int id) {
     mem_deref(description);
     if (!call->lateOffer) {
         startMedia(*call);
+    }
+    if (!call->outgoing) {
+        tmr_start(&call->ackGuard, kAckWaitMilliseconds, &Handlers::ackMissing, call);
     }
 }
 
@@ -725,7 +882,7 @@ void SipEndpoint::reportTransfer(Call& call, std::uint16_t sipStatus) {
 int SipEndpoint::callsOnChannels() const {
     int count = 0;
     for (const auto& [id, call] : calls_) {
-        count += call->held ? 0 : 1;
+        count += call->held || call->abandoned ? 0 : 1;
     }
     return count;
 }

@@ -11,12 +11,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sipgw/gateway_settings.h"
+#include "sipgw/peer_networks.h"
 #include "sipgw/sip_calls.h"
 
 struct sip;
 struct sip_msg;
+struct sip_lsnr;
+struct sa;
 struct sipreg;
 struct sipsess_sock;
 struct sipevent_sock;
@@ -59,6 +63,15 @@ private:
     struct Handlers;
 
     SipEndpoint(const GatewaySettings& settings, std::string password);
+    // Requests outside a dialog come only from the provider's servers (the registrar and the
+    // outbound proxy, as resolved and as they answer our REGISTER) and from TrustedPeers.
+    void resolveProvider();
+    void learnProvider(const sa& source);
+    bool fromProvider(const sa& source) const;
+    bool admitted(const sa& source) const;
+    // Calls of `source` not yet established, given-up ones whose dialog still waits included.
+    int pendingCallsFrom(const sa& source) const;
+    PartyNumber callingNumber(const sip_msg* invite) const;
     std::unique_ptr<Call> newCall();
     void incomingInvite(const sip_msg* message);
     bool takeAnswer(Call& call);
@@ -78,6 +91,8 @@ private:
     std::uint16_t sipPort_ = 0;
     dnsc* dns_ = nullptr;
     ::sip* sip_ = nullptr;
+    sip_lsnr* admission_ = nullptr;
+    std::vector<PeerNetwork> providerAddresses_;
     sipsess_sock* sessions_ = nullptr;
     sipevent_sock* events_ = nullptr;
     sipreg* registration_ = nullptr;

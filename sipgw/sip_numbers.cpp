@@ -6,6 +6,7 @@ namespace sipgw {
 namespace {
 
 constexpr std::size_t kLongestNumber = 32;
+constexpr std::size_t kLongestExtension = 2;
 
 bool isSeparator(char character) {
     return character == '-' || character == '.' || character == '(' || character == ')' ||
@@ -39,6 +40,14 @@ PartyNumber numberOfUser(std::string_view user) {
         return {};
     }
     return number;
+}
+
+bool passesAsExtension(const PartyNumber& number) {
+    // The line shows a national number with "0" before it, an international one with "00".
+    const std::size_t prefix = number.kind == NumberKind::National        ? 1
+                               : number.kind == NumberKind::International ? 2
+                                                                          : 0;
+    return !number.digits.empty() && prefix + number.digits.size() <= kLongestExtension;
 }
 
 std::string calledOwnNumber(std::string_view dialled, const std::vector<std::string>& ownNumbers) {

@@ -20,6 +20,10 @@ struct PartyNumber {
 // "(", ")", " ") and parameters after ';' are dropped; anything else is no number.
 PartyNumber numberOfUser(std::string_view user);
 
+// True when the voice server would take the number for an extension of the own PBX and
+// identify the user at it: at most two digits as the line shows them, prefix included.
+bool passesAsExtension(const PartyNumber& number);
+
 // The own number (MSN) a call is for: the one the dialled number ends with, else the
 // first own number, else the dialled digits themselves.
 std::string calledOwnNumber(std::string_view dialled, const std::vector<std::string>& ownNumbers);

@@ -91,5 +91,30 @@ TEST(GatewaySettingsTest, PasswordOnlyFromAFileNobodyElseCanRead) {
     EXPECT_FALSE(readPasswordFile(directory.file("missing"), password).ok);
 }
 
+TEST(GatewaySettingsTest, PeersAreAddressesOrNetworksAndNoneByDefault) {
+    testing_support::TemporaryDirectory directory;
+    directory.write("tvsipgw.ini", "[Account]\nUser=1\nDomain=x\n");
+    GatewaySettings settings;
+    ASSERT_TRUE(readGatewaySettings(directory.file("tvsipgw.ini"), settings).ok);
+    EXPECT_TRUE(settings.trustedPeers.empty());
+    EXPECT_TRUE(settings.internalCallers.empty());
+    directory.write("tvsipgw.ini",
+                    "[Account]\nUser=1\nDomain=x\n[Peers]\n"
+                    "TrustedPeers=192.0.2.7, 198.51.100.0/24,,2001:db8::/32\n"
+                    "InternalCallers=192.168.1.10\n");
+    ASSERT_TRUE(readGatewaySettings(directory.file("tvsipgw.ini"), settings).ok);
+    EXPECT_EQ(settings.trustedPeers.size(), 3U);
+    EXPECT_TRUE(anyNetworkHolds(settings.trustedPeers, "198.51.100.99"));
+    EXPECT_TRUE(anyNetworkHolds(settings.internalCallers, "192.168.1.10"));
+    for (const char* line : {"TrustedPeers=sip.example.de\n", "TrustedPeers=192.0.2.0/33\n",
+                             "InternalCallers=192.0.2.1/\n"}) {
+        directory.write("tvsipgw.ini",
+                        std::string("[Account]\nUser=1\nDomain=x\n[Peers]\n") + line);
+        const SettingsResult result = readGatewaySettings(directory.file("tvsipgw.ini"), settings);
+        EXPECT_FALSE(result.ok) << line;
+        EXPECT_NE(result.error.find("ist keine IP-Adresse"), std::string::npos) << result.error;
+    }
+}
+
 }  // namespace
 }  // namespace sipgw

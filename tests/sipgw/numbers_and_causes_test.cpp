@@ -29,6 +29,19 @@ TEST(SipNumbersTest, UserPartsBecomeDigits) {
     }
 }
 
+// The voice server identifies a caller of at most two digits, as the line shows them, as
+// the user at that extension.
+TEST(SipNumbersTest, ShortNumbersPassAsExtensions) {
+    const std::pair<const char*, bool> cases[] = {
+        {"12", true},   {"7", true},   {"01", true},  // shown as "01"
+        {"123", false}, {"+1", false}, {"001", false},
+        {"012", false}, {"", false},   {"anonymous", false},
+    };
+    for (const auto& [user, passes] : cases) {
+        EXPECT_EQ(passesAsExtension(numberOfUser(user)), passes) << user;
+    }
+}
+
 TEST(SipNumbersTest, CalledNumberBecomesTheOwnNumberItEndsWith) {
     const std::vector<std::string> own{"4711", "4712"};
     EXPECT_EQ(calledOwnNumber("+49301234712", own), "4712");

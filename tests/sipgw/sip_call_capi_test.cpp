@@ -134,12 +134,13 @@ protected:
     int callerResult_ = -1;
 };
 
-// The caller offers in its INVITE, or (a late offer) takes the gateway's offer from the 200
-// and answers in its ACK.
+// The caller offers in its INVITE (A-law named by its rtpmap or as the static payload type
+// alone), or (a late offer) takes the gateway's offer from the 200 and answers in its ACK.
 class SipCallerTest : public SipCallCapiTest, public testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(Offers, SipCallerTest,
-                         testing::Values("caller.xml", "caller_late_offer.xml"));
+                         testing::Values("caller.xml", "caller_static_alaw.xml",
+                                         "caller_late_offer.xml"));
 
 TEST_P(SipCallerTest, ApplicationAnswersAndHearsTheCallerUntilTheBye) {
     const std::string tone = toneOnTheWire(1.5, 6000);
