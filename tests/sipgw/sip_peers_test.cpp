@@ -155,6 +155,26 @@ TEST_F(SipPeersTest, CallWithoutAckGivesItsChannelBack) {
     next.join();
 }
 
+// An ACK that comes after the channel was given back finds the call over: BYE.
+TEST_F(SipPeersTest, LateAckAfterTheChannelWasGivenBackGetsBye) {
+    startGateway("", 1);
+    std::thread caller([this] { EXPECT_EQ(call("caller_acks_late.xml", "127.0.0.1", "", ""), 0); });
+    auto offer = client_->expect(CAPI_CONNECT, kIndication, 5s);
+    ASSERT_NE(offer, nullptr) << gateway_->output();
+    _cmsg accept =
+        client_->message(CAPI_CONNECT, kResponse, offer->number(), offer->cmsg.adr.adrPLCI);
+    accept.B1protocol = 1;
+    accept.B2protocol = 1;
+    client_->put(accept);
+    auto ended = client_->expect(CAPI_DISCONNECT, kIndication, 7s);
+    ASSERT_NE(ended, nullptr) << gateway_->output();
+    client_->respond(*ended);
+    caller.join();
+    EXPECT_NE(gateway_->sippMessages().find("BYE sip:"), std::string::npos)
+        << gateway_->sippMessages() << gateway_->sippErrors();
+    EXPECT_EQ(client_->next(300ms), nullptr) << "the late ACK reached the application";
+}
+
 // A trusted peer that leaves its calls unanswered holds no more than all but one channel;
 // the provider's calls still come in.
 TEST_F(SipPeersTest, PeerCannotHoldEveryChannelWithOpenCalls) {
