@@ -292,6 +292,8 @@ inline constexpr Key kWatchDtr{kKorvexSection, "WATCHDTR", ""};
 inline constexpr std::string_view kLinkShortcutSection = "shortcut";
 inline constexpr std::string_view kLinkForbiddenSection = "verboten";
 inline constexpr std::string_view kLinkAllowedSection = "erlaubt";
+// Leading parts of costly numbers (international, premium) that callers may dial.
+inline constexpr std::string_view kLinkClearedSection = "freigeschaltet";
 
 // ---- sms.ini and smsc.ini: the settings of the SMS sending module ------------------------
 

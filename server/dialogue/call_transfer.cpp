@@ -166,17 +166,26 @@ void CallTransfer::typedDigit(ChannelIndex channel, char digit) {
 
 void CallTransfer::numberComplete(ChannelIndex channel) {
     ChannelRecord& r = dialogue_.record(channel);
-    const std::string target = r.targetNumber.substr(0, r.targetNumber.find('*')) + r.digits;
     const DialogueServices& services = dialogue_.services();
-    const std::optional<std::string> allowed = checkDialRules(
-        platform::ProfileFile(services.programDirectory + std::string(settings::kLinkFileName)),
-        target, r.digits);
-    if (!allowed) {
-        dialogue_.returnToCaller(channel, "pwerr.pcm");
+    const DialDecision decision = checkDialRules(
+        openLinkFile(services.programDirectory),
+        std::string_view(r.targetNumber).substr(0, r.targetNumber.find('*')), r.digits,
+        settings::readSetting(services.settingsFile, settings::namesLibrary::kOutsideLinePrefix));
+    if (decision.refusal) {
+        refuse(channel, decision.number, *decision.refusal);
         return;
     }
-    r.targetNumber = allowed->substr(0, kMaxTargetLength);
+    r.targetNumber = decision.number.substr(0, kMaxTargetLength);
     playWait(channel);
+}
+
+void CallTransfer::refuse(ChannelIndex channel, const std::string& number, DialRefusal refusal) {
+    const std::string reason(dialRefusalText(refusal));
+    dialogue_.addActivity(channel, ">!", number + ": gesperrt (" + reason + ")");
+    platform::log(platform::LogLevel::Warning, "transfer",
+                  "channel " + std::to_string(channel) + ": " + number +
+                      " typed by the caller, not dialled: " + reason);
+    dialogue_.returnToCaller(channel, "pwerr.pcm");
 }
 
 void CallTransfer::playbackEnded(ChannelIndex channel) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/dialogue/dial_rules.h"
 #include "server/dialogue/dialogue_mechanics.h"
 
 namespace server {
@@ -51,6 +52,9 @@ private:
     void playWait(ChannelIndex channel);
     void typedDigit(ChannelIndex channel, char digit);
     void numberComplete(ChannelIndex channel);
+    // A number the caller completed is not dialled: the caller hears "pwerr.pcm" and the
+    // call's activity list keeps the number and the reason.
+    void refuse(ChannelIndex channel, const std::string& number, DialRefusal refusal);
     void begin(ChannelIndex channel);
     void playbackEnded(ChannelIndex channel);
     void timer(ChannelIndex channel);

@@ -1,10 +1,14 @@
-// Shortcuts first, then the forbidden and the allowed leading parts.
+// Shortcuts first, then the forbidden and the allowed leading parts, then the costly
+// prefixes.
 #include "dial_rules.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "common/settings/settings_vocabulary.h"
 #include "names/names_facade.h"
+#include "platform/text_file.h"
+#include "server/dialogue/costly_numbers.h"
 
 namespace server {
 namespace {
@@ -24,16 +28,25 @@ int leadingNumber(std::string_view text) {
     return number;
 }
 
-// A replacement of leading typed digits: "replacement,length". The target it makes is
-// allowed without further checks when it has exactly that length; either way no shorter
-// leading part is tried.
-struct ShortcutResult {
-    std::optional<std::string> allowed;
-    std::string target;
+// What link.ini made of the number: whether it allows it, and how many leading characters
+// of it link.ini itself names (a costly prefix among them counts as allowed by name).
+struct RulesOutcome {
+    std::string number;
+    bool allowed = false;
+    std::size_t namedLength = 0;
 };
 
-ShortcutResult applyShortcuts(const platform::ProfileFile& file, const std::string& typed,
-                              std::string target) {
+// A replacement of leading typed digits: "replacement,length". The number it makes is
+// allowed without further checks when it has exactly that length; either way no shorter
+// leading part is tried.
+struct Replacement {
+    std::string number;
+    std::size_t replacementLength = 0;
+    bool ofTheWantedLength = false;
+};
+
+std::optional<Replacement> replaceLeadingDigits(const platform::ProfileFile& file,
+                                                const std::string& typed) {
     for (std::size_t length = typed.size(); length > 0; --length) {
         const std::optional<std::string> value =
             valueOf(file, settings::kLinkShortcutSection, typed.substr(0, length));
@@ -41,52 +54,106 @@ ShortcutResult applyShortcuts(const platform::ProfileFile& file, const std::stri
         if (comma == std::string::npos) {
             continue;  // no entry, or a plain short number: no replacement
         }
-        target = names_facade::filterNumber(value->substr(0, comma) + typed.substr(length));
+        const std::string replacement = value->substr(0, comma);
+        std::string number = names_facade::filterNumber(replacement + typed.substr(length));
         const int wanted = leadingNumber(std::string_view(*value).substr(comma + 1));
-        if (static_cast<int>(target.size()) == wanted) {
-            return {target, target};
-        }
-        break;
+        const bool ofTheWantedLength = static_cast<int>(number.size()) == wanted;
+        return Replacement{std::move(number), names_facade::filterNumber(replacement).size(),
+                           ofTheWantedLength};
     }
-    return {std::nullopt, std::move(target)};
+    return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> checkDialRules(const platform::ProfileFile& linkFile,
-                                          std::string_view target, std::string_view typed) {
-    const std::string filteredTyped = names_facade::filterNumber(std::string(typed));
-    // A short number: the whole typed text is a key with a plain number as its value.
-    if (const std::optional<std::string> shortNumber =
-            valueOf(linkFile, settings::kLinkShortcutSection, filteredTyped);
-        shortNumber && shortNumber->find(',') == std::string::npos) {
-        return names_facade::filterNumber(*shortNumber);
-    }
-    const ShortcutResult shortcut = applyShortcuts(linkFile, filteredTyped, std::string(target));
-    if (shortcut.allowed) {
-        return shortcut.allowed;
-    }
-    const std::string& number = shortcut.target;
+RulesOutcome judgeByLists(const platform::ProfileFile& file, std::string number,
+                          std::size_t namedLength) {
     for (std::size_t length = 1; length <= number.size(); ++length) {
-        if (valueOf(linkFile, settings::kLinkForbiddenSection, number.substr(0, length))) {
-            return std::nullopt;
+        if (valueOf(file, settings::kLinkForbiddenSection, number.substr(0, length))) {
+            return {std::move(number), false, namedLength};
         }
     }
     for (std::size_t length = number.size(); length > 0; --length) {
         const std::optional<std::string> allowedLength =
-            linkFile.lookup(settings::kLinkAllowedSection, number.substr(0, length));
+            file.lookup(settings::kLinkAllowedSection, number.substr(0, length));
         if (allowedLength) {
             const int wanted = leadingNumber(*allowedLength);
-            if (wanted != 0 && wanted == static_cast<int>(number.size())) {
-                return number;
-            }
-            return std::nullopt;
+            const bool allowed = wanted != 0 && wanted == static_cast<int>(number.size());
+            return {std::move(number), allowed, std::max(namedLength, length)};
         }
     }
-    if (linkFile.readKeys(settings::kLinkAllowedSection).empty()) {
-        return number;
+    const bool allowed = file.readKeys(settings::kLinkAllowedSection).empty();
+    return {std::move(number), allowed, namedLength};
+}
+
+RulesOutcome judgeByRules(const platform::ProfileFile& file, std::string_view fixedPart,
+                          const std::string& typed) {
+    // A short number: the whole typed text is a key with a plain number as its value.
+    if (const std::optional<std::string> shortNumber =
+            valueOf(file, settings::kLinkShortcutSection, typed);
+        shortNumber && shortNumber->find(',') == std::string::npos) {
+        std::string number = names_facade::filterNumber(*shortNumber);
+        const std::size_t namedLength = number.size();
+        return {std::move(number), true, namedLength};
     }
-    return std::nullopt;
+    if (std::optional<Replacement> replacement = replaceLeadingDigits(file, typed)) {
+        if (replacement->ofTheWantedLength) {
+            return {std::move(replacement->number), true, replacement->replacementLength};
+        }
+        return judgeByLists(file, std::move(replacement->number), replacement->replacementLength);
+    }
+    return judgeByLists(file, names_facade::filterNumber(fixedPart) + typed, 0);
+}
+
+// The longest leading part of the number that "freigeschaltet" clears.
+std::size_t clearedLength(const platform::ProfileFile& file, std::string_view number) {
+    for (std::size_t length = number.size(); length > 0; --length) {
+        if (valueOf(file, settings::kLinkClearedSection, number.substr(0, length))) {
+            return length;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<platform::ProfileFile> openLinkFile(const std::string& programDirectory) {
+    const std::string path = programDirectory + std::string(settings::kLinkFileName);
+    if (!platform::readFileBytes(path)) {
+        return std::nullopt;
+    }
+    return platform::ProfileFile(path);
+}
+
+DialDecision checkDialRules(const std::optional<platform::ProfileFile>& linkFile,
+                            std::string_view fixedPart, std::string_view typed,
+                            std::string_view outsideLinePrefix) {
+    const std::string filteredTyped = names_facade::filterNumber(typed);
+    if (!linkFile) {
+        return {names_facade::filterNumber(fixedPart) + filteredTyped, DialRefusal::NoRules};
+    }
+    RulesOutcome outcome = judgeByRules(*linkFile, fixedPart, filteredTyped);
+    if (!outcome.allowed) {
+        return {std::move(outcome.number), DialRefusal::ByRules};
+    }
+    const std::optional<std::size_t> costlyEnd =
+        costlyPrefixEnd(outcome.number, names_facade::filterNumber(outsideLinePrefix));
+    const std::size_t namedLength =
+        std::max(outcome.namedLength, clearedLength(*linkFile, outcome.number));
+    if (costlyEnd && *costlyEnd > namedLength) {
+        return {std::move(outcome.number), DialRefusal::CostlyNumber};
+    }
+    return {std::move(outcome.number), std::nullopt};
+}
+
+std::string_view dialRefusalText(DialRefusal refusal) {
+    switch (refusal) {
+        case DialRefusal::NoRules:
+            return "keine link.ini";
+        case DialRefusal::ByRules:
+            return "link.ini";
+        case DialRefusal::CostlyNumber:
+            return "Auslands- oder Sondernummer";
+    }
+    return {};
 }
 
 }  // namespace server

@@ -1,7 +1,11 @@
 // The rules for a target the caller completed by typing digits: link.ini in the program
 // directory, with its sections "shortcut" (short numbers and prefix replacements),
-// "verboten" (forbidden leading parts) and "erlaubt" (allowed leading parts with the
-// length the number must have).
+// "verboten" (forbidden leading parts), "erlaubt" (allowed leading parts with the length
+// the number must have) and "freigeschaltet" (leading parts of costly numbers that callers
+// may dial). Without link.ini a caller chooses no number at all; a costly number (see
+// costly_numbers.h) is dialled only when link.ini names its costly prefix in full: in a
+// short number or replacement of "shortcut", in the deciding key of "erlaubt" or in a key
+// of "freigeschaltet".
 #pragma once
 
 #include <optional>
@@ -12,9 +16,27 @@
 
 namespace server {
 
-// The number to dial for `target` (the target with the caller's digits in place of its
-// '*'), `typed` being the digits the caller typed; nothing when the rules refuse it.
-std::optional<std::string> checkDialRules(const platform::ProfileFile& linkFile,
-                                          std::string_view target, std::string_view typed);
+enum class DialRefusal {
+    NoRules,       // there is no readable link.ini
+    ByRules,       // link.ini forbids the number or does not allow it
+    CostlyNumber,  // international, carrier selection, premium or special service
+};
+
+struct DialDecision {
+    std::string number;  // the number to dial, or the one refused
+    std::optional<DialRefusal> refusal;
+};
+
+// link.ini of the program directory; nothing when it is missing or cannot be read.
+std::optional<platform::ProfileFile> openLinkFile(const std::string& programDirectory);
+
+// The decision for the owner's `fixedPart` (the target up to its '*') completed by the
+// caller's `typed` digits. `outsideLinePrefix` is the line's prefix for outside calls.
+DialDecision checkDialRules(const std::optional<platform::ProfileFile>& linkFile,
+                            std::string_view fixedPart, std::string_view typed,
+                            std::string_view outsideLinePrefix);
+
+// The reason of a refusal as the call's activity list names it.
+std::string_view dialRefusalText(DialRefusal refusal);
 
 }  // namespace server

@@ -71,6 +71,23 @@ protected:
             [&](sim::Exchange& exchange) { return exchange.playAudio(call, audio).ok; });
     }
 
+    bool anyOutgoingCall() {
+        return onExchange([&](sim::Exchange& exchange) {
+            for (const int n : exchange.callNumbers()) {
+                if (exchange.call(n)->direction == sim::CallDirection::Outgoing) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    void keys(int call, const std::string& digits) {
+        ASSERT_TRUE(onExchange([&](sim::Exchange& exchange) {
+            return exchange.sendDtmf(call, digits, sim::DtmfPath::InBand).ok;
+        }));
+    }
+
     void hangUp(int call) {
         ASSERT_TRUE(
             onExchange([&](sim::Exchange& exchange) { return exchange.hangUp(call, 0x3490).ok; }));
@@ -153,6 +170,34 @@ TEST_F(CallTransferLine, CallBackConnectedOnwardLogsOk) {
     ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
     EXPECT_NE(log("dial.log").find(",0301999,,OK\r\n"), std::string::npos) << log("dial.log");
     EXPECT_NE(log("telvanta.log").find(std::string(",V") + kCallerNumber + ",0301999,\r\n"),
+              std::string::npos)
+        << log("telvanta.log");
+}
+
+// The caller completes the number himself, and there is no link.ini: an international
+// premium number he types is not dialled; he hears "pwerr.pcm", and the call log keeps the
+// refused number.
+TEST_F(CallTransferLine, TypedCostlyNumberWithoutLinkIniIsNotDialled) {
+    configure("3PTYONLINE", "*");
+    const std::string refusal(2048, '\x36');
+    installation_.write("intern/TVtelnr.pcm", "PCMa?????" + std::string(4 * 2048, '\x35'));
+    installation_.write("intern/TVpwerr.pcm", "PCMa?????" + refusal);
+    start();
+    const int caller = placeIncomingCall(kCallerNumber);
+    ASSERT_TRUE(eventually(
+        [&] { return server::isStep(channel().step, server::TransferStep::CompleteNumber); }, 15));
+    keys(caller, "00900123456#");
+    ASSERT_TRUE(eventually([&] {
+        return onExchange([&](sim::Exchange& exchange) {
+            return exchange.call(caller)->receivedAudio.find(refusal) != std::string::npos;
+        });
+    })) << "the caller hears pwerr.pcm; "
+        << channel().activityList;
+    EXPECT_FALSE(anyOutgoingCall()) << "nothing is dialled";
+    hangUp(caller);
+    ASSERT_TRUE(eventually([&] { return !channel().inUse; }));
+    EXPECT_FALSE(anyOutgoingCall());
+    EXPECT_NE(log("telvanta.log").find(">!00900123456: gesperrt (keine link.ini),"),
               std::string::npos)
         << log("telvanta.log");
 }

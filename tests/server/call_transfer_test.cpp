@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "server/channel/transfer_codes.h"
+#include "server/dialogue/costly_numbers.h"
 #include "server/dialogue/dial_rules.h"
 #include "tests/server/dialogue_fixture.h"
 #include "tests/support/case_name.h"
@@ -24,6 +25,13 @@ namespace transfer = server::transfer;
 
 DialogueEvent key(char digit) {
     return {DialogueEventKind::Digit, digit, 0};
+}
+std::vector<DialogueEvent> keys(std::string_view digits) {
+    std::vector<DialogueEvent> events;
+    for (const char digit : digits) {
+        events.push_back(key(digit));
+    }
+    return events;
 }
 DialogueEvent playbackEnded() {
     return {DialogueEventKind::PlaybackEnded, 0, 0};
@@ -90,6 +98,11 @@ const Start kRetrieving{"21", TransferStep::DialTarget, transfer::kPhaseRetrievi
                         transfer::kTechniqueTargetFailed};
 const Start kErrorPlayed{"21", TransferStep::ErrorPlayed};
 const Start kCompleting{"0301*", TransferStep::CompleteNumber};
+const Start kCallerChooses{"*", TransferStep::CompleteNumber};
+
+std::function<void(DialogueFixture&)> linkIni(const char* text) {
+    return [text](DialogueFixture& f) { f.program_.write("link.ini", text); };
+}
 
 const TransferCase kCases[] = {
     // Entry.
@@ -137,20 +150,55 @@ const TransferCase kCases[] = {
      std::nullopt},
     {"digits_and_hash_complete_the_target",
      kCompleting,
-     none,
+     linkIni("[verboten]\r\n0190=1\r\n"),
      {key('5'), key('6'), key('#')},
      DialogueState::ConnectingOnward,
      TransferStep::DialTarget,
      {"play TVwait.pcm"},
-     std::nullopt},
+     After{0, 0, ""}},
     {"forbidden_target_is_refused",
      kCompleting,
-     [](DialogueFixture& f) { f.program_.write("link.ini", "[verboten]\r\n03019=1\r\n"); },
+     linkIni("[verboten]\r\n03019=1\r\n"),
      {key('9'), key('#')},
      DialogueState::Announcement,
      server::AnnouncementStep::Greeting,
      {"play TVpwerr.pcm"},
-     std::nullopt},
+     After{0, 0, ">!03019: gesperrt (link.ini),"}},
+    {"typed_number_without_link_ini_is_refused",
+     kCompleting,
+     none,
+     {key('5'), key('6'), key('#')},
+     DialogueState::Announcement,
+     server::AnnouncementStep::Greeting,
+     {"play TVpwerr.pcm"},
+     After{0, 0, ">!030156: gesperrt (keine link.ini),"}},
+    {"typed_premium_number_abroad_is_refused",
+     kCallerChooses,
+     linkIni("[verboten]\r\n0190=1\r\n"),
+     keys("00900123456#"),
+     DialogueState::Announcement,
+     server::AnnouncementStep::Greeting,
+     {"play TVpwerr.pcm"},
+     After{0, 0, ">!00900123456: gesperrt (Auslands- oder Sondernummer),"}},
+    {"outside_line_prefix_comes_before_the_costly_prefixes",
+     kCallerChooses,
+     [](DialogueFixture& f) {
+         f.program_.write("link.ini", "[verboten]\r\n0190=1\r\n");
+         f.setSetting(settings::namesLibrary::kOutsideLinePrefix, "0");
+     },
+     keys("0030123456#"),
+     DialogueState::ConnectingOnward,
+     TransferStep::DialTarget,
+     {"play TVwait.pcm"},
+     After{0, 0, ""}},
+    {"owners_fixed_number_abroad_is_dialled",
+     {"0041441234567"},
+     none,
+     {enter()},
+     DialogueState::ConnectingOnward,
+     TransferStep::DialTarget,
+     {"play TVwait.pcm"},
+     After{0, 0, ""}},
 
     // The techniques.
     {"wait_ended_holds_the_caller",
@@ -460,31 +508,111 @@ INSTANTIATE_TEST_SUITE_P(Origins, ConnectOnwardOrigin,
 
 // ---- link.ini ------------------------------------------------------------------------------
 
+constexpr auto kNoRules = server::DialRefusal::NoRules;
+constexpr auto kByRules = server::DialRefusal::ByRules;
+constexpr auto kCostly = server::DialRefusal::CostlyNumber;
+
 struct DialRuleCase {
     const char* name;
-    const char* linkIni;
-    const char* target;
+    const char* linkIni;  // nullptr: there is no link.ini
+    const char* fixedPart;
     const char* typed;
-    std::optional<std::string> expected;
+    const char* outsideLinePrefix;
+    std::string expectedNumber;
+    std::optional<server::DialRefusal> expectedRefusal;
 };
 
 const DialRuleCase kDialRules[] = {
-    {"no_rules_allow_all", "", "030123", "123", "030123"},
-    {"short_number", "[shortcut]\n7=0301234567\n", "7", "7", "0301234567"},
-    {"replacement_of_the_right_length", "[shortcut]\n8=0301,6\n[erlaubt]\n099=4\n", "8", "812",
-     "030112"},
+    // Without link.ini callers choose no number.
+    {"no_link_ini_refuses_a_typed_number", nullptr, "", "0301234", "", "0301234", kNoRules},
+    {"no_link_ini_refuses_a_completed_number", nullptr, "030", "1234", "", "0301234", kNoRules},
+    {"link_ini_without_rules_allows_ordinary_numbers", "", "030", "123", "", "030123", {}},
+
+    // The rules of link.ini.
+    {"short_number", "[shortcut]\n7=0301234567\n", "", "7", "", "0301234567", {}},
+    {"replacement_of_the_right_length",
+     "[shortcut]\n8=0301,6\n[erlaubt]\n099=4\n",
+     "",
+     "812",
+     "",
+     "030112",
+     {}},
     {"replacement_of_another_length_goes_on_to_the_rules",
-     "[shortcut]\n8=0301,9\n[verboten]\n0301=1\n", "8", "812", std::nullopt},
-    {"shortcut_without_comma_does_not_match", "[shortcut]\n81=0301\n[erlaubt]\n812=4\n", "8123",
-     "8123", "8123"},
-    {"forbidden_leading_part", "[verboten]\n0190=1\n", "01901234", "1234", std::nullopt},
-    {"empty_forbidden_entry_does_not_forbid", "[verboten]\n0190=\n", "01901234", "1234",
-     "01901234"},
-    {"longest_allowed_part_with_the_length", "[erlaubt]\n0=5\n030=6\n", "030123", "123", "030123"},
-    {"longest_allowed_part_with_another_length", "[erlaubt]\n0=6\n030=7\n", "030123", "123",
-     std::nullopt},
-    {"allowed_with_zero_refuses", "[erlaubt]\n030=0\n", "030", "0", std::nullopt},
-    {"no_allowed_part_matches", "[erlaubt]\n089=6\n", "030123", "123", std::nullopt},
+     "[shortcut]\n8=0301,9\n[verboten]\n0301=1\n", "", "812", "", "030112", kByRules},
+    {"shortcut_without_comma_does_not_match",
+     "[shortcut]\n81=0301\n[erlaubt]\n812=4\n",
+     "",
+     "8123",
+     "",
+     "8123",
+     {}},
+    {"forbidden_leading_part", "[verboten]\n0891=1\n", "0891", "234", "", "0891234", kByRules},
+    {"empty_forbidden_entry_does_not_forbid",
+     "[verboten]\n0891=\n",
+     "0891",
+     "234",
+     "",
+     "0891234",
+     {}},
+    {"longest_allowed_part_with_the_length",
+     "[erlaubt]\n0=5\n030=6\n",
+     "030",
+     "123",
+     "",
+     "030123",
+     {}},
+    {"longest_allowed_part_with_another_length", "[erlaubt]\n0=6\n030=7\n", "030", "123", "",
+     "030123", kByRules},
+    {"allowed_with_zero_refuses", "[erlaubt]\n030=0\n", "03", "0", "", "030", kByRules},
+    {"no_allowed_part_matches", "[erlaubt]\n089=6\n", "030", "123", "", "030123", kByRules},
+
+    // Costly numbers need their prefix named in link.ini.
+    {"international_premium", "", "", "00900123456", "", "00900123456", kCostly},
+    {"premium", "", "", "0900123456", "", "0900123456", kCostly},
+    {"carrier_selection", "", "", "01010030123", "", "01010030123", kCostly},
+    {"directory_enquiry", "", "", "11833", "", "11833", kCostly},
+    {"owners_fixed_part_names_nothing", "", "0900", "123456", "", "0900123456", kCostly},
+    {"fixed_part_and_typed_digits_make_international", "", "0", "0900123", "", "00900123", kCostly},
+    {"cleared_prefix", "[freigeschaltet]\n0041=1\n", "", "0041441234567", "", "0041441234567", {}},
+    {"cleared_prefix_of_another_country", "[freigeschaltet]\n0041=1\n", "", "0043123456", "",
+     "0043123456", kCostly},
+    {"cleared_part_shorter_than_the_costly_prefix", "[freigeschaltet]\n0=1\n", "", "00411234", "",
+     "00411234", kCostly},
+    {"empty_cleared_entry_clears_nothing", "[freigeschaltet]\n0041=\n", "", "00411234", "",
+     "00411234", kCostly},
+    {"forbidden_beats_cleared", "[freigeschaltet]\n0041=1\n[verboten]\n00414=1\n", "",
+     "0041441234567", "", "0041441234567", kByRules},
+    {"allowed_key_naming_the_prefix",
+     "[erlaubt]\n0041=13\n",
+     "",
+     "0041441234567",
+     "",
+     "0041441234567",
+     {}},
+    {"allowed_key_shorter_than_the_prefix", "[erlaubt]\n0=11\n", "", "00900123456", "",
+     "00900123456", kCostly},
+    {"short_number_abroad", "[shortcut]\n5=0041441234567\n", "", "5", "", "0041441234567", {}},
+    {"replacement_naming_the_prefix",
+     "[shortcut]\n9=0041,13\n",
+     "",
+     "9441234567",
+     "",
+     "0041441234567",
+     {}},
+    {"replacement_completed_into_a_costly_number", "[shortcut]\n9=0,11\n", "", "90900123456", "",
+     "00900123456", kCostly},
+
+    // Behind an outside-line prefix the number after it counts.
+    {"behind_the_prefix_national", "", "", "0030123456", "0", "0030123456", {}},
+    {"behind_the_prefix_premium", "", "", "00900123456", "0", "00900123456", kCostly},
+    {"without_the_prefix_as_it_stands", "", "", "0041123456", "9", "0041123456", kCostly},
+    {"behind_the_prefix_cleared",
+     "[freigeschaltet]\n00041=1\n",
+     "",
+     "000411234",
+     "0",
+     "000411234",
+     {}},
 };
 
 class DialRules : public testing::TestWithParam<DialRuleCase> {
@@ -493,13 +621,62 @@ protected:
 };
 
 TEST_P(DialRules, DecideTheNumber) {
-    directory_.write("link.ini", GetParam().linkIni);
-    EXPECT_EQ(server::checkDialRules(platform::ProfileFile(directory_.file("link.ini")),
-                                     GetParam().target, GetParam().typed),
-              GetParam().expected);
+    const DialRuleCase& c = GetParam();
+    if (c.linkIni) {
+        directory_.write("link.ini", c.linkIni);
+    }
+    const server::DialDecision decision = server::checkDialRules(
+        server::openLinkFile(directory_.path()), c.fixedPart, c.typed, c.outsideLinePrefix);
+    EXPECT_EQ(decision.number, c.expectedNumber);
+    EXPECT_EQ(decision.refusal, c.expectedRefusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, DialRules, testing::ValuesIn(kDialRules),
                          testing_support::caseName<DialRuleCase>);
+
+struct CostlyCase {
+    const char* number;
+    const char* outsideLinePrefix;
+    std::optional<std::size_t> costlyEnd;
+};
+
+TEST(CostlyNumbers, PrefixesAndHowFarTheyReach) {
+    const CostlyCase cases[] = {
+        {"+41441234567", "", 1},
+        {"0041441234567", "", 2},
+        {"010130301234", "", 3},
+        {"0123456", "", 3},
+        {"01371234567", "", 4},
+        {"01381234567", "", 4},
+        {"01805123456", "", 3},
+        {"01901234", "", 3},
+        {"01931234", "", 3},
+        {"07001234567", "", 4},
+        {"09001234567", "", 4},
+        {"11833", "", 3},
+        {"0301234567", "", {}},
+        {"01711234567", "", {}},
+        {"0800123456", "", {}},
+        {"110", "", {}},
+        {"", "", {}},
+        {"00900123", "0", 5},
+        {"0030123", "0", {}},
+        {"0", "0", {}},
+        {"00411234", "9", 2},
+    };
+    for (const CostlyCase& c : cases) {
+        EXPECT_EQ(server::costlyPrefixEnd(c.number, c.outsideLinePrefix), c.costlyEnd)
+            << c.number << " behind \"" << c.outsideLinePrefix << "\"";
+    }
+}
+
+TEST(DialRuleFile, UnreadableLinkIniCountsAsMissing) {
+    testing_support::TemporaryDirectory directory;
+    directory.write("link.ini/rules", "");  // a directory under the file's name
+    EXPECT_FALSE(server::openLinkFile(directory.path()).has_value());
+    testing_support::TemporaryDirectory other;
+    other.write("LINK.INI", "[verboten]\n0190=1\n");  // found without regard to case
+    EXPECT_TRUE(server::openLinkFile(other.path()).has_value());
+}
 
 }  // namespace
