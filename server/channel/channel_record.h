@@ -94,6 +94,7 @@ struct ChannelCall {
     int deleteArm = 0;
     bool ownerAuthenticated = false;
     int pinFailures = 0;
+    bool pinFailureCounted = false;  // this call counts as a failed one for the PIN guard
     bool identified = false;
     std::string userNumber;
     std::string lastLoggedUser;

@@ -941,18 +941,17 @@ void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
     }
     r.playFile.reset();
     r.digits += digit;
-    if (r.digits != r.confirmEntry) {
-        if (r.digits.size() < r.confirmEntry.size()) {
-            return;
-        }
-        ++r.pinFailures;
-        r.digits.clear();
-        playPrompt(channel, "pwerr.pcm", IfMissing::Continue, PromptKind::System);
-        if (r.pinFailures >= kMaximumPinFailures) {
-            hangUp(channel);
-        }
+    if (r.digits.size() < r.confirmEntry.size()) {
         return;
     }
+    // While the caller is locked out even the right PIN is refused, and nothing tells that
+    // it was the right one.
+    const bool lockedOut = services_.pinGuard.isLockedOut(r.remoteNumber);
+    if (lockedOut || r.digits != r.confirmEntry) {
+        pinRefused(channel, lockedOut);
+        return;
+    }
+    services_.pinGuard.recordSuccess(r.remoteNumber);
     r.pinFailures = 0;
     r.digits.clear();
     if (asksForSystemPin(r)) {
@@ -983,6 +982,31 @@ void CallerDialogue::pinEntry(ChannelIndex channel, char digit) {
         playPrompt(channel, "wait.pcm", IfMissing::Continue, PromptKind::System);
     } else {
         raise(channel, DialogueEventKind::EnterState);
+    }
+}
+
+void CallerDialogue::pinRefused(ChannelIndex channel, bool lockedOut) {
+    ChannelRecord& r = record(channel);
+    ++r.pinFailures;
+    r.digits.clear();
+    const std::string what = lockedOut ? "PIN abgewiesen (Sperre)" : "PIN falsch";
+    addActivity(channel, "@!", r.userNumber.empty() ? what : what + " für " + r.userNumber);
+    platform::log(platform::LogLevel::Warning, "pin",
+                  what + ": Anrufer " + pinCallerKey(r.remoteNumber) +
+                      (r.userNumber.empty() ? "" : ", Benutzer " + r.userNumber));
+    // A call counts once, however often its caller tries.
+    if (!r.pinFailureCounted) {
+        r.pinFailureCounted = true;
+        for (const Lockout& lockout : services_.pinGuard.recordFailure(r.remoteNumber)) {
+            const std::string text = describeLockout(lockout);
+            addActivity(channel, "@!", text);
+            platform::log(platform::LogLevel::Warning, "pin", text);
+            services_.notices.showStatusText(text);
+        }
+    }
+    playPrompt(channel, "pwerr.pcm", IfMissing::Continue, PromptKind::System);
+    if (r.pinFailures >= kMaximumPinFailures) {
+        hangUp(channel);
     }
 }
 

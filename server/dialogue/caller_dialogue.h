@@ -49,6 +49,7 @@
 #include "server/dialogue/message_player.h"
 #include "server/dialogue/name_recording.h"
 #include "server/dialogue/notification_call.h"
+#include "server/dialogue/pin_guard.h"
 #include "server/dialogue/profile_source.h"
 #include "server/dialogue/time_profile_change.h"
 #include "server/dialogue/user_list.h"
@@ -87,6 +88,7 @@ struct DialogueServices {
     std::string workingDirectory;  // ends in '/'
     UserSettings& userSettings;
     CallJobHooks& callJobs;
+    PinGuard& pinGuard;
 };
 
 // The operator may connect the caller onward: a call that neither rings (1), nor is being
@@ -188,6 +190,9 @@ private:
     // The typed user exists with a PIN: ask for it, then go on to nextState.
     void askForPin(ChannelIndex channel, const std::string& user, const std::string& pin);
     void pinEntry(ChannelIndex channel, char digit);
+    // A whole PIN was typed and is refused: wrong, or the caller is locked out. The caller
+    // hears the same either way.
+    void pinRefused(ChannelIndex channel, bool lockedOut);
     void recording(ChannelIndex channel, const DialogueEvent& event);
     void messageForUser(ChannelIndex channel, const DialogueEvent& event);
     void stopRecording(ChannelIndex channel);

@@ -7,6 +7,7 @@
 
 #include "common/settings/settings_store.h"
 #include "common/settings/settings_vocabulary.h"
+#include "platform/text_format.h"
 
 namespace server {
 namespace {
@@ -110,6 +111,16 @@ std::string pinCallerKey(std::string_view callerNumber) {
         }
     }
     return key.empty() ? std::string(kNoNumberKey) : key;
+}
+
+std::string describeLockout(const Lockout& lockout) {
+    const platform::LocalTime until = platform::fromEpochSeconds(lockout.until);
+    std::string whom = "alle Anrufer";
+    if (lockout.scope == LockoutScope::Number) {
+        whom = lockout.number == kNoNumberKey ? "Anrufer ohne Nummer" : lockout.number;
+    }
+    return platform::formatText("PIN-Sperre für %s bis %02d.%02d.%04d %02d:%02d", whom.c_str(),
+                                until.day, until.month, until.year, until.hour, until.minute);
 }
 
 PinGuard::PinGuard(PinGuardStore& store, const platform::Clock& clock, LimitsSource limits)

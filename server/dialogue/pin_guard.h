@@ -69,6 +69,10 @@ struct Lockout {
 // number may carry; "?" for a call without number.
 std::string pinCallerKey(std::string_view callerNumber);
 
+// The text that names a lockout in the status bar, the call log and the system log, e.g.
+// "PIN-Sperre für 0301234567 bis 14.12.2026 23:45".
+std::string describeLockout(const Lockout& lockout);
+
 class PinGuard {
 public:
     using LimitsSource = std::function<PinGuardLimits()>;

@@ -64,9 +64,11 @@ ServerEngine::ServerEngine(const settings::InstallationPaths& paths, platform::C
       store_(paths.workingDirectory, settingsFile_, notices, diskFull_),
       profiles_(paths.programDirectory, paths.workingDirectory, settingsFile_),
       userSettings_(paths.programDirectory),
+      pinGuardFile_(paths.workingDirectory + std::string(kPinGuardFileName)),
+      pinGuard_(pinGuardFile_, clock, [this] { return readPinGuardLimits(settingsFile_); }),
       dialogue_(DialogueServices{channels_, control_, logs_, store_, profiles_, users_, listenIn_,
                                  notices, report, clock, settingsFile_, paths.programDirectory,
-                                 paths.workingDirectory, userSettings_, ownJobs_}),
+                                 paths.workingDirectory, userSettings_, ownJobs_, pinGuard_}),
       binding_(settingsFile_, notices, loop, control_),
       control_(channels_, binding_, dialogue_, listenIn_, notices, logs_, clock, settingsFile_,
                paths.programDirectory),
@@ -160,7 +162,9 @@ void ServerEngine::idleMaintenance() {
     if (store_.dailyCleanUp(clock_.localTime(), clock_.uptime() - startUptime_)) {
         return;  // a clean-up job ran: the rest of this pass waits for the next one
     }
-    notices_.showStatusText("");
+    // A lockout of the PIN services stays in the status bar while it lasts.
+    const std::optional<Lockout> lockout = pinGuard_.activeLockout();
+    notices_.showStatusText(lockout ? describeLockout(*lockout) : "");
     if (startUpdateWhenReady()) {
         return;
     }

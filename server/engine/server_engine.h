@@ -30,6 +30,8 @@
 #include "server/dialogue/caller_dialogue.h"
 #include "server/dialogue/names_user_settings.h"
 #include "server/dialogue/names_voice_mail_users.h"
+#include "server/dialogue/pin_guard.h"
+#include "server/dialogue/pin_guard_file.h"
 #include "server/engine/operator_console.h"
 #include "server/engine/software_update_check.h"
 #include "server/front/disk_full_notice.h"
@@ -138,6 +140,8 @@ private:
     CallProfileLookup profiles_;
     NamesVoiceMailUsers users_;
     NamesUserSettings userSettings_;
+    PinGuardFile pinGuardFile_;
+    PinGuard pinGuard_;
     CallerDialogue dialogue_;
     CapiBinding binding_;
     ConnectionControl control_;

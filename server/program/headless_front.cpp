@@ -21,6 +21,11 @@ void HeadlessFront::showErrorBox(std::string_view title, std::string_view text) 
 }
 
 void HeadlessFront::showStatusText(std::string_view text) {
+    // The idle pass shows a lasting state (a PIN lockout) again and again.
+    if (text == statusText_) {
+        return;
+    }
+    statusText_ = text;
     logFrontLine(platform::LogLevel::Info, text);
     platform::notifyServiceStatus(text);
 }

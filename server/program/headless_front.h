@@ -20,6 +20,7 @@ namespace server {
 class HeadlessFront final : public ServerNotices, public CallReport, public ProgramControl {
 public:
     void showErrorBox(std::string_view title, std::string_view text) override;
+    // Logged when it changes.
     void showStatusText(std::string_view text) override;
     // Once, as a warning: the status text is a log line here.
     void showFault(std::string_view text) override;
@@ -41,6 +42,7 @@ private:
     platform::ServiceLogSink log_{"tv_serv"};
     platform::ScopedLogSink logInstalled_{log_};
     std::string messageCounter_;
+    std::string statusText_;
 };
 
 }  // namespace server

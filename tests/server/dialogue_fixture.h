@@ -20,6 +20,7 @@
 #include "platform/profile_file.h"
 #include "server/channel/channel_table.h"
 #include "server/dialogue/caller_dialogue.h"
+#include "server/dialogue/pin_guard_file.h"
 #include "tests/server/recording_notices.h"
 #include "tests/support/temporary_directory.h"
 
@@ -400,6 +401,9 @@ public:
     FakeCallReport report_;
     FakeUserSettings userSettings_{journal_};
     FakeCallJobs callJobs_;
+    server::PinGuardFile pinGuardFile_{work_.file(std::string(server::kPinGuardFileName))};
+    server::PinGuardLimits pinGuardLimits_;
+    server::PinGuard pinGuard_{pinGuardFile_, clock_, [this] { return pinGuardLimits_; }};
 
 private:
     // A prompt file: the header and a little sound.
@@ -407,7 +411,8 @@ private:
 
     server::CallerDialogue dialogue_{server::DialogueServices{
         channels_, line_, callLog_, mailboxes_, profiles_, users_, listenIn_, notices_, report_,
-        clock_, settingsFile(), program_.path(), work_.path(), userSettings_, callJobs_}};
+        clock_, settingsFile(), program_.path(), work_.path(), userSettings_, callJobs_,
+        pinGuard_}};
 };
 
 }  // namespace testing_support

@@ -395,7 +395,7 @@ const Row kLockRows[] = {
      kInMenu,
      {"play haupt.pcm", "play TVpin.pcm", "play TVpwerr.pcm", "play TVpwerr.pcm",
       "play TVpwerr.pcm", "hang up"},
-     "?_haupt,"},
+     "?_haupt,@!PIN falsch,@!PIN falsch,@!PIN falsch,"},
     {"star_in_the_number_back_to_the_node_before",
      DialogueState::Menu,
      none,

@@ -1,9 +1,14 @@
-// The system PIN is compared whole: the entry waits for all its digits, and no part of a
-// longer PIN opens the owner's services.
+// The PIN entry: the system PIN is compared whole (the entry waits for all its digits, and
+// no part of a longer PIN opens the owner's services), and callers who fail in call after
+// call are locked out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/logger.h"
+#include "platform/text_file.h"
+#include "server/dialogue/pin_guard_file.h"
 #include "tests/server/dialogue_fixture.h"
 #include "tests/support/case_name.h"
 
@@ -60,5 +65,135 @@ TEST_P(PinLength, OpensTheRemoteQueryOnlyWithTheWholePin) {
 
 INSTANTIATE_TEST_SUITE_P(SystemPin, PinLength, testing::ValuesIn(kPinLengthCases),
                          testing_support::caseName<PinLengthCase>);
+
+}  // namespace
+
+namespace {
+
+// Calls one after the other on the fakes: each starts from a fresh call record.
+class PinLockout : public testing_support::DialogueFixture {
+protected:
+    void SetUp() override {
+        for (const char* prompt : {"pin.pcm", "pwerr.pcm", "nomail.pcm", "usrnr2.pcm", "PIN.pcm"}) {
+            addSystemPrompt(prompt);
+        }
+        addProgramFile("start.pcm");
+        setSetting(settings::common::kPin, "1234");
+        profiles_.settings.voiceMail = true;
+        users_.pins["00123"] = "4711";
+    }
+
+    void call(const std::string& from) {
+        static_cast<server::ChannelCall&>(channel()) = server::ChannelCall{};
+        channel().remoteNumber = from;
+        channel().callProfile = profiles_.settings;
+        channel().state = DialogueState::Announcement;
+        channel().step = server::AnnouncementStep::StartAnnouncement;
+        journal_.clear();
+    }
+
+    void keys(const std::string& digits) {
+        for (const char digit : digits) {
+            dispatch(DialogueEventKind::Digit, digit);
+        }
+    }
+
+    // Calls from the number, each with one wrong system PIN.
+    void failedCalls(const std::string& from, int count) {
+        for (int i = 0; i < count; ++i) {
+            call(from);
+            keys("99753");
+        }
+    }
+
+    platform::MemoryLogSink log_;
+    platform::ScopedLogSink scopedLog_{log_};
+};
+
+TEST_F(PinLockout, AfterThreeFailedCallsTheRightPinIsRefused) {
+    failedCalls("0301", 2);
+    call("0301");
+    keys("91234");
+    EXPECT_TRUE(channel().ownerAuthenticated) << "two failed calls do not lock";
+
+    failedCalls("0301", 3);
+    EXPECT_NE(channel().activityList.find("@!PIN-Sperre für 0301 bis "), std::string::npos)
+        << channel().activityList;
+    EXPECT_TRUE(log_.contains("pin", "PIN-Sperre für 0301 bis "));
+    ASSERT_FALSE(notices_.statusTexts.empty());
+    EXPECT_TRUE(notices_.statusTexts.back().starts_with("PIN-Sperre für 0301 bis "));
+
+    call("0301");
+    keys("91234");
+    EXPECT_FALSE(channel().ownerAuthenticated);
+    EXPECT_EQ(channel().state, DialogueState::PinEntry);
+    EXPECT_EQ(journal_, (testing_support::Journal{"play TVpin.pcm", "play TVpwerr.pcm"}));
+    EXPECT_EQ(channel().activityList.find("@!PIN abgewiesen (Sperre),"), 0U)
+        << channel().activityList;
+
+    call("0302");
+    keys("91234");
+    EXPECT_TRUE(channel().ownerAuthenticated) << "another number is not locked";
+}
+
+TEST_F(PinLockout, TheLockoutEndsByTime) {
+    failedCalls("0301", 3);
+    clock_.advance(std::chrono::minutes(15));
+    call("0301");
+    keys("91234");
+    EXPECT_TRUE(channel().ownerAuthenticated);
+}
+
+TEST_F(PinLockout, UsersPinsAreGuardedToo) {
+    for (int i = 0; i < 3; ++i) {
+        call("0301");
+        keys("3123");
+        keys("0000");
+        EXPECT_NE(channel().activityList.find("@!PIN falsch für 00123,"), std::string::npos)
+            << channel().activityList;
+    }
+    call("0301");
+    keys("3123");
+    keys("4711");
+    EXPECT_FALSE(channel().identified);
+    EXPECT_EQ(channel().state, DialogueState::PinEntry);
+}
+
+TEST_F(PinLockout, ACallCountsOnceHoweverOftenItsCallerTries) {
+    call("0301");
+    keys("9999999999999");  // three wrong PINs: the call ends
+    EXPECT_EQ(journal_.back(), "hang up");
+    failedCalls("0301", 1);
+    call("0301");
+    keys("91234");
+    EXPECT_TRUE(channel().ownerAuthenticated);
+}
+
+TEST_F(PinLockout, ManyNumbersLockEveryoneOut) {
+    for (int i = 0; i < 10; ++i) {
+        failedCalls("03" + std::to_string(i), 1);
+    }
+    EXPECT_TRUE(notices_.statusTexts.back().starts_with("PIN-Sperre für alle Anrufer bis "));
+    call("0999");
+    keys("91234");
+    EXPECT_FALSE(channel().ownerAuthenticated);
+}
+
+TEST_F(PinLockout, NeitherThePinNorTheDigitsTypedAreWrittenAnywhere) {
+    failedCalls("0301", 3);
+    call("0301");
+    keys("91234");
+    const std::string file =
+        platform::readFileBytes(workingFile(std::string(server::kPinGuardFileName))).value_or("");
+    EXPECT_FALSE(file.empty());
+    for (const std::string& secret : {std::string("9753"), std::string("1234")}) {
+        EXPECT_EQ(file.find(secret), std::string::npos) << file;
+        EXPECT_EQ(channel().activityList.find(secret), std::string::npos);
+        for (const platform::LogEntry& entry : log_.entries()) {
+            EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
+        }
+    }
+    EXPECT_EQ(channel().dtmfDisplay.find('1'), std::string::npos);
+}
 
 }  // namespace

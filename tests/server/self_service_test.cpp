@@ -816,7 +816,7 @@ const Row kWayInRows[] = {
      DialogueState::DateOutput,
      kStart,
      {"play TVpin.pcm", "play TVpwerr.pcm", "play start.pcm", "play TVziff_n.pcm"},
-     "?_start,",
+     "@!PIN falsch,?_start,",
      [](auto& f) { EXPECT_FALSE(f.channel().ownerAuthenticated); }},
     {"user_pin_makes_no_owner",
      DialogueState::Announcement,

@@ -56,6 +56,23 @@ TEST(HeadlessFront, EverythingShownBecomesALogLineWithoutComponent) {
     }
 }
 
+TEST(HeadlessFront, AStatusTextShownAgainIsLoggedOnce) {
+    server::HeadlessFront front;
+    platform::MemoryLogSink memory;
+    const platform::ScopedLogSink scope(memory);
+
+    front.showStatusText("PIN-Sperre für alle Anrufer bis 14.12.2026 23:45");
+    front.showStatusText("PIN-Sperre für alle Anrufer bis 14.12.2026 23:45");
+    front.showStatusText("");
+    front.showStatusText("PIN-Sperre für alle Anrufer bis 14.12.2026 23:45");
+
+    const std::vector<platform::LogEntry> entries = memory.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].text, "PIN-Sperre für alle Anrufer bis 14.12.2026 23:45");
+    EXPECT_EQ(entries[1].text, "");
+    EXPECT_EQ(entries[2].text, entries[0].text);
+}
+
 TEST(HeadlessFront, ItsOwnSinkWritesStandardErrorWhileItLives) {
     testing::internal::CaptureStderr();
     {
