@@ -68,6 +68,10 @@ const ColourCase kColourCases[] = {
     {"MessageForAnotherUser", "01.01.2026,10:00:00,00:10,4711,0301,+@00013100,", 0},
     {"DeletedRecordingOnly", "01.01.2026,10:00:00,00:10,4711,0301,-@rec00000001,", 0},
     {"Plain", "01.01.2026,10:00:00,00:10,4711,0301,?_start,", 0},
+    {"PinEntries",
+     "01.01.2026,10:00:00,00:10,4711,0301,?_start,@!PIN falsch,@!PIN-Sperre für 0301 bis "
+     "01.01.2026 10:15,",
+     0},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, CallRowColour, testing::ValuesIn(kColourCases),
                          testing_support::caseName<ColourCase>);
@@ -128,6 +132,9 @@ const EntryCase kEntryCases[] = {
     {"MissingPrompt", "!_info3", 4, "../info3.pcm"},
     {"CapiFault", "!! 3490(Normaler Verbindungsabbau)", 4, "CAPI: 3490(Normaler Verbindungsabbau)"},
     {"Mailbox", "@_Sprechstunde", 5, "Sprechstunde"},
+    {"PinRefused", "@!PIN falsch für 00012", 5, "PIN falsch für 00012"},
+    {"PinLockout", "@!PIN-Sperre für 0301234567 bis 14.12.2026 23:45", 5,
+     "PIN-Sperre für 0301234567 bis 14.12.2026 23:45"},
     {"TimeProfile", "&_urlaub", 6, "urlaub"},
     {"UserIdentified", "%_00012", 7, "00012 Anna Augustina Beatrix von Hoh identifiziert"},
     {"UserUnknown", "%+00099", 7, "00099 unbekannt angemeldet"},
