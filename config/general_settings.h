@@ -23,6 +23,9 @@ struct GeneralSettings {
 };
 
 inline constexpr int kPinLength = 4;
+// The PIN field holds a longer PIN kept in the file (the server takes it whole) without
+// cutting it to its first digits, so that it is refused rather than silently shortened.
+inline constexpr int kPinFieldLength = 8;
 inline constexpr int kAutoDeleteDigits = 3;
 
 GeneralSettings readGeneralSettings(const platform::ProfileFile& settingsFile);

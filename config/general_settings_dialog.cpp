@@ -45,7 +45,7 @@ void GeneralSettingsDialog::createControls() {
     controllerDtmf_ = checkBox(this, "controllerDtmf", "&DTMF-Tonerkennung der ISDN-Karte nutzen");
 
     numberLength_ = lineEdit(this, "numberLength", QStringLiteral("[1-5]"), 1);
-    pin_ = lineEdit(this, "pin", QStringLiteral("[0-9]{0,%1}").arg(kPinLength), kPinLength);
+    pin_ = lineEdit(this, "pin", QStringLiteral("[0-9]{0,%1}").arg(kPinLength), kPinFieldLength);
     auto* fields = new QGridLayout;
     fields->addWidget(buddyLabel(this, "&Länge der Voicemailnummern (1-5)", numberLength_), 0, 0);
     fields->addWidget(numberLength_, 0, 1);

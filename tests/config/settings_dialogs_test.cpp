@@ -257,6 +257,8 @@ void SettingsDialogsTest::generalRefusesValues_data() {
                                       << "7" << pin;
     QTest::newRow("pin_with_letters") << "pin"
                                       << "12ab" << pin;
+    QTest::newRow("pin_of_eight_digits_not_cut_to_four") << "pin"
+                                                         << "98765432" << pin;
     QTest::newRow("length_zero") << "numberLength"
                                  << "0" << length;
     QTest::newRow("length_empty") << "numberLength"
