@@ -232,6 +232,8 @@ struct SipEndpoint::Handlers {
                       "Gespräch " + std::to_string(call->id) + ": kein ACK von " +
                           addressOf(call->source) + ", Kanal freigegeben");
         call->abandoned = true;
+        // Its media ports go back too: the calls after it need them.
+        call->rtp.reset();
         if (call->owner->capi_ != nullptr) {
             call->owner->capi_->callEnded(call->id, kRequestTimeout);
         }
@@ -800,7 +802,7 @@ void SipEndpoint::hangUp(int id) {
 
 void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
     Call* call = find(id);
-    if (call == nullptr || !call->answered) {
+    if (call == nullptr || !call->answered || call->abandoned) {
         return;
     }
     ReReference<mbuf> packet(mbuf_alloc(RTP_HEADER_SIZE + lineAudio.size()));
@@ -922,7 +924,7 @@ void SipEndpoint::sendEvents(Call& call) {
 
 void SipEndpoint::tick() {
     for (auto& [id, call] : calls_) {
-        if (!call->answered || capi_ == nullptr) {
+        if (!call->answered || call->abandoned || capi_ == nullptr) {
             continue;
         }
         sendEvents(*call);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "capiserver/capi_codes.h"
 #include "gateway_fixture.h"
@@ -56,9 +57,18 @@ protected:
 
     // A caller in the background that sends its INVITE and never acknowledges the answer.
     void callWithoutAck(const std::string& address) {
-        background_ = std::thread([this, address] {
-            backgroundResult_ = call("caller_never_acks.xml", address, "", "", "silent");
-        });
+        const std::string logName = "silent" + std::to_string(backgrounds_.size());
+        backgrounds_.emplace_back(
+            [this, address, logName] { call("caller_never_acks.xml", address, "", "", logName); });
+    }
+
+    // The application answers an offered call (CONNECT_RESP).
+    void accept(const Received& offer) {
+        _cmsg response =
+            client_->message(CAPI_CONNECT, kResponse, offer.number(), offer.cmsg.adr.adrPLCI);
+        response.B1protocol = 1;
+        response.B2protocol = 1;
+        client_->put(response);
     }
 
     // The calling party number of the next CONNECT_IND, which the application then refuses
@@ -76,15 +86,14 @@ protected:
     }
 
     void TearDown() override {
-        if (background_.joinable()) {
-            background_.join();
+        for (std::thread& background : backgrounds_) {
+            background.join();
         }
     }
 
     std::unique_ptr<GatewayFixture> gateway_;
     std::unique_ptr<CapiClient> client_;
-    std::thread background_;
-    int backgroundResult_ = -1;
+    std::vector<std::thread> backgrounds_;
 };
 
 TEST_F(SipPeersTest, StrangerIsRefusedAndWhatItAssertsReachesNoApplication) {
@@ -131,22 +140,21 @@ TEST_F(SipPeersTest, ShortCallerNumberIsAnExtensionOnlyFromInternalCallers) {
     }
 }
 
-// The application answers a caller that never sends its ACK: the channel comes free within
-// seconds, and the next caller gets through.
+// The application answers callers that never send their ACK: each time the channel comes
+// free within seconds, also while the dialogs still wait for a late ACK, and the next caller
+// gets through.
 TEST_F(SipPeersTest, CallWithoutAckGivesItsChannelBack) {
     startGateway("", 1);
-    callWithoutAck("127.0.0.1");
-    auto offer = client_->expect(CAPI_CONNECT, kIndication, 5s);
-    ASSERT_NE(offer, nullptr) << gateway_->output();
-    _cmsg accept =
-        client_->message(CAPI_CONNECT, kResponse, offer->number(), offer->cmsg.adr.adrPLCI);
-    accept.B1protocol = 1;
-    accept.B2protocol = 1;
-    client_->put(accept);
-    auto ended = client_->expect(CAPI_DISCONNECT, kIndication, 7s);
-    ASSERT_NE(ended, nullptr) << gateway_->output();
-    EXPECT_EQ(ended->cmsg.Reason, kTimerExpiryReason);
-    client_->respond(*ended);
+    for (int round = 0; round < 2; ++round) {
+        callWithoutAck("127.0.0.1");
+        auto offer = client_->expect(CAPI_CONNECT, kIndication, 5s);
+        ASSERT_NE(offer, nullptr) << round << gateway_->output();
+        accept(*offer);
+        auto ended = client_->expect(CAPI_DISCONNECT, kIndication, 7s);
+        ASSERT_NE(ended, nullptr) << round << gateway_->output();
+        EXPECT_EQ(ended->cmsg.Reason, kTimerExpiryReason);
+        client_->respond(*ended);
+    }
     EXPECT_NE(gateway_->output().find("kein ACK von 127.0.0.1"), std::string::npos);
 
     std::thread next([this] { call("caller_claims.xml", "127.0.0.1", "0301234567", "0309999"); });
@@ -161,11 +169,7 @@ TEST_F(SipPeersTest, LateAckAfterTheChannelWasGivenBackGetsBye) {
     std::thread caller([this] { EXPECT_EQ(call("caller_acks_late.xml", "127.0.0.1", "", ""), 0); });
     auto offer = client_->expect(CAPI_CONNECT, kIndication, 5s);
     ASSERT_NE(offer, nullptr) << gateway_->output();
-    _cmsg accept =
-        client_->message(CAPI_CONNECT, kResponse, offer->number(), offer->cmsg.adr.adrPLCI);
-    accept.B1protocol = 1;
-    accept.B2protocol = 1;
-    client_->put(accept);
+    accept(*offer);
     auto ended = client_->expect(CAPI_DISCONNECT, kIndication, 7s);
     ASSERT_NE(ended, nullptr) << gateway_->output();
     client_->respond(*ended);
