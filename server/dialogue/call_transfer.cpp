@@ -172,19 +172,19 @@ void CallTransfer::numberComplete(ChannelIndex channel) {
         std::string_view(r.targetNumber).substr(0, r.targetNumber.find('*')), r.digits,
         settings::readSetting(services.settingsFile, settings::namesLibrary::kOutsideLinePrefix));
     if (decision.refusal) {
-        refuse(channel, decision.number, *decision.refusal);
+        refuse(channel, decision);
         return;
     }
     r.targetNumber = decision.number.substr(0, kMaxTargetLength);
     playWait(channel);
 }
 
-void CallTransfer::refuse(ChannelIndex channel, const std::string& number, DialRefusal refusal) {
-    const std::string reason(dialRefusalText(refusal));
-    dialogue_.addActivity(channel, ">!", number + ": gesperrt (" + reason + ")");
+void CallTransfer::refuse(ChannelIndex channel, const DialDecision& decision) {
+    dialogue_.addActivity(channel, ">!", dialRefusalEntry(decision));
     platform::log(platform::LogLevel::Warning, "transfer",
-                  "channel " + std::to_string(channel) + ": " + number +
-                      " typed by the caller, not dialled: " + reason);
+                  "channel " + std::to_string(channel) + ": " + decision.number +
+                      " typed by the caller, not dialled: " +
+                      std::string(dialRefusalText(*decision.refusal)));
     dialogue_.returnToCaller(channel, "pwerr.pcm");
 }
 

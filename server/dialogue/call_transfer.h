@@ -54,7 +54,7 @@ private:
     void numberComplete(ChannelIndex channel);
     // A number the caller completed is not dialled: the caller hears "pwerr.pcm" and the
     // call's activity list keeps the number and the reason.
-    void refuse(ChannelIndex channel, const std::string& number, DialRefusal refusal);
+    void refuse(ChannelIndex channel, const DialDecision& decision);
     void begin(ChannelIndex channel);
     void playbackEnded(ChannelIndex channel);
     void timer(ChannelIndex channel);

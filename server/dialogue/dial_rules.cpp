@@ -144,6 +144,18 @@ DialDecision checkDialRules(const std::optional<platform::ProfileFile>& linkFile
     return {std::move(outcome.number), std::nullopt};
 }
 
+DialDecision checkNotificationNumber(const std::optional<platform::ProfileFile>& linkFile,
+                                     std::string_view typed, std::string_view outsideLinePrefix) {
+    if (linkFile) {
+        return checkDialRules(linkFile, "", typed, outsideLinePrefix);
+    }
+    std::string number = names_facade::filterNumber(typed);
+    if (costlyPrefixEnd(number, names_facade::filterNumber(outsideLinePrefix))) {
+        return {std::move(number), DialRefusal::CostlyNumber};
+    }
+    return {std::move(number), std::nullopt};
+}
+
 std::string_view dialRefusalText(DialRefusal refusal) {
     switch (refusal) {
         case DialRefusal::NoRules:
@@ -154,6 +166,11 @@ std::string_view dialRefusalText(DialRefusal refusal) {
             return "Auslands- oder Sondernummer";
     }
     return {};
+}
+
+std::string dialRefusalEntry(const DialDecision& decision) {
+    return decision.number + ": gesperrt (" +
+           std::string(decision.refusal ? dialRefusalText(*decision.refusal) : "") + ")";
 }
 
 }  // namespace server

@@ -36,7 +36,16 @@ DialDecision checkDialRules(const std::optional<platform::ProfileFile>& linkFile
                             std::string_view fixedPart, std::string_view typed,
                             std::string_view outsideLinePrefix);
 
+// The decision for the notification number a logged-in user types for himself: as a
+// completed target when link.ini exists; without link.ini his own telephone is trusted
+// unless it is a costly number.
+DialDecision checkNotificationNumber(const std::optional<platform::ProfileFile>& linkFile,
+                                     std::string_view typed, std::string_view outsideLinePrefix);
+
 // The reason of a refusal as the call's activity list names it.
 std::string_view dialRefusalText(DialRefusal refusal);
+
+// The activity entry's text of a refused number: "NUMBER: gesperrt (REASON)".
+std::string dialRefusalEntry(const DialDecision& decision);
 
 }  // namespace server

@@ -1,6 +1,10 @@
 #include "user_options.h"
 
+#include "common/settings/settings_store.h"
+#include "common/settings/settings_vocabulary.h"
+#include "platform/logger.h"
 #include "server/dialogue/caller_dialogue.h"
+#include "server/dialogue/dial_rules.h"
 #include "server/dialogue/double_entry.h"
 
 namespace server {
@@ -134,7 +138,21 @@ void UserOptions::newNumberKey(ChannelIndex channel, char digit) {
 
 void UserOptions::storeNewNumber(ChannelIndex channel) {
     const ChannelRecord& r = dialogue_.record(channel);
-    if (!dialogue_.services().userSettings.setNotificationNumber(r.userNumber, r.digits)) {
+    const DialogueServices& services = dialogue_.services();
+    // The server dials this number for every new message: a costly one, or one link.ini
+    // forbids, would let whoever has the PIN run up the owner's bill.
+    const DialDecision decision = checkNotificationNumber(
+        openLinkFile(services.programDirectory), r.digits,
+        settings::readSetting(services.settingsFile, settings::namesLibrary::kOutsideLinePrefix));
+    if (decision.refusal) {
+        dialogue_.addActivity(channel, ">!", dialRefusalEntry(decision));
+        platform::log(platform::LogLevel::Warning, "options",
+                      "user " + r.userNumber + ": notification number " + decision.number +
+                          " refused: " + std::string(dialRefusalText(*decision.refusal)));
+        reply(channel, "pwerr.pcm");
+        return;
+    }
+    if (!services.userSettings.setNotificationNumber(r.userNumber, r.digits)) {
         reply(channel, "error.pcm");
         return;
     }

@@ -634,6 +634,42 @@ TEST_P(DialRules, DecideTheNumber) {
 INSTANTIATE_TEST_SUITE_P(Rules, DialRules, testing::ValuesIn(kDialRules),
                          testing_support::caseName<DialRuleCase>);
 
+// A user's own notification number: his telephone is trusted without link.ini unless it is
+// costly; with link.ini its rules decide as for any number a caller types.
+struct NotificationNumberCase {
+    const char* name;
+    const char* linkIni;  // nullptr: no link.ini
+    const char* typed;
+    std::optional<server::DialRefusal> expectedRefusal;
+};
+
+const NotificationNumberCase kNotificationNumbers[] = {
+    {"mobile_without_link_ini", nullptr, "01711234567", {}},
+    {"abroad_without_link_ini", nullptr, "0041791234567", server::DialRefusal::CostlyNumber},
+    {"premium_without_link_ini", nullptr, "09001234567", server::DialRefusal::CostlyNumber},
+    {"forbidden_by_link_ini", "[verboten]\n0171=1\n", "01711234567", server::DialRefusal::ByRules},
+    {"abroad_cleared_by_link_ini", "[freigeschaltet]\n0041=1\n", "0041791234567", {}},
+};
+
+class NotificationNumbers : public testing::TestWithParam<NotificationNumberCase> {
+protected:
+    testing_support::TemporaryDirectory directory_;
+};
+
+TEST_P(NotificationNumbers, AreCheckedLikeTypedTargets) {
+    const NotificationNumberCase& c = GetParam();
+    if (c.linkIni) {
+        directory_.write("link.ini", c.linkIni);
+    }
+    const server::DialDecision decision =
+        server::checkNotificationNumber(server::openLinkFile(directory_.path()), c.typed, "");
+    EXPECT_EQ(decision.number, c.typed);
+    EXPECT_EQ(decision.refusal, c.expectedRefusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, NotificationNumbers, testing::ValuesIn(kNotificationNumbers),
+                         testing_support::caseName<NotificationNumberCase>);
+
 struct CostlyCase {
     const char* number;
     const char* outsideLinePrefix;
