@@ -148,6 +148,10 @@ std::vector<Lockout> PinGuard::recordFailure(std::string_view callerNumber) {
     const bool stored = store_.update([&](PinGuardState& state) {
         begun.clear();
         forgetQuietNumbers(state.numbers, limits, at);
+        forgetOldFailures(state.everyone, at, limits.periodSeconds);
+        if (isForgotten(state.everyone, at)) {
+            state.everyone = {};
+        }
         PinFailures& number = state.numbers[key];
         if (countFailure(number, limits.failedCallsPerNumber, limits, at)) {
             begun.push_back({LockoutScope::Number, key, number.lockedUntil});

@@ -108,6 +108,10 @@ const GuardCase kGuardCases[] = {
      "0388", false},
     {"the_right_pin_leaves_the_total_counted",
      fromManyNumbers(9) + std::vector{succeed("01"), fail("0399")}, "0388", true},
+    {"a_day_later_the_lockout_of_everyone_is_short_again",
+     fromManyNumbers(10) + std::vector{wait(15 + 24 * 60)} + fromManyNumbers(10) +
+         std::vector{wait(15)},
+     "0388", false},
     {"everyone_is_free_again_after_the_lockout", fromManyNumbers(10) + std::vector{wait(15)},
      "0388", false},
 };
