@@ -130,6 +130,20 @@ TEST_F(ServerTick, SlowPassComesEveryEleventhTick) {
     EXPECT_EQ(report_.jobRuns, 2);
 }
 
+TEST_F(ServerTick, APinLockoutStaysInTheStatusTextWhileItLasts) {
+    const std::int64_t now = platform::toEpochSeconds(clock_.localTime());
+    installation_.write("pinsperre.ini",
+                        "[Alle Anrufer]\r\nGesperrtBis=" + std::to_string(now + 600) + "\r\n");
+    startByFirstTick();
+    runToSlowPass();
+    ASSERT_FALSE(notices_.statusTexts.empty());
+    EXPECT_TRUE(notices_.statusTexts.back().starts_with("PIN-Sperre für alle Anrufer bis "))
+        << notices_.statusTexts.back();
+    clock_.advance(std::chrono::minutes(10));
+    runToSlowPass();
+    EXPECT_EQ(notices_.statusTexts.back(), "");
+}
+
 TEST_F(ServerTick, CallBackWorkPostponesTheSlowPass) {
     startByFirstTick();
     report_.callBackWork = true;
