@@ -18,6 +18,19 @@
 
 namespace sipgw {
 
+// The life of one call on the SIP side. Every change goes through SipEndpoint::changeState.
+//
+//   Offered     --answer(): our 200---------> Answered     (an incoming call)
+//   Answered    --the caller's ACK----------> Established
+//   Answered    --no ACK in time------------> Abandoned    (channel and ports given back)
+//   Calling     --200 with an answer--------> Established  (an outgoing call)
+//   Established --hold()--------------------> Held
+//   Held        --retrieve()----------------> Established
+//
+// From any state a BYE, a CANCEL, a failure or hangUp() ends the call: it is forgotten. An
+// abandoned call waits out its dialog for a late ACK, which gets BYE.
+enum class SipCallState { Offered, Calling, Answered, Established, Held, Abandoned };
+
 namespace {
 
 constexpr const char* kLogComponent = "tvsipgw";
@@ -116,6 +129,24 @@ const char* reasonPhrase(std::uint16_t status) {
 // Where a received audio packet belongs.
 enum class AudioStream { Current, New, Stranger };
 
+const char* sipCallStateName(SipCallState state) {
+    switch (state) {
+        case SipCallState::Offered:
+            return "Offered";
+        case SipCallState::Calling:
+            return "Calling";
+        case SipCallState::Answered:
+            return "Answered";
+        case SipCallState::Established:
+            return "Established";
+        case SipCallState::Held:
+            return "Held";
+        case SipCallState::Abandoned:
+            return "Abandoned";
+    }
+    return "?";
+}
+
 }  // namespace
 
 struct SipEndpoint::Call {
@@ -141,16 +172,29 @@ struct SipEndpoint::Call {
     sa remote{};
     bool digitDown = false;  // a received telephone event has begun and not ended
     std::uint32_t eventTimestamp = 0;
+    SipCallState state = SipCallState::Offered;
     bool outgoing = false;
     sa source{};  // where an incoming call's INVITE came from
-    bool established = false;
-    // An incoming call whose ACK did not come in time: ended towards the line, its dialog
-    // kept until the ACK or Timer H.
-    bool abandoned = false;
     tmr ackGuard{};
     bool lateOffer = false;  // an INVITE without SDP: our offer goes in the 200
-    bool answered = false;
-    bool held = false;
+
+    // Whether audio goes out and comes in: from our 200 when the INVITE brought the offer,
+    // else from the answer (the ACK's, or the 200 of our INVITE); until the call ends or
+    // is given up.
+    bool mediaFlows() const {
+        switch (state) {
+            case SipCallState::Offered:
+            case SipCallState::Calling:
+            case SipCallState::Abandoned:
+                return false;
+            case SipCallState::Answered:
+                return !lateOffer;
+            case SipCallState::Established:
+            case SipCallState::Held:
+                return true;
+        }
+        return false;
+    }
     // The dialog as a transfer target needs it: the remote target (Contact), the Call-ID
     // and the tags, known once the call is established.
     std::string remoteTarget;
@@ -231,7 +275,7 @@ struct SipEndpoint::Handlers {
         platform::log(platform::LogLevel::Warning, kLogComponent,
                       "Gespräch " + std::to_string(call->id) + ": kein ACK von " +
                           addressOf(call->source) + ", Kanal freigegeben");
-        call->abandoned = true;
+        call->owner->changeState(*call, SipCallState::Abandoned);
         // Its media ports go back too: the calls after it need them.
         call->rtp.reset();
         if (call->owner->capi_ != nullptr) {
@@ -268,8 +312,7 @@ struct SipEndpoint::Handlers {
     static void established(const sip_msg* message, void* argument) {
         auto* call = static_cast<Call*>(argument);
         tmr_cancel(&call->ackGuard);
-        call->established = true;
-        if (call->abandoned) {
+        if (call->state == SipCallState::Abandoned) {
             // The line has let the call go: the late ACK gets BYE.
             call->owner->forget(call->id);
             return;
@@ -281,6 +324,7 @@ struct SipEndpoint::Handlers {
         if (call->outgoing) {
             call->remoteTarget = contactOf(message);
         }
+        call->owner->changeState(*call, SipCallState::Established);
         if ((call->outgoing || call->lateOffer) && !call->owner->takeAnswer(*call)) {
             return;
         }
@@ -490,7 +534,7 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
         refuse(message, kBusyHere);
         return;
     }
-    std::unique_ptr<Call> call = newCall();
+    std::unique_ptr<Call> call = newCall(SipCallState::Offered);
     if (!call) {
         refuse(message, kServerError);
         return;
@@ -583,14 +627,18 @@ bool SipEndpoint::admitted(const sa& source) const {
 int SipEndpoint::pendingCallsFrom(const sa& source) const {
     return static_cast<int>(std::ranges::count_if(calls_, [&source](const auto& entry) {
         const Call& call = *entry.second;
-        return !call.outgoing && !call.established && sa_cmp(&call.source, &source, SA_ADDR);
+        return !call.outgoing &&
+               (call.state == SipCallState::Offered || call.state == SipCallState::Answered ||
+                call.state == SipCallState::Abandoned) &&
+               sa_cmp(&call.source, &source, SA_ADDR);
     }));
 }
 
 // A call with its RTP socket, jitter buffer and telephone events, and the SDP media that
 // offers or answers A-law and telephone events; nullptr when a resource is missing.
-std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall() {
+std::unique_ptr<SipEndpoint::Call> SipEndpoint::newCall(SipCallState first) {
     auto call = std::make_unique<Call>();
+    call->state = first;
     call->owner = this;
     call->id = nextCall_++;
     sa local{};
@@ -630,7 +678,7 @@ int SipEndpoint::dial(const DialledCall& dialled) {
     if (callsOnChannels() >= settings_.channels) {
         return 0;
     }
-    std::unique_ptr<Call> call = newCall();
+    std::unique_ptr<Call> call = newCall(SipCallState::Calling);
     if (!call) {
         return 0;
     }
@@ -684,7 +732,6 @@ bool SipEndpoint::takeAnswer(Call& call) {
 }
 
 void SipEndpoint::startMedia(Call& call) {
-    call.answered = true;
     sa rtcpPeer{};
     sdp_media_raddr_rtcp(call.media, &rtcpPeer);
     // Without the clock rate the sender reports carry RTP timestamp 0 and the receiver
@@ -701,7 +748,7 @@ void SipEndpoint::refuse(const sip_msg* message, std::uint16_t status) {
 }
 
 void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
-    if (call.abandoned) {
+    if (call.state == SipCallState::Abandoned) {
         forget(call.id);  // the line has already let it go
         return;
     }
@@ -710,9 +757,9 @@ void SipEndpoint::callClosed(Call& call, int error, const sip_msg* message) {
         status = message->scode;
     } else if (error == ETIMEDOUT) {
         status = kRequestTimeout;
-    } else if (error == ECONNRESET && !call.answered && !call.outgoing) {
+    } else if (error == ECONNRESET && !call.mediaFlows() && !call.outgoing) {
         status = kRequestTerminated;  // the caller cancelled
-    } else if (error != 0 && !call.answered && call.outgoing) {
+    } else if (error != 0 && !call.mediaFlows() && call.outgoing) {
         status = kServiceUnavailable;  // the INVITE found nobody to take it
     }
     const int id = call.id;
@@ -750,6 +797,13 @@ void SipEndpoint::forget(int id) {
         new std::pair<tmr*, Call*>(later, call));
 }
 
+void SipEndpoint::changeState(Call& call, SipCallState next) {
+    platform::log(platform::LogLevel::Trace, kLogComponent,
+                  "SIP-Gespräch " + std::to_string(call.id) + ": " + sipCallStateName(call.state) +
+                      " -> " + sipCallStateName(next));
+    call.state = next;
+}
+
 SipEndpoint::Call* SipEndpoint::find(int id) {
     const auto found = calls_.find(id);
     return found == calls_.end() ? nullptr : found->second.get();
@@ -780,6 +834,7 @@ void SipEndpoint::answer(int id) {
         return;
     }
     mem_deref(description);
+    changeState(*call, SipCallState::Answered);
     if (!call->lateOffer) {
         startMedia(*call);
     }
@@ -802,7 +857,7 @@ void SipEndpoint::hangUp(int id) {
 
 void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
     Call* call = find(id);
-    if (call == nullptr || !call->answered || call->abandoned) {
+    if (call == nullptr || !call->mediaFlows()) {
         return;
     }
     ReReference<mbuf> packet(mbuf_alloc(RTP_HEADER_SIZE + lineAudio.size()));
@@ -821,14 +876,14 @@ void SipEndpoint::sendAudio(int id, std::string_view lineAudio) {
 
 void SipEndpoint::hold(int id) {
     if (Call* call = find(id)) {
-        call->held = true;
+        changeState(*call, SipCallState::Held);
         reinvite(*call, SDP_SENDONLY);
     }
 }
 
 void SipEndpoint::retrieve(int id) {
     if (Call* call = find(id)) {
-        call->held = false;
+        changeState(*call, SipCallState::Established);
         reinvite(*call, SDP_SENDRECV);
     }
 }
@@ -884,7 +939,8 @@ void SipEndpoint::reportTransfer(Call& call, std::uint16_t sipStatus) {
 int SipEndpoint::callsOnChannels() const {
     int count = 0;
     for (const auto& [id, call] : calls_) {
-        count += call->held || call->abandoned ? 0 : 1;
+        count +=
+            call->state == SipCallState::Held || call->state == SipCallState::Abandoned ? 0 : 1;
     }
     return count;
 }
@@ -892,7 +948,7 @@ int SipEndpoint::callsOnChannels() const {
 void SipEndpoint::sendDtmf(int id, char digit) {
     Call* call = find(id);
     const int event = telev_digit2code(digit);
-    if (call != nullptr && call->answered && event >= 0) {
+    if (call != nullptr && call->mediaFlows() && event >= 0) {
         telev_send(call->events.get(), event, false);
         telev_send(call->events.get(), event, true);
     }
@@ -924,7 +980,7 @@ void SipEndpoint::sendEvents(Call& call) {
 
 void SipEndpoint::tick() {
     for (auto& [id, call] : calls_) {
-        if (!call->answered || call->abandoned || capi_ == nullptr) {
+        if (!call->mediaFlows() || capi_ == nullptr) {
             continue;
         }
         sendEvents(*call);

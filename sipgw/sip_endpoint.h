@@ -28,6 +28,8 @@ struct dnsc;
 
 namespace sipgw {
 
+enum class SipCallState;
+
 class SipEndpoint final : public SipCalls {
 public:
     // Opens the SIP transport and starts the registration; nullptr and a German error text
@@ -72,7 +74,9 @@ private:
     // Calls of `source` not yet established, given-up ones whose dialog still waits included.
     int pendingCallsFrom(const sa& source) const;
     PartyNumber callingNumber(const sip_msg* invite) const;
-    std::unique_ptr<Call> newCall();
+    std::unique_ptr<Call> newCall(SipCallState first);
+    // The one place a call's state changes; traced as "old -> new".
+    void changeState(Call& call, SipCallState next);
     void incomingInvite(const sip_msg* message);
     bool takeAnswer(Call& call);
     void startMedia(Call& call);
