@@ -834,8 +834,12 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
                 enterState(channel, DialogueState::GreetingRecording);
             } else if (!platform::resolveExistingPath(services_.programDirectory +
                                                       "INTERN/TVUSRVW.PCM")) {
-                r.step = CallerGreetingStep::Number;
-                startSystemPinEntry(channel, DialogueState::GreetingRecording);
+                // Without a system PIN there is nothing to type: every key would count as
+                // a failed PIN.
+                if (systemPin) {
+                    r.step = CallerGreetingStep::Number;
+                    startSystemPinEntry(channel, DialogueState::GreetingRecording);
+                }
             } else if (usersExist) {
                 enterUserService(channel, DialogueState::UserOptions);
             }

@@ -153,10 +153,15 @@ std::vector<Lockout> PinGuard::recordFailure(std::string_view callerNumber) {
             state.everyone = {};
         }
         PinFailures& number = state.numbers[key];
+        // A caller who is locked out already cannot guess: his calls lengthen his own
+        // lockout but not everyone's, so that no single caller can keep every caller, the
+        // owner too, out for ever.
+        const bool countsForEveryone = !isLocked(number, at) && !isLocked(state.everyone, at);
         if (countFailure(number, limits.failedCallsPerNumber, limits, at)) {
             begun.push_back({LockoutScope::Number, key, number.lockedUntil});
         }
-        if (countFailure(state.everyone, limits.failedCallsInTotal, limits, at)) {
+        if (countsForEveryone &&
+            countFailure(state.everyone, limits.failedCallsInTotal, limits, at)) {
             begun.push_back({LockoutScope::Everyone, {}, state.everyone.lockedUntil});
         }
     });

@@ -66,6 +66,27 @@ TEST_P(PinLength, OpensTheRemoteQueryOnlyWithTheWholePin) {
 INSTANTIATE_TEST_SUITE_P(SystemPin, PinLength, testing::ValuesIn(kPinLengthCases),
                          testing_support::caseName<PinLengthCase>);
 
+class WithoutSystemPin : public testing_support::DialogueFixture {};
+
+// Without a system PIN the greeting key asks for none, so no key a caller presses counts
+// as a failed PIN.
+TEST_F(WithoutSystemPin, GreetingKeyAsksForNoPin) {
+    for (const char* prompt : {"pin.pcm", "pwerr.pcm"}) {
+        addSystemPrompt(prompt);
+    }
+    addProgramFile("start.pcm");
+    channel().callProfile = profiles_.settings;
+    channel().state = DialogueState::Announcement;
+    channel().step = server::AnnouncementStep::StartAnnouncement;
+    for (const char digit : std::string("71234")) {
+        dispatch(DialogueEventKind::Digit, digit);
+    }
+    EXPECT_NE(channel().state, DialogueState::PinEntry);
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "play TVpin.pcm"), 0);
+    EXPECT_EQ(std::count(journal_.begin(), journal_.end(), "play TVpwerr.pcm"), 0);
+    EXPECT_FALSE(channel().ownerAuthenticated);
+}
+
 }  // namespace
 
 namespace {

@@ -114,6 +114,11 @@ const GuardCase kGuardCases[] = {
      "0388", false},
     {"everyone_is_free_again_after_the_lockout", fromManyNumbers(10) + std::vector{wait(15)},
      "0388", false},
+    // A number locked out already lengthens only its own lockout.
+    {"a_locked_number_does_not_lock_everyone", failures("0301", 10), "0388", false},
+    {"a_locked_number_keeps_its_own_lockout", failures("0301", 10), "0301", true},
+    {"calls_in_a_lockout_of_everyone_do_not_lengthen_it",
+     fromManyNumbers(10) + std::vector{wait(10), fail("11"), fail("12"), wait(5)}, "0388", false},
 };
 
 class PinGuardCases : public testing::TestWithParam<GuardCase> {
