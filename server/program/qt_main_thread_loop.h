@@ -1,5 +1,9 @@
-// The main-thread loop of the programs: hand-overs become blocking queued calls into the
-// Qt event loop of the thread that created the loop object.
+// The main-thread loop of the programs: hand-overs become events in the Qt event loop of the
+// thread that created the loop object, and the handing thread waits until the task has run.
+//
+// The waiting uses the standard library's mutex and condition variable rather than Qt's
+// blocking queued call: Qt's own synchronisation is invisible to ThreadSanitizer, which
+// would then report the task's data as shared without order (`make tsan`).
 #pragma once
 
 #include <QObject>
@@ -20,6 +24,9 @@ public:
 
     // After this no hand-over is accepted any more (the window is going away).
     void close() { open_ = false; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     std::atomic<bool> open_{true};

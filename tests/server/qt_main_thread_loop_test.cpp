@@ -40,6 +40,25 @@ TEST_F(QtLoop, HandOverRunsOnTheMainThreadAndWaitsForIt) {
     EXPECT_TRUE(ranOnMain);
 }
 
+TEST_F(QtLoop, HandOverWhoseEventIsDroppedReturnsWithoutRunning) {
+    server::QtMainThreadLoop loop;
+    std::atomic<bool> ran{false};
+    std::atomic<bool> returned{false};
+    bool accepted = true;
+    std::thread other([&] {
+        accepted = loop.handOver([&] { ran = true; });
+        returned = true;
+    });
+    // The receiver going away drops its waiting events; the handing thread must not wait on.
+    while (!returned) {
+        QCoreApplication::removePostedEvents(&loop);
+        QThread::msleep(1);
+    }
+    other.join();
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(QtLoop, ClosedLoopRefusesWork) {
     server::QtMainThreadLoop loop;
     loop.close();
