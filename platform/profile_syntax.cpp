@@ -5,7 +5,6 @@
 #include "text_encoding.h"
 
 namespace platform {
-namespace {
 
 std::string_view trimmed(std::string_view text) {
     constexpr std::string_view kBlanks = " \t";
@@ -15,6 +14,8 @@ std::string_view trimmed(std::string_view text) {
     }
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
+
+namespace {
 
 std::string_view withoutQuotes(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&

@@ -14,6 +14,10 @@ struct ProfileLine {
 
 ProfileLine classifyProfileLine(std::string_view line);
 
+// The text without the spaces and tabs at its ends, as names, values and the entries of a
+// value's comma-separated list are read.
+std::string_view trimmed(std::string_view text);
+
 // Compares a name as stored in a file (UTF-8 or Windows-1252) with a wanted name,
 // without regard to case.
 bool profileNameEquals(std::string_view storedName, std::string_view wantedName);

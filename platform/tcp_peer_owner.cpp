@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/socket_address.h"
+
 namespace platform {
 
 namespace {
@@ -25,7 +27,6 @@ constexpr std::size_t kInodeColumn = 9;
 constexpr std::size_t kIpv4HexDigits = 8;
 constexpr std::size_t kIpv6HexDigits = 32;
 constexpr std::size_t kPortHexDigits = 4;
-constexpr std::size_t kIpv4MappedPrefix = 10;  // ::ffff: takes bytes 10 and 11
 
 template <typename Number>
 bool parseWhole(std::string_view text, int base, Number& value) {
@@ -42,14 +43,6 @@ std::vector<std::string_view> columnsOf(std::string_view line) {
         start = line.find_first_not_of(" \t", end);
     }
     return columns;
-}
-
-std::array<std::uint8_t, 16> ipv4Mapped(const void* addressBytes) {
-    std::array<std::uint8_t, 16> address{};
-    address[kIpv4MappedPrefix] = 0xff;
-    address[kIpv4MappedPrefix + 1] = 0xff;
-    std::memcpy(address.data() + kIpv4MappedPrefix + 2, addressBytes, 4);
-    return address;
 }
 
 // "0100007F:0A66": the kernel prints each 32-bit word of the address as the number its

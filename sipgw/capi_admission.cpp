@@ -1,14 +1,13 @@
 // Judging the connections of the CAPI port by their owner.
 #include "sipgw/capi_admission.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 
 #include <charconv>
 
 #include "platform/logger.h"
+#include "platform/socket_address.h"
 #include "platform/tcp_peer_owner.h"
 
 namespace sipgw {
@@ -40,18 +39,10 @@ std::optional<uid_t> userIdOf(const std::string& user) {
 std::string sourceOf(int socket) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    char text[INET6_ADDRSTRLEN] = {};
     if (::getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return "unbekannter Adresse";
     }
-    if (address.ss_family == AF_INET) {
-        const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
-        ::inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text);
-        return std::string(text) + ":" + std::to_string(ntohs(ipv4.sin_port));
-    }
-    const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
-    ::inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text);
-    return "[" + std::string(text) + "]:" + std::to_string(ntohs(ipv6.sin6_port));
+    return platform::endpointText(reinterpret_cast<const sockaddr&>(address));
 }
 
 }  // namespace

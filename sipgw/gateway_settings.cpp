@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/profile_file.h"
+#include "platform/profile_syntax.h"
 
 namespace sipgw {
 
@@ -29,22 +30,13 @@ SettingsResult failure(std::string text) {
     return {false, std::move(text)};
 }
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool readNumber(const platform::ProfileFile& ini, std::string_view section, std::string_view key,
                 long low, long high, long& value) {
     const std::optional<std::string> text = ini.lookup(section, key);
-    if (!text || trimmed(*text).empty()) {
+    if (!text || platform::trimmed(*text).empty()) {
         return true;  // the default stays
     }
-    const std::string digits = trimmed(*text);
+    const std::string digits(platform::trimmed(*text));
     long parsed = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
     if (error != std::errc() || end != digits.data() + digits.size() || parsed < low ||
@@ -60,7 +52,7 @@ std::vector<std::string> splitNumbers(std::string_view list) {
     std::size_t start = 0;
     while (start <= list.size()) {
         const std::size_t comma = std::min(list.find(',', start), list.size());
-        const std::string number = trimmed(list.substr(start, comma - start));
+        const std::string number(platform::trimmed(list.substr(start, comma - start)));
         if (!number.empty()) {
             numbers.push_back(number);
         }
@@ -111,7 +103,7 @@ SettingsResult readGatewaySettings(const std::string& path, GatewaySettings& set
     }
     const platform::ProfileFile ini(path);
     auto text = [&](std::string_view section, std::string_view key) {
-        return trimmed(ini.readString(section, key, ""));
+        return std::string(platform::trimmed(ini.readString(section, key, "")));
     };
     settings.user = text("Account", "User");
     settings.authUser = text("Account", "AuthUser");

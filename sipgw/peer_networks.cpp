@@ -6,23 +6,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/profile_syntax.h"
+#include "platform/socket_address.h"
+
 namespace sipgw {
+
+using platform::trimmed;
 
 namespace {
 
 constexpr int kIpv4Bits = 32;
 constexpr int kIpv6Bits = 128;
-constexpr std::size_t kIpv4MappedPrefix = 12;  // ::ffff: before the IPv4 address
-constexpr std::array<std::uint8_t, kIpv4MappedPrefix> kIpv4Mapped{0, 0, 0, 0, 0,    0,
-                                                                  0, 0, 0, 0, 0xff, 0xff};
-
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 std::optional<PeerNetwork> parseAddress(const std::string& text) {
     PeerNetwork network;
@@ -33,8 +27,9 @@ std::optional<PeerNetwork> parseAddress(const std::string& text) {
     if (::inet_pton(AF_INET6, text.c_str(), network.address.data()) != 1) {
         return std::nullopt;
     }
-    if (std::equal(kIpv4Mapped.begin(), kIpv4Mapped.end(), network.address.begin())) {
-        std::copy_n(network.address.begin() + kIpv4MappedPrefix, 4, network.address.begin());
+    if (platform::isIpv4Mapped(network.address)) {
+        std::copy_n(network.address.begin() + platform::kIpv4MappedAddressOffset, 4,
+                    network.address.begin());
         std::fill(network.address.begin() + 4, network.address.end(), 0);
         network.prefixBits = kIpv4Bits;
         return network;

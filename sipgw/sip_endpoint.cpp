@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/logger.h"
+#include "platform/socket_address.h"
 #include "sipgw/line_audio.h"
 #include "sipgw/refer_target.h"
 #include "sipgw/sdp_formats.h"
@@ -68,8 +69,7 @@ std::string text(const pl& part) {
 }
 
 std::string addressOf(const sa& source) {
-    char buffer[INET6_ADDRSTRLEN] = "";
-    return sa_ntop(&source, buffer, sizeof buffer) == 0 ? std::string(buffer) : std::string();
+    return platform::addressText(source.u.sa);
 }
 
 // The addresses of the host of a SIP URI, looked up in the system's resolver.
