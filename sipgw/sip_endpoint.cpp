@@ -581,16 +581,18 @@ void SipEndpoint::incomingInvite(const sip_msg* message) {
     }
 }
 
-// The caller's number: from P-Asserted-Identity, which only a trusted peer's INVITE reaches
-// here with, else From. A short number passes as an extension of the own PBX only from the
-// peers InternalCallers names; from anyone else it is no number the line can show.
+// The caller's number: from P-Asserted-Identity, else From. A new call's INVITE (one
+// without a To tag) reaches here only from a trusted peer: Handlers::request answers all
+// others with 403, and libre answers an INVITE with a To tag of no dialog with 481. A short
+// number passes as an extension of the own PBX only from the peers InternalCallers names;
+// from anyone else it is no number the line can show.
 PartyNumber SipEndpoint::callingNumber(const sip_msg* invite) const {
     const sip_hdr* asserted = sip_msg_hdr(invite, SIP_HDR_P_ASSERTED_IDENTITY);
     sip_addr assertedAddress{};
-    PartyNumber number = asserted != nullptr && admitted(invite->src) &&
-                                 sip_addr_decode(&assertedAddress, &asserted->val) == 0
-                             ? numberOfUser(text(assertedAddress.uri.user))
-                             : numberOfUser(text(invite->from.uri.user));
+    PartyNumber number =
+        asserted != nullptr && sip_addr_decode(&assertedAddress, &asserted->val) == 0
+            ? numberOfUser(text(assertedAddress.uri.user))
+            : numberOfUser(text(invite->from.uri.user));
     const std::string source = addressOf(invite->src);
     if (passesAsExtension(number) && !anyNetworkHolds(settings_.internalCallers, source)) {
         platform::log(platform::LogLevel::Info, kLogComponent,
