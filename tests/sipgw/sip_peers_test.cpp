@@ -85,6 +85,20 @@ protected:
         return Received::content(offer->cmsg.CallingPartyNumber);
     }
 
+    // Whether the application has been sent nothing so far. The gateway answers a LISTEN_REQ
+    // after everything it sent before on the same connection, so its confirmation comes
+    // first exactly when nothing else is waiting.
+    bool nothingReachedTheApplication() {
+        _cmsg listen = client_->message(CAPI_LISTEN, kRequest, 0, 1);
+        listen.CIPmask = 0x1FFF03FF;
+        if (client_->put(listen) != 0) {
+            return false;
+        }
+        const auto first = client_->next(5s);
+        return first != nullptr && first->command() == CAPI_LISTEN &&
+               first->subcommand() == kConfirmation;
+    }
+
     void TearDown() override {
         for (std::thread& background : backgrounds_) {
             background.join();
@@ -104,7 +118,7 @@ TEST_F(SipPeersTest, StrangerIsRefusedAndWhatItAssertsReachesNoApplication) {
     EXPECT_NE(gateway_->output().find(std::string("INVITE von ") + kStranger + " abgewiesen: 403"),
               std::string::npos)
         << gateway_->output();
-    EXPECT_EQ(client_->next(300ms), nullptr) << "a stranger's call reached the application";
+    EXPECT_TRUE(nothingReachedTheApplication()) << "a stranger's call reached the application";
 }
 
 TEST_F(SipPeersTest, TrustedPeerIsTakenWithTheIdentityItAsserts) {
@@ -176,7 +190,7 @@ TEST_F(SipPeersTest, LateAckAfterTheChannelWasGivenBackGetsBye) {
     caller.join();
     EXPECT_NE(gateway_->sippMessages().find("BYE sip:"), std::string::npos)
         << gateway_->sippMessages() << gateway_->sippErrors();
-    EXPECT_EQ(client_->next(300ms), nullptr) << "the late ACK reached the application";
+    EXPECT_TRUE(nothingReachedTheApplication()) << "the late ACK reached the application";
 }
 
 // A trusted peer that leaves its calls unanswered holds no more than all but one channel;
