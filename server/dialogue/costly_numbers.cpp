@@ -1,5 +1,5 @@
 // The prefixes of costly numbers.
-#include "costly_numbers.h"
+#include "server/dialogue/costly_numbers.h"
 
 namespace server {
 namespace {
