@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/profile_file.h"
+#include "platform/profile_syntax.h"
 #include "tests/support/case_name.h"
 #include "tests/support/temporary_directory.h"
 
@@ -147,5 +148,28 @@ TEST(ProfileReadKeys, ListIsCutWhereTheBufferIsFull) {
     EXPECT_EQ(file.readKeys("A", 15), (std::vector<std::string>{"alpha", "beta", "ga"}));
     EXPECT_EQ(file.readKeys("A", 12), (std::vector<std::string>{"alpha", "beta"}));
 }
+
+struct TrimCase {
+    const char* name;
+    std::string_view text;
+    std::string_view expected;
+};
+
+const TrimCase kTrimCases[] = {
+    {"nothing_to_trim", "a b", "a b"},
+    {"spaces_and_tabs_at_both_ends", " \t a b \t ", "a b"},
+    {"blanks_inside_kept", "a \t b", "a \t b"},
+    {"only_blanks", " \t ", ""},
+    {"empty", "", ""},
+};
+
+class ProfileTrim : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(ProfileTrim, TakesSpacesAndTabsFromBothEnds) {
+    EXPECT_EQ(platform::trimmed(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileTrim, testing::ValuesIn(kTrimCases),
+                         testing_support::caseName<TrimCase>);
 
 }  // namespace
