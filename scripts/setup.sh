@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config clang-format clang-14 libfuzzer-14-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6svg6 breeze-icon-theme libcapi20-dev libcapi20-3 libasound2-dev
-    alsa-utils libsystemd-dev
+    alsa-utils libsystemd-dev systemd
     espeak-ng sox xdg-utils faketime tshark fonts-dejavu-core
     libcurl4-openssl-dev python3-aiosmtpd
     dpkg-dev lintian desktop-file-utils mscompress shared-mime-info

@@ -615,18 +615,27 @@ const DialRuleCase kDialRules[] = {
      {}},
 };
 
-class DialRules : public testing::TestWithParam<DialRuleCase> {
+// A program directory with the case's link.ini (none for nullptr).
+template <typename Case>
+class WithLinkIni : public testing::TestWithParam<Case> {
 protected:
+    std::optional<platform::ProfileFile> linkFile() {
+        if (const char* text = this->GetParam().linkIni) {
+            directory_.write("link.ini", text);
+        }
+        return server::openLinkFile(directory_.path());
+    }
+
+private:
     testing_support::TemporaryDirectory directory_;
 };
 
+class DialRules : public WithLinkIni<DialRuleCase> {};
+
 TEST_P(DialRules, DecideTheNumber) {
     const DialRuleCase& c = GetParam();
-    if (c.linkIni) {
-        directory_.write("link.ini", c.linkIni);
-    }
-    const server::DialDecision decision = server::checkDialRules(
-        server::openLinkFile(directory_.path()), c.fixedPart, c.typed, c.outsideLinePrefix);
+    const server::DialDecision decision =
+        server::checkDialRules(linkFile(), c.fixedPart, c.typed, c.outsideLinePrefix);
     EXPECT_EQ(decision.number, c.expectedNumber);
     EXPECT_EQ(decision.refusal, c.expectedRefusal);
 }
@@ -651,18 +660,11 @@ const NotificationNumberCase kNotificationNumbers[] = {
     {"abroad_cleared_by_link_ini", "[freigeschaltet]\n0041=1\n", "0041791234567", {}},
 };
 
-class NotificationNumbers : public testing::TestWithParam<NotificationNumberCase> {
-protected:
-    testing_support::TemporaryDirectory directory_;
-};
+class NotificationNumbers : public WithLinkIni<NotificationNumberCase> {};
 
 TEST_P(NotificationNumbers, AreCheckedLikeTypedTargets) {
     const NotificationNumberCase& c = GetParam();
-    if (c.linkIni) {
-        directory_.write("link.ini", c.linkIni);
-    }
-    const server::DialDecision decision =
-        server::checkNotificationNumber(server::openLinkFile(directory_.path()), c.typed, "");
+    const server::DialDecision decision = server::checkNotificationNumber(linkFile(), c.typed, "");
     EXPECT_EQ(decision.number, c.typed);
     EXPECT_EQ(decision.refusal, c.expectedRefusal);
 }
