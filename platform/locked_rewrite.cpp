@@ -126,11 +126,13 @@ bool rewriteLocked(const std::string& path, WhenMissing whenMissing, const Conte
         return false;
     }
 
+    // Also when nothing changes: a killed writer's replacement must not stay behind just
+    // because the next writer had nothing new to say.
+    removeAbandonedReplacements(directory.get(), target);
     const std::optional<std::string> replacement = edit(*current);
     if (!replacement) {
         return true;
     }
-    removeAbandonedReplacements(directory.get(), target);
     if (!replaceContent(target, file.valid() ? &original : nullptr, *replacement)) {
         return false;
     }

@@ -203,14 +203,17 @@ TEST(ProfileWriteFailure, NoTemporaryFilesRemain) {
 }
 
 // A writer killed between writing its replacement and renaming it leaves the replacement;
-// the next write of the same file removes it and leaves other files alone.
-TEST(ProfileWriteFailure, ReplacementOfAKilledWriterIsRemoved) {
+// the next write of the same file removes it and leaves other files alone, also when the
+// value it writes is there already and the file stays as it is.
+class ReplacementOfAKilledWriter : public testing::TestWithParam<const char*> {};
+
+TEST_P(ReplacementOfAKilledWriter, IsRemoved) {
     TemporaryDirectory directory;
     directory.write("test.ini", "[A]\r\nk=1\r\n");
     directory.write(".test.ini.4711.0.tmp", "[A]\r\nk=");
     directory.write(".other.ini.4711.0.tmp", "[B]\r\n");
     directory.write(".test.ini.notes.tmp", "kept");
-    ASSERT_TRUE(ProfileFile(directory.file("test.ini")).writeString("A", "k", "2"));
+    ASSERT_TRUE(ProfileFile(directory.file("test.ini")).writeString("A", "k", GetParam()));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory.path())) {
         names.insert(entry.path().filename().string());
@@ -218,6 +221,11 @@ TEST(ProfileWriteFailure, ReplacementOfAKilledWriterIsRemoved) {
     EXPECT_EQ(names,
               (std::set<std::string>{"test.ini", ".other.ini.4711.0.tmp", ".test.ini.notes.tmp"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(ProfileWriteFailure, ReplacementOfAKilledWriter, testing::Values("2", "1"),
+                         [](const auto& row) {
+                             return std::string(row.param) == "1" ? "same_value" : "new_value";
+                         });
 
 TEST(ProfileWinIni, CreatesItsDirectoryOnFirstWrite) {
     TemporaryDirectory directory;
