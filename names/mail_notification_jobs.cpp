@@ -23,6 +23,7 @@
 #include "names/voice_mail_users.h"
 #include "pcmconv/pcm_file_header.h"
 #include "pcmconv/pcm_to_wav.h"
+#include "platform/profile_syntax.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
 
@@ -79,16 +80,6 @@ platform::LocalTime minutesFromNow(int minutes) {
             later.tm_min,
             0,
             0};
-}
-
-// The caller text of a number without phone-book name begins with a blank (name, blank,
-// quoted number); a forwarded message has none at all.
-std::string_view withoutOuterBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 struct MailJob {
@@ -203,15 +194,17 @@ void send(const std::string& programDirectory, const MailJob& job) {
 
 }  // namespace
 
+// The caller text of a number without phone-book name begins with a blank (name, blank,
+// quoted number); a forwarded message has none at all.
 std::string mailNotificationSubject(std::string_view userName, std::string_view callerText) {
-    const std::string_view caller = withoutOuterBlanks(callerText);
+    const std::string_view caller = platform::trimmed(callerText);
     return "Neue Nachricht für " + std::string(userName) +
            (caller.empty() ? "" : " von " + std::string(caller));
 }
 
 std::string mailNotificationBody(std::string_view userName, std::string_view callerText,
                                  std::string_view dateText, long seconds) {
-    const std::string_view caller = withoutOuterBlanks(callerText);
+    const std::string_view caller = platform::trimmed(callerText);
     return "Neue Nachricht für " + std::string(userName) + "\r\n\r\n" +
            (caller.empty() ? "" : "Anrufer: " + std::string(caller) + "\r\n") +
            "Datum: " + std::string(dateText) +

@@ -25,6 +25,7 @@
 #include "names/sms_services.h"
 #include "names/voice_mail_users.h"
 #include "platform/case_fold.h"
+#include "platform/profile_syntax.h"
 #include "platform/text_file.h"
 #include "platform/text_format.h"
 
@@ -247,8 +248,11 @@ bool createSmsJob(std::string_view number, std::string_view callerText, std::str
         return false;
     }
     std::string text(callData);
-    if (!callerText.empty()) {
-        text = "Neue Nachricht von " + std::string(callerText) +
+    // The caller text of a number without phone-book name begins with a blank (name, blank,
+    // quoted number).
+    const std::string_view caller = platform::trimmed(callerText);
+    if (!caller.empty()) {
+        text = "Neue Nachricht von " + std::string(caller) +
                (callData.empty() ? "" : " " + std::string(callData));
     } else if (text.empty()) {
         text = "Neue Nachricht";

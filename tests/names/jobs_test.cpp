@@ -154,6 +154,14 @@ TEST_F(JobsTest, WithoutCommandSmsJobStaysQueuedAndNothingIsDone) {
     EXPECT_EQ(directory.read("sms.log"), "");
 }
 
+TEST_F(JobsTest, SmsTextOfACallerWithoutPhoneBookNameHasSingleBlanks) {
+    ASSERT_TRUE(names::createSmsJob("0171555", " \"0891234\"", "00042", "", programDirectory(),
+                                    "00.00.0000 00:00"));
+    const std::vector<std::string> lines = names::JobFile(directory.file("sms.job")).lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(",Neue Nachricht von \"0891234\""), std::string::npos) << lines[0];
+}
+
 TEST_F(JobsTest, SentSmsJobIsLoggedForTheViewerAndRemoved) {
     configureCommand("SMSCommand", 0);
     directory.write("smsc.ini", "[Dienste]\r\n0171=01712521002,D1,TAP\r\n");
