@@ -15,7 +15,6 @@ constexpr std::array<double, 4> kColumnFrequencies = {1209, 1336, 1477, 1633};  
 constexpr const char* kKeys[4] = {"123A", "456B", "789C", "*0#D"};
 
 constexpr std::size_t kWindowSamples = DtmfDetector::kWindowSamples;
-constexpr std::size_t kWindowStep = DtmfDetector::kWindowStep;
 
 // Powers are mean powers in squared units of the decoded 8-bit samples. A sine of 0 dBm0
 // has the amplitude 128 × 10^(-3.14 / 20) = 89.2 (a sine of +3.14 dBm0 fills the A-law
