@@ -15,7 +15,7 @@ namespace desktop {
 // The icon theme the package installs for desktops that name none.
 inline constexpr char kPackagedIconTheme[] = "breeze";
 
-// The icon `name` of the icon-naming specification ("mail-send", "call-start" ...), or the
+// The icon `name` of the freedesktop icon names ("mail-send", "call-start" ...), or the
 // style's `fallback` of `widget` when no theme has it.
 [[nodiscard]] QIcon themeIcon(const char* name, QStyle::StandardPixmap fallback,
                               const QWidget& widget);
