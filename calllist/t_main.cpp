@@ -2,9 +2,7 @@
 #include "calllist/t_main.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QResizeEvent>
-#include <QStyle>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -271,8 +269,7 @@ bool TMain::CanClose() {
 }
 
 int TMain::widthShowingEveryColumn() const {
-    const int scrollBar = callList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return kMargin + 2 * callList_->frameWidth() + callList_->header()->length() + scrollBar;
+    return kMargin + callList_->widthShowingEveryColumn();
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {

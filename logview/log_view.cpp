@@ -2,12 +2,10 @@
 #include "logview/log_view.h"
 
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyle>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -259,9 +257,7 @@ void TLogView::done(int result) {
 }
 
 int TLogView::widthShowingEveryColumn() const {
-    const int listWidth = list_->header()->length() + 2 * list_->frameWidth() +
-                          list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return listWidth + closeButton_->sizeHint().width() + 15;
+    return list_->widthShowingEveryColumn() + closeButton_->sizeHint().width() + 15;
 }
 
 void TLogView::resizeEvent(QResizeEvent* event) {

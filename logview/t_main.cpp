@@ -1,7 +1,6 @@
 // tv_log's client window.
 #include "logview/t_main.h"
 
-#include <QHeaderView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -469,15 +468,8 @@ void TMain::resizeEvent(QResizeEvent* event) {
     layOut();
 }
 
-int TMain::activityListWidth() const {
-    return activityList_->columnWidth(0) + 2 * activityList_->frameWidth() +
-           activityList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-
 int TMain::widthShowingEveryColumn() const {
-    const int callListWidth = callList_->header()->length() + 2 * callList_->frameWidth() +
-                              callList_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return callListWidth + activityListWidth() + 15;
+    return callList_->widthShowingEveryColumn() + activityList_->widthShowingEveryColumn() + 15;
 }
 
 void TMain::layOut() {
@@ -486,7 +478,8 @@ void TMain::layOut() {
     const int buttonHeight = buttons_.front()->sizeHint().height();
     // The activities and the buttons take a quarter of the width, more where that would cut
     // an activity line, but never more than half.
-    const int quarter = std::clamp(activityListWidth(), w / 4, std::max(w / 4, w / 2));
+    const int quarter =
+        std::clamp(activityList_->widthShowingEveryColumn(), w / 4, std::max(w / 4, w / 2));
     const int x = w - quarter - 5;
     const int y0 = h - 5 * buttonHeight - 9;
     const int tops[] = {y0, y0 + buttonHeight + 2, y0 + 2 * buttonHeight + 2,

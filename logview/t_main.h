@@ -120,7 +120,6 @@ private:
     TargetContext targetContext(std::size_t line) const;
     void showGoneMessage(TargetKind kind);
     void layOut();
-    int activityListWidth() const;
     void readCallBackBit();
 
     ViewerPaths paths_;

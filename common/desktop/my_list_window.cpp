@@ -80,6 +80,10 @@ void TMyListWindow::insertColumnFitting(int column, const QString& title, int wi
     setColumnWidth(shown, std::max(columnWidth(shown), header()->sectionSizeHint(shown)));
 }
 
+int TMyListWindow::widthShowingEveryColumn() const {
+    return header()->length() + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
 bool TMyListWindow::AddRow(int key, int colourCode, const RowTexts& texts) {
     if (!rows_->addRow(ListRow{texts, key, colourCode}, -1)) {
         return false;

@@ -41,6 +41,8 @@ public:
     // and column titles short).
     void insertColumnFitting(int column, const QString& title, int width, const QString& sample,
                              Qt::Alignment alignment);
+    // The list's width, in pixels, that shows every column whole beside a vertical scroll bar.
+    int widthShowingEveryColumn() const;
 
     // Shows the row at display index = key (clipped to the end) and appends it to the list.
     // The present texts set the number of columns whose widths are stored. False when there
