@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -273,6 +274,33 @@ DialResult dial(const DialCase& c, std::mt19937& random) {
     return result;
 }
 
+// A signal of the talk-off measurement: its name and the shell pipeline that makes it.
+struct TalkOffSource {
+    const char* name;
+    std::string command;
+};
+
+struct TalkOffTotal {
+    double seconds = 0;
+    std::size_t falseKeys = 0;
+};
+
+// Every source through the detector at both levels; nothing when one gave no audio.
+std::optional<TalkOffTotal> talkOffOf(const std::vector<TalkOffSource>& sources) {
+    TalkOffTotal total;
+    for (const TalkOffSource& source : sources) {
+        const std::vector<std::int16_t> samples = pipelineSamples(source.command);
+        if (samples.empty()) {
+            std::fprintf(stderr, "Fehler: keine Audiodaten (%s): %s\n", source.name,
+                         source.command.c_str());
+            return std::nullopt;
+        }
+        total.seconds += seconds(samples);
+        total.falseKeys += talkOff(source.name, samples, kSpeechGainsDb);
+    }
+    return total;
+}
+
 double percent(std::size_t part, std::size_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
@@ -292,41 +320,33 @@ int main() {
     }
 
     std::printf("talk-off in German speech (espeak-ng), at 0 dB and -15 dB:\n");
-    double speechSeconds = 0;
-    std::size_t speechKeys = 0;
+    std::vector<TalkOffSource> voices;
     for (const Voice& voice : kVoices) {
-        const std::string command = "espeak-ng -v " + std::string(voice.name) + " -s " +
-                                    std::to_string(voice.wordsPerMinute) + " -p " +
-                                    std::to_string(voice.pitch) + " --stdout '" + kGermanText +
-                                    "' 2>/dev/null | sox -q -D -R -t wav -" + kSoxOutput +
-                                    kSoxTelephoneBand;
-        const std::vector<std::int16_t> speech = pipelineSamples(command);
-        if (speech.empty()) {
-            std::fprintf(stderr, "Fehler: keine Sprache von espeak-ng (%s)\n", voice.name);
-            return 1;
-        }
-        speechSeconds += seconds(speech);
-        speechKeys += talkOff(voice.name, speech, kSpeechGainsDb);
+        voices.push_back({voice.name, "espeak-ng -v " + std::string(voice.name) + " -s " +
+                                          std::to_string(voice.wordsPerMinute) + " -p " +
+                                          std::to_string(voice.pitch) + " --stdout '" +
+                                          kGermanText + "' 2>/dev/null | sox -q -D -R -t wav -" +
+                                          kSoxOutput + kSoxTelephoneBand});
+    }
+    const std::optional<TalkOffTotal> speech = talkOffOf(voices);
+    if (!speech) {
+        return 1;
     }
     std::printf("speech: %.1f min, each at two levels: %zu false keys (goal 0)\n\n",
-                speechSeconds / 60, speechKeys);
+                speech->seconds / 60, speech->falseKeys);
 
     std::printf("talk-off in music-like signals (sox synth):\n");
-    double musicSeconds = 0;
-    std::size_t musicKeys = 0;
+    std::vector<TalkOffSource> signals;
     for (const Signal& signal : kMusic) {
-        const std::string command =
-            "sox -q -D -R -n" + kSoxOutput + " synth " + signal.synth + kSoxTelephoneBand;
-        const std::vector<std::int16_t> music = pipelineSamples(command);
-        if (music.empty()) {
-            std::fprintf(stderr, "Fehler: sox erzeugt nichts (%s)\n", signal.name);
-            return 1;
-        }
-        musicSeconds += seconds(music);
-        musicKeys += talkOff(signal.name, music, kSpeechGainsDb);
+        signals.push_back({signal.name, "sox -q -D -R -n" + kSoxOutput + " synth " + signal.synth +
+                                            kSoxTelephoneBand});
+    }
+    const std::optional<TalkOffTotal> music = talkOffOf(signals);
+    if (!music) {
+        return 1;
     }
     std::printf("music: %.1f min, each at two levels: %zu false keys (goal 0)\n\n",
-                musicSeconds / 60, musicKeys);
+                music->seconds / 60, music->falseKeys);
 
     std::printf("keys dialled at 40 ms tone / 40 ms pause, noise 15 dB below the pair:\n");
     std::mt19937 random(20261214);
