@@ -42,7 +42,7 @@ std::size_t indexOf(ConfigLCR::DayType dayType) {
 
 // "LCR" is on unless it begins with '0'.
 bool isLcrOn(const platform::ProfileFile& settingsFile) {
-    return !settings::readSetting(settingsFile, settings::common::kLcr).starts_with('0');
+    return settings::readSwitchSetting(settingsFile, settings::common::kLcr);
 }
 
 }  // namespace

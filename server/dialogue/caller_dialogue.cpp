@@ -823,8 +823,7 @@ void CallerDialogue::serviceKey(ChannelIndex channel, char key) {
             }
             break;
         case '6':
-            if (!settings::readSetting(services_.settingsFile, settings::common::kWakeUp)
-                     .starts_with('0') &&
+            if (settings::readSwitchSetting(services_.settingsFile, settings::common::kWakeUp) &&
                 usersExist) {
                 enterUserService(channel, DialogueState::WakeUp);
             }

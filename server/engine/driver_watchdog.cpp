@@ -29,7 +29,7 @@ constexpr std::string_view kMissingDriverText =
 
 std::uint16_t openDriverWatchdog(const platform::ProfileFile& settingsFile, ServerNotices& notices,
                                  MissingDriver missingDriver) {
-    if (settings::readSetting(settingsFile, settings::common::kWatchdog).starts_with('0')) {
+    if (!settings::readSwitchSetting(settingsFile, settings::common::kWatchdog)) {
         return 0;
     }
     const std::uint16_t port =

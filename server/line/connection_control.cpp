@@ -120,8 +120,7 @@ unsigned ConnectionControl::placeCall(ChannelIndex& channel, const std::string& 
     record.dialledNumber = names_facade::filterNumber(number);
     const std::string dial = names_facade::insertProviderNumber(
         record.dialledNumber, programDirectory_, clock_.localTime());
-    const bool restricted =
-        !settings::readSetting(settingsFile_, settings::common::kClir).starts_with('0');
+    const bool restricted = settings::readSwitchSetting(settingsFile_, settings::common::kClir);
     const std::vector<std::uint8_t> called = buildCalledNumber(dial);
     const std::vector<std::uint8_t> calling = buildCallingNumber(
         callingDigits, restricted ? Presentation::Restricted : Presentation::Allowed);

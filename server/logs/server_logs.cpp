@@ -214,7 +214,7 @@ void ServerLogs::report(ChannelIndex channel, CallKind kind) {
 }
 
 void ServerLogs::bringServerWindowForward() {
-    if (!settings::readSetting(settingsFile_, settings::common::kServerGetFocus).starts_with('0')) {
+    if (settings::readSwitchSetting(settingsFile_, settings::common::kServerGetFocus)) {
         report_.bringServerWindowToFront();
     }
 }

@@ -243,7 +243,7 @@ bool MessageStore::isDue(JobSchedule& job, const platform::LocalTime& now,
 
 bool MessageStore::dailyCleanUp(const platform::LocalTime& now,
                                 std::chrono::milliseconds serverRunTime) {
-    if (!settings::readSetting(settingsFile_, settings::common::kAutoDelete).starts_with('0')) {
+    if (settings::readSwitchSetting(settingsFile_, settings::common::kAutoDelete)) {
         return false;
     }
     if (isDue(voiceMails_, now, serverRunTime)) {
